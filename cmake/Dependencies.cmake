@@ -1,0 +1,22 @@
+# Every outside library of the project is found here, once, so that the
+# areas only name imported targets.
+set(CMAKE_AUTOMOC ON)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg Network Concurrent Test)
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+pkg_check_modules(ISAL REQUIRED IMPORTED_TARGET libisal)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-keysyms xcb-ewmh xcb-icccm
+                  xcb-randr xcb-xfixes xcb-shape x11 x11-xcb)
+pkg_check_modules(TESS REQUIRED IMPORTED_TARGET tesseract lept)
+pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+find_package(ZXing REQUIRED)
+if(KELVRA_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(KELVRA_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
