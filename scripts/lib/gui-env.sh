@@ -37,8 +37,8 @@ gui_env_stop() {
   local p
   for p in trayer openbox xvfb; do
     if [ -f "$GUI_ENV_DIR/$p.pid" ]; then
-      kill "$(cat "$GUI_ENV_DIR/$p.pid")" 2>/dev/null
-      wait "$(cat "$GUI_ENV_DIR/$p.pid")" 2>/dev/null
+      kill "$(cat "$GUI_ENV_DIR/$p.pid")" 2>/dev/null || true
+      wait "$(cat "$GUI_ENV_DIR/$p.pid")" 2>/dev/null || true
     fi
   done
   rm -rf "$GUI_ENV_DIR"
