@@ -20,6 +20,12 @@ inline int weightedSquare(RGBA8 a, RGBA8 b)
     return 2 * dr * dr + 4 * dg * dg + 3 * db * db;
 }
 
-inline double distance(RGBA8 a, RGBA8 b) { return std::sqrt(double(weightedSquare(a, b))) / 765.0; }
+// The distance that a weightedSquare() stands for.
+inline double fromWeightedSquare(int square) { return std::sqrt(double(square)) / 765.0; }
+
+inline double distance(RGBA8 a, RGBA8 b) { return fromWeightedSquare(weightedSquare(a, b)); }
+
+// The largest weightedSquare(): black against white.
+inline constexpr int maxWeightedSquare = 9 * 255 * 255;
 
 } // namespace kelvra::ColorDistance

@@ -1,0 +1,173 @@
+#include "EdgeScanner.h"
+
+#include "Color/ColorDistance.h"
+#include "Measurement/ColorThreshold.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kelvra {
+
+namespace {
+
+// The last few accepted pixels of a ray, averaged per channel with the sum
+// truncated, against which the next pixel is compared.
+class ReferenceWindow {
+public:
+    explicit ReferenceWindow(RGBA8 first) { restart(first); }
+
+    void restart(RGBA8 pixel)
+    {
+        m_count = 0;
+        m_oldest = 0;
+        m_sumR = m_sumG = m_sumB = 0;
+        add(pixel);
+    }
+
+    void add(RGBA8 pixel)
+    {
+        if (m_count == EdgeScanner::windowSize) {
+            const RGBA8 dropped = m_pixels[m_oldest];
+            m_sumR -= dropped.r;
+            m_sumG -= dropped.g;
+            m_sumB -= dropped.b;
+            m_pixels[m_oldest] = pixel;
+            m_oldest = (m_oldest + 1) % EdgeScanner::windowSize;
+        } else {
+            m_pixels[(m_oldest + m_count) % EdgeScanner::windowSize] = pixel;
+            ++m_count;
+        }
+        m_sumR += pixel.r;
+        m_sumG += pixel.g;
+        m_sumB += pixel.b;
+    }
+
+    RGBA8 mean() const
+    {
+        const int n = int(m_count);
+        return RGBA8{std::uint8_t(m_sumR / n), std::uint8_t(m_sumG / n), std::uint8_t(m_sumB / n), 255};
+    }
+
+private:
+    std::array<RGBA8, EdgeScanner::windowSize> m_pixels{};
+    std::size_t m_oldest = 0;
+    std::size_t m_count = 0;
+    int m_sumR = 0;
+    int m_sumG = 0;
+    int m_sumB = 0;
+};
+
+// The four rays' pixels in one buffer, each ray starting with the origin.
+struct RayPixels {
+    std::vector<RGBA8> buffer;
+    std::array<std::span<const RGBA8>, 4> rays; // left, right, up, down
+};
+
+RayPixels readRays(const PixelImage& image, PixelPoint o, const PixelRect& area)
+{
+    const std::int64_t counts[4] = {o.x - area.x + 1, area.maxX() - o.x, o.y - area.y + 1, area.maxY() - o.y};
+    RayPixels result;
+    result.buffer.resize(std::size_t(counts[0] + counts[1] + counts[2] + counts[3]));
+    RGBA8* out = result.buffer.data();
+    const auto take = [&](int ray, std::int64_t dx, std::int64_t dy) {
+        RGBA8* start = out;
+        for (std::int64_t i = 0; i < counts[ray]; ++i)
+            *out++ = image.rgba(o.x + dx * i, o.y + dy * i);
+        result.rays[std::size_t(ray)] = std::span<const RGBA8>(start, out);
+    };
+    take(0, -1, 0);
+    take(1, 1, 0);
+    take(2, 0, -1);
+    take(3, 0, 1);
+    return result;
+}
+
+// The colour differences of all neighbouring pixels along the rays.
+double noiseFloorOf(const std::array<std::span<const RGBA8>, 4>& rays)
+{
+    std::vector<int> squares;
+    std::size_t pairs = 0;
+    for (std::span<const RGBA8> ray : rays)
+        pairs += ray.size() - 1;
+    squares.reserve(pairs);
+    for (std::span<const RGBA8> ray : rays) {
+        for (std::size_t i = 1; i < ray.size(); ++i)
+            squares.push_back(ColorDistance::weightedSquare(ray[i - 1], ray[i]));
+    }
+    return AutoThreshold::noiseFloor(squares);
+}
+
+} // namespace
+
+EdgeScanner::EdgeScanner(std::int64_t confirmation) : m_confirmation(std::max<std::int64_t>(1, confirmation)) {}
+
+std::optional<EdgeProfile> EdgeScanner::profile(const PixelImage& image, PixelPoint origin,
+                                                std::optional<PixelRect> limit) const
+{
+    PixelRect area = image.pixelBounds();
+    if (limit)
+        area = area.intersection(*limit);
+    const bool inside = origin.x >= area.x && origin.x < area.maxX() && origin.y >= area.y && origin.y < area.maxY();
+    if (!image.contains(origin) || !inside)
+        return std::nullopt;
+
+    const RayPixels pixels = readRays(image, origin, area);
+    const double noiseFloor = noiseFloorOf(pixels.rays);
+
+    EdgeProfile profile;
+    profile.origin = origin;
+    profile.left = edges(pixels.rays[0], noiseFloor);
+    profile.right = edges(pixels.rays[1], noiseFloor);
+    profile.up = edges(pixels.rays[2], noiseFloor);
+    profile.down = edges(pixels.rays[3], noiseFloor);
+    profile.maxLeft = origin.x - area.x;
+    profile.maxRight = area.maxX() - origin.x - 1;
+    profile.maxUp = origin.y - area.y;
+    profile.maxDown = area.maxY() - origin.y - 1;
+    profile.autoThreshold = AutoThreshold::fromNoiseFloor(noiseFloor);
+    return profile;
+}
+
+std::optional<EdgeRays> EdgeScanner::scan(const PixelImage& image, PixelPoint origin) const
+{
+    const std::optional<EdgeProfile> found = profile(image, origin);
+    if (!found)
+        return std::nullopt;
+    return found->rays();
+}
+
+std::vector<RayEdge> EdgeScanner::edges(std::span<const RGBA8> ray, double noiseFloor) const
+{
+    std::vector<RayEdge> found;
+    if (ray.size() < 2)
+        return found;
+    const ColorThreshold differs(noiseFloor);
+    ReferenceWindow window(ray[0]);
+    std::int64_t run = 0;
+    std::int64_t runStart = 0;
+    double runFirstStrength = 0;
+    for (std::size_t i = 1; i < ray.size(); ++i) {
+        const int square = ColorDistance::weightedSquare(window.mean(), ray[i]);
+        if (!differs.exceeds(square)) {
+            window.add(ray[i]);
+            run = 0;
+            continue;
+        }
+        const double strength = ColorDistance::fromWeightedSquare(square);
+        if (run == 0) {
+            runStart = std::int64_t(i);
+            runFirstStrength = strength;
+        }
+        if (++run < m_confirmation)
+            continue; // differing pixels stay out of the window until confirmed
+        // A run that began with a faint step (anti-aliasing, a soft shadow) is
+        // placed where the difference became strong.
+        const std::int64_t position = runFirstStrength >= strength / 3 ? runStart : std::int64_t(i);
+        found.push_back(RayEdge{position - 1, strength});
+        window.restart(ray[i]);
+        run = 0;
+    }
+    return found;
+}
+
+} // namespace kelvra
