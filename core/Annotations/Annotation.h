@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Annotations/AnnotationStyle.h"
+#include "Annotations/CounterShape.h"
+#include "Annotations/LineShape.h"
+#include "Annotations/MosaicShape.h"
+#include "Annotations/PathShape.h"
+#include "Annotations/RectShape.h"
+#include "Annotations/TextShape.h"
+#include "Measurement/PinnedMeasurement.h"
+
+#include <QUuid>
+
+#include <optional>
+#include <variant>
+
+namespace kelvra {
+
+// One annotation on a capture: a closed set of ten kinds, each with its shape.
+// A plain value: copies never influence each other, and copying a stroke
+// shares its points until one copy changes them.
+class Annotation {
+public:
+    // In this order; geometry and rendering tables follow it.
+    enum class Kind { rect, ellipse, line, arrow, pen, highlighter, text, counter, mosaic, measure };
+
+    static Annotation rect(RectShape shape) { return make<Kind::rect>(std::move(shape)); }
+    static Annotation ellipse(RectShape shape) { return make<Kind::ellipse>(std::move(shape)); }
+    static Annotation line(LineShape shape) { return make<Kind::line>(std::move(shape)); }
+    static Annotation arrow(LineShape shape) { return make<Kind::arrow>(std::move(shape)); }
+    static Annotation pen(PathShape shape) { return make<Kind::pen>(std::move(shape)); }
+    static Annotation highlighter(PathShape shape) { return make<Kind::highlighter>(std::move(shape)); }
+    static Annotation text(TextShape shape) { return make<Kind::text>(std::move(shape)); }
+    static Annotation counter(CounterShape shape) { return make<Kind::counter>(std::move(shape)); }
+    static Annotation mosaic(MosaicShape shape) { return make<Kind::mosaic>(std::move(shape)); }
+    static Annotation measure(PinnedMeasurement measurement) { return make<Kind::measure>(std::move(measurement)); }
+
+    Kind kind() const { return Kind(m_payload.index()); }
+
+    // The payload when the annotation is of a kind that carries it, else null.
+    const RectShape* rectShape() const; // rect and ellipse
+    const LineShape* lineShape() const; // line and arrow
+    const PathShape* pathShape() const; // pen and highlighter
+    const TextShape* textShape() const;
+    const CounterShape* counterShape() const;
+    const MosaicShape* mosaicShape() const;
+    const PinnedMeasurement* measurement() const;
+
+    // The payload's id (the measurement's for a measure): the identity of the
+    // annotation in selections and document look-ups.
+    QUuid id() const;
+    // Absent for mosaics and measures, which have no style.
+    std::optional<AnnotationStyle> style() const;
+    // The same kind with the given style and every other field unchanged; a
+    // text keeps its measured size, so a caller changing the font size
+    // measures again. Mosaics and measures come back unchanged.
+    Annotation withStyle(const AnnotationStyle& style) const;
+
+    bool isMosaic() const { return kind() == Kind::mosaic; }
+    bool isCounter() const { return kind() == Kind::counter; }
+
+    // The same kind with equal payloads.
+    friend bool operator==(const Annotation&, const Annotation&) = default;
+
+private:
+    // Indexed by Kind: rect and ellipse (and line and arrow, pen and
+    // highlighter) share a payload type and differ only in the index.
+    using Payload = std::variant<RectShape, RectShape, LineShape, LineShape, PathShape, PathShape, TextShape,
+                                 CounterShape, MosaicShape, PinnedMeasurement>;
+
+    explicit Annotation(Payload payload) : m_payload(std::move(payload)) {}
+
+    template <Kind kind, typename Shape>
+    static Annotation make(Shape shape)
+    {
+        return Annotation(Payload(std::in_place_index<static_cast<std::size_t>(kind)>, std::move(shape)));
+    }
+
+    Payload m_payload;
+};
+
+} // namespace kelvra

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+
+class QPainterPath;
+
+namespace kelvra {
+
+// A font at a fractional pixel size. Qt's pixel sizes are whole and its point
+// sizes go through the device's DPI, while annotation texts use sizes such as
+// 11 divided by the zoom. So the face is loaded once at a large reference
+// pixel size with hinting off, and every metric and outline is scaled down
+// from there: what is measured and what is drawn then agree at every size and
+// every zoom. Needs a QGuiApplication (the font database).
+class ScaledFont {
+public:
+    // Large enough that whole-pixel rounding inside the font engine stays far
+    // below what any drawn size can show.
+    static constexpr int referencePixelSize = 1024;
+
+    ScaledFont(const QString& family, QFont::Weight weight, double size);
+
+    double size() const { return m_size; }
+    // The face as loaded, at the reference pixel size.
+    const QFont& referenceFont() const { return m_font; }
+
+    double ascent() const;
+    double descent() const;
+    double leading() const;
+    // Ascent + descent + leading: the distance from one baseline to the next.
+    double lineHeight() const;
+    // The advance width of one line of text (kerning included), not its ink.
+    double typographicWidth(const QString& line) const;
+    // The glyph outlines of one line with the baseline's left end at (0, 0),
+    // y down.
+    QPainterPath outline(const QString& line) const;
+
+private:
+    double scale() const { return m_size / referencePixelSize; }
+
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    double m_size;
+};
+
+} // namespace kelvra

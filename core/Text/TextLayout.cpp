@@ -1,0 +1,92 @@
+#include "TextLayout.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvra::TextLayout {
+
+namespace {
+
+constexpr double horizontalMargin = 4;
+constexpr double verticalMargin = 3;
+
+// Only line feeds break lines; an empty text is one empty line.
+QStringList lines(const QString& text) { return text.split(QLatin1Char('\n')); }
+
+double outlineWidth(double fontSize) { return std::max(0.125 * fontSize, 1.5); }
+
+} // namespace
+
+ScaledFont font(double size)
+{
+    // fontconfig does not read "Helvetica-Bold" as the bold face of
+    // Helvetica (it matches the regular one), so the family and the weight
+    // are asked for apart. fonts-urw-base35 answers with Nimbus Sans Bold,
+    // whose metrics match.
+    return ScaledFont(QStringLiteral("Helvetica"), QFont::Bold, size);
+}
+
+AttributedText attributedString(const QString& text, double fontSize, const QColor& color)
+{
+    return AttributedText{text, font(fontSize), color};
+}
+
+Size measure(const QString& text, double fontSize)
+{
+    const ScaledFont face = font(fontSize);
+    const QStringList all = lines(text);
+    double width = 0;
+    for (const QString& line : all)
+        width = std::max(width, face.typographicWidth(line.isEmpty() ? QStringLiteral(" ") : line));
+    const double height = face.lineHeight() * all.size();
+    return {std::ceil(width) + 2 * horizontalMargin, std::ceil(height) + 2 * verticalMargin};
+}
+
+void draw(const QString& text, Point origin, double fontSize, const QColor& color, QPainter& ctx,
+          const std::optional<QColor>& strokeColor)
+{
+    const ScaledFont face = font(fontSize);
+    const double lineHeight = face.lineHeight();
+    ctx.save();
+    ctx.setRenderHint(QPainter::Antialiasing);
+    const QStringList all = lines(text);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const AttributedText line{all[i], face, color};
+        const QPainterPath glyphs = line.typesetLine().translated(
+            origin.x + horizontalMargin, origin.y + verticalMargin + face.ascent() + double(i) * lineHeight);
+        if (strokeColor)
+            ctx.strokePath(glyphs, QPen(*strokeColor, outlineWidth(fontSize), Qt::SolidLine, Qt::RoundCap,
+                                        Qt::RoundJoin));
+        ctx.fillPath(glyphs, line.color);
+    }
+    ctx.restore();
+}
+
+void drawCentered(const QString& text, const Rect& rect, double fontSize, const QColor& color, QPainter& ctx)
+{
+    const AttributedText line = attributedString(text, fontSize, color);
+    const double width = line.font.typographicWidth(text);
+    const double baseline = rect.midY() + (line.font.ascent() - line.font.descent()) / 2;
+    ctx.save();
+    ctx.setRenderHint(QPainter::Antialiasing);
+    ctx.fillPath(line.typesetLine().translated(rect.midX() - width / 2, baseline), line.color);
+    ctx.restore();
+}
+
+} // namespace kelvra::TextLayout
+
+namespace kelvra {
+
+QColor cgColor(RGBA8 color) { return QColor(color.r, color.g, color.b, color.a); }
+
+QColor cgColor(RGBA8 color, double alpha)
+{
+    return QColor::fromRgbF(float(color.r / 255.0), float(color.g / 255.0), float(color.b / 255.0),
+                            float(std::clamp(alpha, 0.0, 1.0)));
+}
+
+} // namespace kelvra
