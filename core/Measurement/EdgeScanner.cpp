@@ -21,11 +21,19 @@ public:
         m_count = 0;
         m_oldest = 0;
         m_sumR = m_sumG = m_sumB = 0;
+        m_repeats = 0;
         add(pixel);
     }
 
+    // Whether adding the pixel would leave the window as it is: it is full of
+    // that very colour. Screenshots are mostly long runs of one colour, which
+    // this lets the walk cross with one comparison per pixel.
+    bool isFullOf(RGBA8 pixel) const { return m_repeats >= EdgeScanner::windowSize && pixel == m_last; }
+
     void add(RGBA8 pixel)
     {
+        m_repeats = (m_repeats > 0 && pixel == m_last) ? std::min(m_repeats + 1, EdgeScanner::windowSize) : 1;
+        m_last = pixel;
         if (m_count == EdgeScanner::windowSize) {
             const RGBA8 dropped = m_pixels[m_oldest];
             m_sumR -= dropped.r;
@@ -44,12 +52,31 @@ public:
 
     RGBA8 mean() const
     {
-        const int n = int(m_count);
-        return RGBA8{std::uint8_t(m_sumR / n), std::uint8_t(m_sumG / n), std::uint8_t(m_sumB / n), 255};
+        static_assert(EdgeScanner::windowSize == 4, "one case per window fill");
+        // Constant divisors: the compiler turns each into a multiply and a
+        // shift, where a division by a variable would dominate the walk.
+        switch (m_count) {
+        case 1:
+            return meanOf<1>();
+        case 2:
+            return meanOf<2>();
+        case 3:
+            return meanOf<3>();
+        default:
+            return meanOf<4>();
+        }
     }
 
 private:
+    template <int count>
+    RGBA8 meanOf() const
+    {
+        return RGBA8{std::uint8_t(m_sumR / count), std::uint8_t(m_sumG / count), std::uint8_t(m_sumB / count), 255};
+    }
+
     std::array<RGBA8, EdgeScanner::windowSize> m_pixels{};
+    RGBA8 m_last;
+    std::size_t m_repeats = 0; // how many of the latest additions equal m_last
     std::size_t m_oldest = 0;
     std::size_t m_count = 0;
     int m_sumR = 0;
@@ -57,44 +84,42 @@ private:
     int m_sumB = 0;
 };
 
-// The four rays' pixels in one buffer, each ray starting with the origin.
+// The four rays' pixels in one buffer, each ray starting with the origin,
+// and the colour differences of all neighbouring pixels along them, which
+// give the noise floor.
 struct RayPixels {
     std::vector<RGBA8> buffer;
     std::array<std::span<const RGBA8>, 4> rays; // left, right, up, down
+    std::vector<int> neighbourSquares;
 };
 
 RayPixels readRays(const PixelImage& image, PixelPoint o, const PixelRect& area)
 {
     const std::int64_t counts[4] = {o.x - area.x + 1, area.maxX() - o.x, o.y - area.y + 1, area.maxY() - o.y};
+    const auto total = std::size_t(counts[0] + counts[1] + counts[2] + counts[3]);
     RayPixels result;
-    result.buffer.resize(std::size_t(counts[0] + counts[1] + counts[2] + counts[3]));
-    RGBA8* out = result.buffer.data();
-    const auto take = [&](int ray, std::int64_t dx, std::int64_t dy) {
-        RGBA8* start = out;
-        for (std::int64_t i = 0; i < counts[ray]; ++i)
-            *out++ = image.rgba(o.x + dx * i, o.y + dy * i);
-        result.rays[std::size_t(ray)] = std::span<const RGBA8>(start, out);
+    result.buffer.reserve(total);
+    result.neighbourSquares.reserve(total - 4);
+    const auto take = [&](std::int64_t dx, std::int64_t dy, std::int64_t count) {
+        RGBA8 previous = image.rgba(o);
+        result.buffer.push_back(previous);
+        for (std::int64_t i = 1; i < count; ++i) {
+            const RGBA8 pixel = image.rgba(o.x + dx * i, o.y + dy * i);
+            result.buffer.push_back(pixel);
+            result.neighbourSquares.push_back(ColorDistance::weightedSquare(previous, pixel));
+            previous = pixel;
+        }
     };
-    take(0, -1, 0);
-    take(1, 1, 0);
-    take(2, 0, -1);
-    take(3, 0, 1);
-    return result;
-}
-
-// The colour differences of all neighbouring pixels along the rays.
-double noiseFloorOf(const std::array<std::span<const RGBA8>, 4>& rays)
-{
-    std::vector<int> squares;
-    std::size_t pairs = 0;
-    for (std::span<const RGBA8> ray : rays)
-        pairs += ray.size() - 1;
-    squares.reserve(pairs);
-    for (std::span<const RGBA8> ray : rays) {
-        for (std::size_t i = 1; i < ray.size(); ++i)
-            squares.push_back(ColorDistance::weightedSquare(ray[i - 1], ray[i]));
+    take(-1, 0, counts[0]);
+    take(1, 0, counts[1]);
+    take(0, -1, counts[2]);
+    take(0, 1, counts[3]);
+    std::size_t start = 0;
+    for (std::size_t ray = 0; ray < 4; ++ray) {
+        result.rays[ray] = std::span<const RGBA8>(result.buffer).subspan(start, std::size_t(counts[ray]));
+        start += std::size_t(counts[ray]);
     }
-    return AutoThreshold::noiseFloor(squares);
+    return result;
 }
 
 } // namespace
@@ -111,8 +136,8 @@ std::optional<EdgeProfile> EdgeScanner::profile(const PixelImage& image, PixelPo
     if (!image.contains(origin) || !inside)
         return std::nullopt;
 
-    const RayPixels pixels = readRays(image, origin, area);
-    const double noiseFloor = noiseFloorOf(pixels.rays);
+    RayPixels pixels = readRays(image, origin, area);
+    const double noiseFloor = AutoThreshold::noiseFloor(pixels.neighbourSquares);
 
     EdgeProfile profile;
     profile.origin = origin;
@@ -142,11 +167,16 @@ std::vector<RayEdge> EdgeScanner::edges(std::span<const RGBA8> ray, double noise
     if (ray.size() < 2)
         return found;
     const ColorThreshold differs(noiseFloor);
+    const bool sameColourJoins = !differs.exceeds(0);
     ReferenceWindow window(ray[0]);
     std::int64_t run = 0;
     std::int64_t runStart = 0;
     double runFirstStrength = 0;
     for (std::size_t i = 1; i < ray.size(); ++i) {
+        if (sameColourJoins && window.isFullOf(ray[i])) {
+            run = 0; // the same as joining the window
+            continue;
+        }
         const int square = ColorDistance::weightedSquare(window.mean(), ray[i]);
         if (!differs.exceeds(square)) {
             window.add(ray[i]);
