@@ -32,6 +32,11 @@ public:
             std::memcpy(&color, m_bytes + x * 4, 4);
             return color;
         }
+        // Whether columns x0 ... x1 hold the same bytes in both rows.
+        bool sameBytes(const Row& other, std::int64_t x0, std::int64_t x1) const
+        {
+            return std::memcmp(m_bytes + x0 * 4, other.m_bytes + x0 * 4, std::size_t(x1 - x0 + 1) * 4) == 0;
+        }
 
     private:
         const std::uint8_t* m_bytes;
@@ -53,6 +58,10 @@ bool rowDiffers(const Region& r, const ColorThreshold& t, std::int64_t y, std::i
 {
     const Region::Row row = r.row(y);
     const Region::Row reference = r.row(referenceY);
+    // Most rows of a dragged rectangle are background that repeats its
+    // border row exactly; one block compare settles those.
+    if (!t.exceeds(0) && row.sameBytes(reference, r.x0, r.x1))
+        return false;
     for (std::int64_t x = r.x0; x <= r.x1; ++x) {
         if (t.differs(row[x], reference[x]))
             return true;

@@ -104,6 +104,9 @@ TEST(EdgeScanner, RunStartingFaintIsPlacedWhereItTurnsStrong)
     EXPECT_EQ(measureTools.edges(strongStart, EdgeScanner::floor), (std::vector<RayEdge>{{2, 153.0 / 255}}));
     EXPECT_TRUE(measureTools.edges(std::vector<RGBA8>{RGBA8::black()}, EdgeScanner::floor).empty());
     EXPECT_TRUE(measureTools.edges({}, EdgeScanner::floor).empty());
+    // Below a floor of 0 even equal pixels differ.
+    const std::vector<RGBA8> uniform(6, RGBA8::white());
+    EXPECT_EQ(EdgeScanner(1).edges(uniform, -1).size(), 5u);
 }
 
 TEST(EdgeScanner, EveryEdgeOnARayIsMeasuredAgainstThePixelsBeforeIt)

@@ -29,6 +29,8 @@ TEST(ObjectSnapper, TrimsTheBackgroundDownToTheObject)
     // A one-pixel hairline is an object too.
     const PixelImage hairline = whiteWith(PixelRect{40, 43, 1, 13});
     EXPECT_EQ(automatic.snap(hairline, dragged), (PixelRect{40, 43, 1, 13}));
+    // Below 0 even equal pixels differ: only the reference border is trimmed.
+    EXPECT_EQ(ObjectSnapper(-1.0).snap(image, dragged), (PixelRect{31, 41, 18, 18}));
 }
 
 TEST(ObjectSnapper, NoSnapForSmallEmptyOrOffImageRectangles)
