@@ -1,0 +1,199 @@
+#include "UserDefaults/JsonFileUserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace kelvra;
+
+namespace {
+
+class JsonFileUserDefaultsTest : public testing::Test {
+protected:
+    QString path() const { return m_dir.filePath("kelvra/settings.json"); }
+
+    std::unique_ptr<JsonFileUserDefaults> open()
+    {
+        return std::make_unique<JsonFileUserDefaults>(path(), [this](const QString& problem) { problems << problem; });
+    }
+
+    void writeFile(const QByteArray& bytes)
+    {
+        QDir().mkpath(m_dir.filePath("kelvra"));
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray readFile(const QString& filePath) const
+    {
+        QFile file(filePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The files beside settings.json other than itself.
+    QStringList asideFiles() const
+    {
+        return QDir(m_dir.filePath("kelvra")).entryList({"settings.json.broken-*"}, QDir::Files | QDir::Dirs);
+    }
+
+    QTemporaryDir m_dir;
+    QStringList problems;
+};
+
+} // namespace
+
+TEST_F(JsonFileUserDefaultsTest, ValuesOfEveryKindComeBackInTheNextSession)
+{
+    const QByteArray colourBytes = QByteArray("{\"r\":255,\"g\":90,\"b\":31,\"a\":255}") + '\xff' + '\0';
+    {
+        auto defaults = open();
+        defaults->registerDefaults({{"history.limit", 20}});
+        EXPECT_FALSE(QFile::exists(path())) << "registration and reads write nothing";
+        defaults->setObject(7, "hotkey.keyCode");
+        defaults->setObject(qlonglong(4294967296), "big");
+        defaults->setObject(0.9, "export.jpegQuality");
+        defaults->setObject(true, "capture.showCursor");
+        defaults->setObject(QStringLiteral("~/Bilder/Kelvra ü"), "export.saveDirectory");
+        defaults->setObject(QStringList{"appKit", "hsb"}, "color.extraFormats");
+        defaults->setObject(QStringList{}, "empty");
+        defaults->setObject(colourBytes, "style.strokeColor");
+        defaults->setObject(1, "gone");
+        defaults->removeObject("gone");
+    }
+    EXPECT_FALSE(readFile(path()).contains("history.limit"));
+    EXPECT_FALSE(readFile(path()).contains("gone"));
+
+    auto defaults = open();
+    EXPECT_EQ(defaults->integerForKey("hotkey.keyCode"), 7);
+    EXPECT_EQ(defaults->integerForKey("big"), 4294967296);
+    EXPECT_EQ(defaults->doubleForKey("export.jpegQuality"), 0.9);
+    EXPECT_TRUE(defaults->boolForKey("capture.showCursor"));
+    EXPECT_EQ(defaults->stringForKey("export.saveDirectory"), QStringLiteral("~/Bilder/Kelvra ü"));
+    EXPECT_EQ(defaults->stringArrayForKey("color.extraFormats"), (QStringList{"appKit", "hsb"}));
+    EXPECT_EQ(defaults->stringArrayForKey("empty"), QStringList{});
+    EXPECT_TRUE(defaults->exists("empty"));
+    EXPECT_EQ(defaults->dataForKey("style.strokeColor"), colourBytes);
+    EXPECT_FALSE(defaults->exists("gone"));
+    EXPECT_TRUE(problems.isEmpty());
+    EXPECT_EQ(QDir(m_dir.filePath("kelvra")).entryList(QDir::Files), QStringList{"settings.json"})
+        << "no temporary file is left behind";
+}
+
+TEST_F(JsonFileUserDefaultsTest, NumbersJsonCannotHoldAreNotStored)
+{
+    auto defaults = open();
+    defaults->registerDefaults({{"export.jpegQuality", 0.9}});
+    defaults->setObject(std::nan(""), "export.jpegQuality");
+    EXPECT_EQ(defaults->doubleForKey("export.jpegQuality"), 0.9);
+    EXPECT_EQ(open()->doubleForKey("export.jpegQuality"), 0.0);
+}
+
+TEST_F(JsonFileUserDefaultsTest, HandWrittenValuesReadThroughTheConversions)
+{
+    writeFile(R"({"hotkey.keyCode": "12", "history.limit": 1e20, "text.hotkey.keyCode": null,
+                 "style.strokeColor": {"data": "not base64!"}, "editor.backdrop": {"data": "e30="}})");
+    auto defaults = open();
+    EXPECT_EQ(defaults->integerForKey("hotkey.keyCode"), 12);
+    EXPECT_EQ(defaults->integerForKey("history.limit"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_FALSE(defaults->exists("text.hotkey.keyCode")) << "null stores nothing";
+    EXPECT_TRUE(defaults->exists("style.strokeColor"));
+    EXPECT_EQ(defaults->dataForKey("style.strokeColor"), std::nullopt);
+    EXPECT_EQ(defaults->dataForKey("editor.backdrop"), QByteArray("{}"));
+    EXPECT_TRUE(problems.isEmpty());
+}
+
+TEST_F(JsonFileUserDefaultsTest, ABrokenFileIsKeptAsideAndDefaultsAreUsed)
+{
+    const std::vector<QByteArray> brokenFiles = {
+        "{\"history.limit\": 5",          // cut short
+        "[1, 2, 3]",                       // no object
+        "",                                // empty
+        "{\"history.limit\": 1e400}",     // a number beyond double
+        QByteArray("\xff\xfe{\0}", 5),     // not UTF-8 text
+    };
+    for (const QByteArray& broken : brokenFiles) {
+        SCOPED_TRACE(broken.toStdString());
+        QDir(m_dir.filePath("kelvra")).removeRecursively();
+        problems.clear();
+        writeFile(broken);
+
+        auto defaults = open();
+        defaults->registerDefaults({{"history.limit", 20}});
+        EXPECT_EQ(defaults->integerForKey("history.limit"), 20);
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].contains(path()));
+        const QStringList aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(problems[0].contains(aside[0]));
+        EXPECT_EQ(readFile(m_dir.filePath("kelvra/" + aside[0])), broken);
+        EXPECT_FALSE(QFile::exists(path()));
+
+        // The next write starts a fresh file and leaves the kept one alone.
+        defaults->setObject(3, "history.limit");
+        EXPECT_EQ(open()->integerForKey("history.limit"), 3);
+        EXPECT_EQ(readFile(m_dir.filePath("kelvra/" + aside[0])), broken);
+        EXPECT_EQ(problems.size(), 1);
+    }
+}
+
+TEST_F(JsonFileUserDefaultsTest, AnUnreadablePathIsKeptAsideToo)
+{
+    // A folder where the file should be: it cannot be read, even by root.
+    ASSERT_TRUE(QDir().mkpath(path()));
+    QFile inside(path() + "/inside");
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.close();
+
+    auto defaults = open();
+    EXPECT_EQ(problems.size(), 1);
+    ASSERT_EQ(asideFiles().size(), 1);
+    EXPECT_TRUE(QFile::exists(m_dir.filePath("kelvra/" + asideFiles()[0] + "/inside")));
+    defaults->setObject(1, "a");
+    EXPECT_EQ(open()->integerForKey("a"), 1);
+}
+
+TEST_F(JsonFileUserDefaultsTest, TwoSetAsidesInOneSecondKeepBothFiles)
+{
+    writeFile("first");
+    open();
+    writeFile("second");
+    open();
+    const QStringList aside = asideFiles();
+    ASSERT_EQ(aside.size(), 2);
+    QList<QByteArray> contents;
+    for (const QString& name : aside)
+        contents << readFile(m_dir.filePath("kelvra/" + name));
+    EXPECT_TRUE(contents.contains("first"));
+    EXPECT_TRUE(contents.contains("second"));
+}
+
+TEST_F(JsonFileUserDefaultsTest, AFailedWriteIsReportedAndTheValueStillReads)
+{
+    // The settings folder cannot be made: a file stands where it should be.
+    QFile blocker(m_dir.filePath("kelvra"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto defaults = open();
+    defaults->setObject(4, "history.limit");
+    EXPECT_EQ(defaults->integerForKey("history.limit"), 4);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("could not be written"));
+}
+
+TEST(JsonFileUserDefaults, TheStandardFileLivesInTheConfigFolder)
+{
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/kelvra-config-test");
+    EXPECT_EQ(JsonFileUserDefaults::standardFilePath(), "/tmp/kelvra-config-test/kelvra/settings.json");
+    if (previous.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previous);
+}
