@@ -1,0 +1,245 @@
+#include "ShapeMask.h"
+
+#include "Geometry/Rounding.h"
+
+#include <QColorSpace>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace kelvra {
+
+namespace {
+
+// Corner boxes never exceed this side, so the estimate's cost does not grow
+// with the window.
+constexpr std::int64_t maxCornerBox = 96;
+// 1 - pi/4: the share of an r x r square that a quarter circle of radius r
+// leaves outside.
+constexpr double quarterCircleCutOff = 0.21460183660255172;
+
+std::int64_t cornerBox(std::int64_t width, std::int64_t height)
+{
+    return std::min({maxCornerBox, width / 2, height / 2});
+}
+
+bool fitsQImage(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width <= std::numeric_limits<int>::max() &&
+           height <= std::numeric_limits<int>::max();
+}
+
+} // namespace
+
+ShapeMask::ShapeMask(std::int64_t width, std::int64_t height, QByteArray alpha)
+    : m_width(width), m_height(height), m_alpha(std::move(alpha))
+{
+    Q_ASSERT(m_width >= 0 && m_height >= 0 && m_alpha.size() == m_width * m_height);
+}
+
+std::optional<ShapeMask> ShapeMask::fromAlphaOf(const QImage& image)
+{
+    const auto pixels = PixelImage::fromQImage(image, 1);
+    if (!pixels)
+        return std::nullopt;
+    return fromAlphaOf(*pixels);
+}
+
+ShapeMask ShapeMask::fromAlphaOf(const PixelImage& image)
+{
+    const std::int64_t count = image.width() * image.height();
+    QByteArray alpha(count, Qt::Uninitialized);
+    const std::uint8_t* in = image.bytes();
+    auto* out = reinterpret_cast<std::uint8_t*>(alpha.data());
+    for (std::int64_t i = 0; i < count; ++i)
+        out[i] = in[i * 4 + 3];
+    return ShapeMask(image.width(), image.height(), std::move(alpha));
+}
+
+std::optional<ShapeMask> ShapeMask::roundedRect(std::int64_t width, std::int64_t height, double radius)
+{
+    if (!fitsQImage(width, height) || std::isnan(radius))
+        return std::nullopt;
+    // A radius beyond half the shorter side would bend the outline back on
+    // itself; the largest sensible shape is a stadium.
+    radius = std::clamp(radius, 0.0, double(std::min(width, height)) / 2);
+    QImage canvas(int(width), int(height), QImage::Format_Grayscale8);
+    if (canvas.isNull())
+        return std::nullopt;
+    canvas.fill(0);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.addRoundedRect(QRectF(0, 0, double(width), double(height)), radius, radius);
+        painter.fillPath(path, Qt::white);
+    }
+    QByteArray alpha(width * height, Qt::Uninitialized);
+    for (std::int64_t row = 0; row < height; ++row)
+        std::memcpy(alpha.data() + row * width, canvas.constScanLine(int(row)), std::size_t(width));
+    return ShapeMask(width, height, std::move(alpha));
+}
+
+bool ShapeMask::isOpaque() const
+{
+    return std::all_of(m_alpha.cbegin(), m_alpha.cend(), [](char byte) { return std::uint8_t(byte) == 255; });
+}
+
+std::optional<ShapeMask> ShapeMask::cropped(const PixelRect& rect) const
+{
+    const PixelRect overlap = rect.intersection(PixelRect{0, 0, m_width, m_height});
+    if (overlap.isEmpty())
+        return std::nullopt;
+    QByteArray alpha(overlap.width * overlap.height, Qt::Uninitialized);
+    for (std::int64_t row = 0; row < overlap.height; ++row)
+        std::memcpy(alpha.data() + row * overlap.width, m_alpha.constData() + (overlap.y + row) * m_width + overlap.x,
+                    std::size_t(overlap.width));
+    return ShapeMask(overlap.width, overlap.height, std::move(alpha));
+}
+
+ShapeMask ShapeMask::solidInterior(std::int64_t edge) const
+{
+    const std::int64_t width = m_width;
+    const std::int64_t height = m_height;
+    if (width <= 0 || height <= 0)
+        return *this;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(m_alpha.constData());
+
+    // Extents of the non-zero bytes, row by row and column by column, read
+    // in one pass over the input together with the peak.
+    std::vector<std::int64_t> columnFirst(std::size_t(width), height);
+    std::vector<std::int64_t> columnLast(std::size_t(width), -1);
+    std::vector<std::int64_t> rowFirst(std::size_t(height), width);
+    std::vector<std::int64_t> rowLast(std::size_t(height), -1);
+    std::uint8_t peak = 0;
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = in + y * width;
+        std::uint8_t rowPeak = 0;
+        for (std::int64_t x = 0; x < width; ++x) {
+            const std::uint8_t a = row[x];
+            rowPeak = std::max(rowPeak, a);
+            columnFirst[x] = a != 0 ? std::min(columnFirst[x], y) : columnFirst[x];
+            columnLast[x] = a != 0 ? y : columnLast[x];
+        }
+        if (rowPeak == 0)
+            continue;
+        peak = std::max(peak, rowPeak);
+        std::int64_t first = 0;
+        while (row[first] == 0)
+            ++first;
+        std::int64_t last = width - 1;
+        while (row[last] == 0)
+            --last;
+        rowFirst[y] = first;
+        rowLast[y] = last;
+    }
+
+    ShapeMask result = *this;
+    auto* out = reinterpret_cast<std::uint8_t*>(result.m_alpha.data());
+    // A faint outline (peak below 255) is stretched so that its strongest
+    // pixel is opaque; the shape of the anti-aliased edge is kept.
+    if (peak > 0 && peak < 255) {
+        std::array<std::uint8_t, 256> stretched{};
+        for (int a = 0; a < 256; ++a)
+            stretched[a] = std::uint8_t(std::min(255, a * 255 / peak));
+        for (std::int64_t i = 0; i < width * height; ++i)
+            out[i] = stretched[out[i]];
+    }
+
+    // The band each column allows, empty for columns without a non-zero byte
+    // (whatever the sign of the edge).
+    std::vector<std::int64_t> bandTop(static_cast<std::size_t>(width));
+    std::vector<std::int64_t> bandBottom(static_cast<std::size_t>(width));
+    for (std::int64_t x = 0; x < width; ++x) {
+        const bool empty = columnLast[x] < 0;
+        bandTop[x] = empty ? std::numeric_limits<std::int64_t>::max() : saturatingAdd(columnFirst[x], edge);
+        bandBottom[x] = empty ? std::numeric_limits<std::int64_t>::min() : saturatingSubtract(columnLast[x], edge);
+    }
+    for (std::int64_t y = 0; y < height; ++y) {
+        if (rowLast[y] < 0)
+            continue;
+        const std::int64_t from = std::max<std::int64_t>(0, saturatingAdd(rowFirst[y], edge));
+        const std::int64_t to = std::min<std::int64_t>(width - 1, saturatingSubtract(rowLast[y], edge));
+        std::uint8_t* row = out + y * width;
+        for (std::int64_t x = from; x <= to; ++x)
+            row[x] = bandTop[x] <= y && y <= bandBottom[x] ? 255 : row[x];
+    }
+    return result;
+}
+
+QImage ShapeMask::makeQImage() const
+{
+    if (!fitsQImage(m_width, m_height))
+        return QImage();
+    QImage image(int(m_width), int(m_height), QImage::Format_Grayscale8);
+    if (image.isNull())
+        return QImage();
+    for (std::int64_t row = 0; row < m_height; ++row)
+        std::memcpy(image.scanLine(int(row)), m_alpha.constData() + row * m_width, std::size_t(m_width));
+    return image;
+}
+
+QImage ShapeMask::makeAlphaImage() const
+{
+    if (!fitsQImage(m_width, m_height))
+        return QImage();
+    QImage image(int(m_width), int(m_height), QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull())
+        return QImage();
+    for (std::int64_t row = 0; row < m_height; ++row) {
+        const auto* in = reinterpret_cast<const std::uint8_t*>(m_alpha.constData()) + row * m_width;
+        std::uint8_t* out = image.scanLine(int(row));
+        for (std::int64_t x = 0; x < m_width; ++x)
+            std::memset(out + x * 4, in[x], 4);
+    }
+    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+CornerRadii ShapeMask::cornerRadii() const
+{
+    return {radius(true, true), radius(false, true), radius(true, false), radius(false, false)};
+}
+
+double ShapeMask::radius(bool left, bool top) const
+{
+    const std::int64_t n = cornerBox(m_width, m_height);
+    if (n <= 0)
+        return 0;
+    const std::int64_t firstRow = top ? 0 : m_height - n;
+    const std::int64_t firstColumn = left ? 0 : m_width - n;
+    std::int64_t transparency = 0;
+    for (std::int64_t y = firstRow; y < firstRow + n; ++y)
+        for (std::int64_t x = firstColumn; x < firstColumn + n; ++x)
+            transparency += 255 - at(x, y);
+    const double r = std::sqrt((double(transparency) / 255) / quarterCircleCutOff);
+    return r < 1 ? 0 : std::min(r, double(n));
+}
+
+CornerRadii ShapeMask::cornerRadii(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return CornerRadii::zero();
+    const std::int64_t n = cornerBox(image.width(), image.height());
+    if (n <= 0)
+        return CornerRadii::zero();
+    const int side = int(2 * n);
+    const auto cornerRadius = [&](bool left, bool top) {
+        const int x = left ? 0 : image.width() - side;
+        const int y = top ? 0 : image.height() - side;
+        const auto mask = fromAlphaOf(image.copy(x, y, side, side));
+        return mask ? mask->radius(left, top) : 0.0;
+    };
+    return {cornerRadius(true, true), cornerRadius(false, true), cornerRadius(true, false),
+            cornerRadius(false, false)};
+}
+
+} // namespace kelvra
