@@ -1,0 +1,31 @@
+#include "SettingsKeys.h"
+
+#include "Settings/AfterCaptureAction.h"
+#include "Settings/HotkeySpec.h"
+#include "Settings/ImageFormat.h"
+
+namespace kelvra::SettingsKeys {
+
+QVariantMap defaults()
+{
+    // Key code 7 with modifiers 768 (command + shift): ⇧⌘X.
+    constexpr HotkeySpec capture = HotkeySpec::defaultSpec();
+    return QVariantMap{
+        {hotkeyKeyCode, int(capture.keyCode)},
+        {hotkeyModifiers, int(capture.modifiers)},
+        {imageFormat, rawValue(ImageFormat::png)},
+        {jpegQuality, 0.9},
+        {afterCapture, rawValue(AfterCaptureAction::openEditor)},
+        {showCursor, false},
+        {closeAfterCopy, true},
+        {closeAfterSave, true},
+        {colorFormat, QStringLiteral("hex")},
+        {measureUnit, QStringLiteral("points")},
+        {playSound, true},
+        {strokeWidth, 3.0},
+        {fontSize, 18.0},
+        {historyLimit, 20},
+    };
+}
+
+} // namespace kelvra::SettingsKeys

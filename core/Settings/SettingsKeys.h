@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QVariantMap>
+
+// The one vocabulary of stored settings: every reader and writer of a user
+// setting names it through these constants. Keys are dotted lowerCamelCase,
+// the first word naming the area the setting belongs to.
+namespace kelvra::SettingsKeys {
+
+inline constexpr QLatin1StringView hotkeyKeyCode{"hotkey.keyCode"};             // integer
+inline constexpr QLatin1StringView hotkeyModifiers{"hotkey.modifiers"};         // integer, modifier bits
+inline constexpr QLatin1StringView saveDirectory{"export.saveDirectory"};       // string; empty: the Desktop
+inline constexpr QLatin1StringView imageFormat{"export.imageFormat"};           // string, an ImageFormat
+inline constexpr QLatin1StringView jpegQuality{"export.jpegQuality"};           // double, 0...1
+inline constexpr QLatin1StringView afterCapture{"capture.afterCapture"};        // string, an AfterCaptureAction
+inline constexpr QLatin1StringView showCursor{"capture.showCursor"};            // bool
+inline constexpr QLatin1StringView closeAfterCopy{"editor.closeAfterCopy"};     // bool
+inline constexpr QLatin1StringView closeAfterSave{"editor.closeAfterSave"};     // bool
+inline constexpr QLatin1StringView colorFormat{"color.format"};                 // string, a colour format
+inline constexpr QLatin1StringView lowercaseHex{"color.lowercaseHex"};          // bool
+inline constexpr QLatin1StringView extraColorFormats{"color.extraFormats"};     // list of colour formats
+inline constexpr QLatin1StringView measureUnit{"measure.unit"};                 // string, a measurement unit
+inline constexpr QLatin1StringView playSound{"capture.playSound"};              // bool
+inline constexpr QLatin1StringView strokeColor{"style.strokeColor"};            // UTF-8 JSON of an RGBA8
+inline constexpr QLatin1StringView strokeWidth{"style.strokeWidth"};            // double, points
+inline constexpr QLatin1StringView fontSize{"style.fontSize"};                  // double, points
+inline constexpr QLatin1StringView historyLimit{"history.limit"};               // integer
+inline constexpr QLatin1StringView textHotkeyKeyCode{"text.hotkey.keyCode"};    // integer; absent: no shortcut
+inline constexpr QLatin1StringView textHotkeyModifiers{"text.hotkey.modifiers"}; // integer, modifier bits
+inline constexpr QLatin1StringView mergeTextLines{"text.mergeLines"};           // bool
+inline constexpr QLatin1StringView thumbnailTimeout{"thumbnail.timeout"};       // integer seconds; below 1: never
+inline constexpr QLatin1StringView backdropStyle{"editor.backdrop"};            // UTF-8 JSON of a backdrop style
+inline constexpr QLatin1StringView onboardingDone{"onboarding.done"};           // bool
+
+// The values registered at every launch, before anything reads a setting;
+// registered, never written. Keys left out read as the store's empty value
+// (false, 0, no string, no data, no list). Each call builds a fresh map.
+QVariantMap defaults();
+
+} // namespace kelvra::SettingsKeys
