@@ -105,6 +105,67 @@ std::optional<ShapeMask> ShapeMask::cropped(const PixelRect& rect) const
     return ShapeMask(overlap.width, overlap.height, std::move(alpha));
 }
 
+namespace {
+
+// Where the non-zero bytes of a mask lie: per row and per column the first
+// and last non-zero index (rows: width and -1 when empty; columns: height
+// and -1), and the largest byte.
+struct MaskExtents {
+    std::vector<std::int64_t> rowFirst, rowLast, columnFirst, columnLast;
+    std::uint8_t peak = 0;
+};
+
+MaskExtents extentsOf(const std::uint8_t* in, std::int64_t width, std::int64_t height)
+{
+    MaskExtents e;
+    e.rowFirst.assign(std::size_t(height), width);
+    e.rowLast.assign(std::size_t(height), -1);
+    e.columnFirst.assign(std::size_t(width), height);
+    e.columnLast.assign(std::size_t(width), -1);
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = in + y * width;
+        std::int64_t first = 0;
+        while (first < width && row[first] == 0)
+            ++first;
+        if (first == width)
+            continue;
+        std::int64_t last = width - 1;
+        while (row[last] == 0)
+            --last;
+        e.rowFirst[y] = first;
+        e.rowLast[y] = last;
+        // Once a byte of 255 was seen the peak is known.
+        if (e.peak < 255)
+            e.peak = std::max(e.peak, *std::max_element(row + first, row + last + 1));
+    }
+    // Columns are resolved from the top (and the bottom) down a shrinking
+    // list, so that a window outline costs a few rows, not the whole mask.
+    const auto resolveColumns = [&](std::vector<std::int64_t>& target, bool fromTop) {
+        std::vector<std::int64_t> pending(static_cast<std::size_t>(width));
+        for (std::int64_t x = 0; x < width; ++x)
+            pending[std::size_t(x)] = x;
+        for (std::int64_t i = 0; i < height && !pending.empty(); ++i) {
+            const std::int64_t y = fromTop ? i : height - 1 - i;
+            if (e.rowLast[y] < 0)
+                continue;
+            const std::uint8_t* row = in + y * width;
+            std::size_t kept = 0;
+            for (std::int64_t x : pending) {
+                if (row[x] != 0)
+                    target[x] = y;
+                else
+                    pending[kept++] = x;
+            }
+            pending.resize(kept);
+        }
+    };
+    resolveColumns(e.columnFirst, true);
+    resolveColumns(e.columnLast, false);
+    return e;
+}
+
+} // namespace
+
 ShapeMask ShapeMask::solidInterior(std::int64_t edge) const
 {
     const std::int64_t width = m_width;
@@ -112,67 +173,67 @@ ShapeMask ShapeMask::solidInterior(std::int64_t edge) const
     if (width <= 0 || height <= 0)
         return *this;
     const auto* in = reinterpret_cast<const std::uint8_t*>(m_alpha.constData());
+    const MaskExtents extents = extentsOf(in, width, height);
 
-    // Extents of the non-zero bytes, row by row and column by column, read
-    // in one pass over the input together with the peak.
-    std::vector<std::int64_t> columnFirst(std::size_t(width), height);
-    std::vector<std::int64_t> columnLast(std::size_t(width), -1);
-    std::vector<std::int64_t> rowFirst(std::size_t(height), width);
-    std::vector<std::int64_t> rowLast(std::size_t(height), -1);
-    std::uint8_t peak = 0;
-    for (std::int64_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = in + y * width;
-        std::uint8_t rowPeak = 0;
-        for (std::int64_t x = 0; x < width; ++x) {
-            const std::uint8_t a = row[x];
-            rowPeak = std::max(rowPeak, a);
-            columnFirst[x] = a != 0 ? std::min(columnFirst[x], y) : columnFirst[x];
-            columnLast[x] = a != 0 ? y : columnLast[x];
-        }
-        if (rowPeak == 0)
-            continue;
-        peak = std::max(peak, rowPeak);
-        std::int64_t first = 0;
-        while (row[first] == 0)
-            ++first;
-        std::int64_t last = width - 1;
-        while (row[last] == 0)
-            --last;
-        rowFirst[y] = first;
-        rowLast[y] = last;
-    }
-
-    ShapeMask result = *this;
-    auto* out = reinterpret_cast<std::uint8_t*>(result.m_alpha.data());
     // A faint outline (peak below 255) is stretched so that its strongest
     // pixel is opaque; the shape of the anti-aliased edge is kept.
-    if (peak > 0 && peak < 255) {
-        std::array<std::uint8_t, 256> stretched{};
-        for (int a = 0; a < 256; ++a)
-            stretched[a] = std::uint8_t(std::min(255, a * 255 / peak));
-        for (std::int64_t i = 0; i < width * height; ++i)
-            out[i] = stretched[out[i]];
+    std::array<std::uint8_t, 256> level{};
+    for (int a = 0; a < 256; ++a) {
+        const bool stretch = extents.peak > 0 && extents.peak < 255;
+        level[std::size_t(a)] = std::uint8_t(stretch ? std::min(255, a * 255 / extents.peak) : a);
     }
 
-    // The band each column allows, empty for columns without a non-zero byte
-    // (whatever the sign of the edge).
+    // The rows each column allows, empty for columns without a non-zero
+    // byte whatever the sign of the edge; and per block of columns the rows
+    // that all of them allow, so that the inside is filled block by block.
+    constexpr std::int64_t block = 64;
+    const std::int64_t blocks = (width + block - 1) / block;
     std::vector<std::int64_t> bandTop(static_cast<std::size_t>(width));
     std::vector<std::int64_t> bandBottom(static_cast<std::size_t>(width));
+    std::vector<std::int64_t> blockTop(std::size_t(blocks), std::numeric_limits<std::int64_t>::min());
+    std::vector<std::int64_t> blockBottom(std::size_t(blocks), std::numeric_limits<std::int64_t>::max());
     for (std::int64_t x = 0; x < width; ++x) {
-        const bool empty = columnLast[x] < 0;
-        bandTop[x] = empty ? std::numeric_limits<std::int64_t>::max() : saturatingAdd(columnFirst[x], edge);
-        bandBottom[x] = empty ? std::numeric_limits<std::int64_t>::min() : saturatingSubtract(columnLast[x], edge);
+        const bool empty = extents.columnLast[x] < 0;
+        bandTop[x] = empty ? std::numeric_limits<std::int64_t>::max() : saturatingAdd(extents.columnFirst[x], edge);
+        bandBottom[x] =
+            empty ? std::numeric_limits<std::int64_t>::min() : saturatingSubtract(extents.columnLast[x], edge);
+        blockTop[x / block] = std::max(blockTop[x / block], bandTop[x]);
+        blockBottom[x / block] = std::min(blockBottom[x / block], bandBottom[x]);
     }
+
+    QByteArray alpha(width * height, Qt::Uninitialized);
+    auto* out = reinterpret_cast<std::uint8_t*>(alpha.data());
+    const auto copyLevels = [&](std::int64_t y, std::int64_t from, std::int64_t to) {
+        for (std::int64_t x = from; x < to; ++x)
+            out[y * width + x] = level[in[y * width + x]];
+    };
     for (std::int64_t y = 0; y < height; ++y) {
-        if (rowLast[y] < 0)
+        // The run of this row that its own extent allows.
+        const bool emptyRow = extents.rowLast[y] < 0;
+        const std::int64_t from =
+            emptyRow ? width : std::max<std::int64_t>(0, saturatingAdd(extents.rowFirst[y], edge));
+        const std::int64_t to =
+            emptyRow ? width : std::min<std::int64_t>(width, saturatingSubtract(extents.rowLast[y], edge) + 1);
+        if (from >= to) {
+            copyLevels(y, 0, width);
             continue;
-        const std::int64_t from = std::max<std::int64_t>(0, saturatingAdd(rowFirst[y], edge));
-        const std::int64_t to = std::min<std::int64_t>(width - 1, saturatingSubtract(rowLast[y], edge));
-        std::uint8_t* row = out + y * width;
-        for (std::int64_t x = from; x <= to; ++x)
-            row[x] = bandTop[x] <= y && y <= bandBottom[x] ? 255 : row[x];
+        }
+        copyLevels(y, 0, from);
+        for (std::int64_t x = from; x < to;) {
+            const std::int64_t b = x / block;
+            const std::int64_t end = std::min(to, (b + 1) * block);
+            if (blockTop[b] <= y && y <= blockBottom[b]) {
+                std::memset(out + y * width + x, 255, std::size_t(end - x));
+            } else {
+                for (std::int64_t xi = x; xi < end; ++xi)
+                    out[y * width + xi] =
+                        bandTop[xi] <= y && y <= bandBottom[xi] ? 255 : level[in[y * width + xi]];
+            }
+            x = end;
+        }
+        copyLevels(y, to, width);
     }
-    return result;
+    return ShapeMask(width, height, std::move(alpha));
 }
 
 QImage ShapeMask::makeQImage() const

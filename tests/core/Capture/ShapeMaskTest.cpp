@@ -254,6 +254,69 @@ TEST(ShapeMaskSolidInterior, DegenerateMasks)
     EXPECT_EQ(ShapeMask().solidInterior(3), ShapeMask());
 }
 
+namespace {
+
+// The interior fill exactly as defined, pixel by pixel, without any of the
+// shortcuts the real one takes.
+ShapeMask literalSolidInterior(const ShapeMask& mask, std::int64_t e)
+{
+    const std::int64_t w = mask.width();
+    const std::int64_t h = mask.height();
+    std::vector<std::int64_t> rowFirst(std::size_t(h), w), rowLast(std::size_t(h), -1);
+    std::vector<std::int64_t> colFirst(std::size_t(w), h), colLast(std::size_t(w), -1);
+    int peak = 0;
+    for (std::int64_t y = 0; y < h; ++y)
+        for (std::int64_t x = 0; x < w; ++x) {
+            const int a = mask.at(x, y);
+            peak = std::max(peak, a);
+            if (a == 0)
+                continue;
+            rowFirst[y] = std::min(rowFirst[y], x);
+            rowLast[y] = x;
+            colFirst[x] = std::min(colFirst[x], y);
+            colLast[x] = y;
+        }
+    QByteArray bytes = mask.alpha();
+    for (std::int64_t y = 0; y < h; ++y)
+        for (std::int64_t x = 0; x < w; ++x) {
+            auto& byte = bytes[qsizetype(y * w + x)];
+            if (peak > 0 && peak < 255)
+                byte = char(std::uint8_t(byte) * 255 / peak);
+            const bool inRow = rowLast[y] >= 0 && rowFirst[y] + e <= x && x <= rowLast[y] - e;
+            const bool inColumn = colLast[x] >= 0 && colFirst[x] + e <= y && y <= colLast[x] - e;
+            if (inRow && inColumn)
+                byte = char(255);
+        }
+    return ShapeMask(w, h, bytes);
+}
+
+} // namespace
+
+TEST(ShapeMaskSolidInterior, MatchesTheDefinitionOnRandomShapes)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        const std::int64_t width = 1 + random() % 200;
+        const std::int64_t height = 1 + random() % 90;
+        // Blobs of varying strength on a transparent ground leave empty rows,
+        // empty columns and notches; some rounds keep the peak below 255.
+        const int strength = round % 3 == 0 ? 180 : 255;
+        QByteArray bytes(width * height, 0);
+        for (int blob = 0; blob < 4; ++blob) {
+            const std::int64_t x0 = random() % width, y0 = random() % height;
+            const std::int64_t x1 = std::min(width, x0 + 1 + std::int64_t(random() % width));
+            const std::int64_t y1 = std::min(height, y0 + 1 + std::int64_t(random() % height));
+            for (std::int64_t y = y0; y < y1; ++y)
+                for (std::int64_t x = x0; x < x1; ++x)
+                    bytes[qsizetype(y * width + x)] = char(random() % 8 == 0 ? random() % strength : strength);
+        }
+        const ShapeMask mask(width, height, bytes);
+        for (std::int64_t edge : {-2, 0, 1, 3, 7})
+            ASSERT_EQ(mask.solidInterior(edge), literalSolidInterior(mask, edge))
+                << width << " x " << height << ", edge " << edge << ", round " << round;
+    }
+}
+
 TEST(ShapeMask, Images)
 {
     const ShapeMask mask = fromRows({{0, 64, 255}, {128, 1, 2}});
