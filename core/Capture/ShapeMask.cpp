@@ -36,6 +36,15 @@ bool fitsQImage(std::int64_t width, std::int64_t height)
            height <= std::numeric_limits<int>::max();
 }
 
+// An uninitialised image of the mask's size; null when the size is empty,
+// too large for QImage or cannot be allocated.
+QImage imageOfMaskSize(std::int64_t width, std::int64_t height, QImage::Format format)
+{
+    if (!fitsQImage(width, height))
+        return QImage();
+    return QImage(int(width), int(height), format);
+}
+
 } // namespace
 
 ShapeMask::ShapeMask(std::int64_t width, std::int64_t height, QByteArray alpha)
@@ -238,11 +247,9 @@ ShapeMask ShapeMask::solidInterior(std::int64_t edge) const
 
 QImage ShapeMask::makeQImage() const
 {
-    if (!fitsQImage(m_width, m_height))
-        return QImage();
-    QImage image(int(m_width), int(m_height), QImage::Format_Grayscale8);
+    QImage image = imageOfMaskSize(m_width, m_height, QImage::Format_Grayscale8);
     if (image.isNull())
-        return QImage();
+        return image;
     for (std::int64_t row = 0; row < m_height; ++row)
         std::memcpy(image.scanLine(int(row)), m_alpha.constData() + row * m_width, std::size_t(m_width));
     return image;
@@ -250,11 +257,9 @@ QImage ShapeMask::makeQImage() const
 
 QImage ShapeMask::makeAlphaImage() const
 {
-    if (!fitsQImage(m_width, m_height))
-        return QImage();
-    QImage image(int(m_width), int(m_height), QImage::Format_RGBA8888_Premultiplied);
+    QImage image = imageOfMaskSize(m_width, m_height, QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull())
-        return QImage();
+        return image;
     for (std::int64_t row = 0; row < m_height; ++row) {
         const auto* in = reinterpret_cast<const std::uint8_t*>(m_alpha.constData()) + row * m_width;
         std::uint8_t* out = image.scanLine(int(row));

@@ -2,41 +2,30 @@
 
 namespace kelvra {
 
-QString rawValue(AfterCaptureAction action)
-{
-    switch (action) {
-    case AfterCaptureAction::openEditor:
-        return QStringLiteral("openEditor");
-    case AfterCaptureAction::copyToClipboard:
-        return QStringLiteral("copyToClipboard");
-    case AfterCaptureAction::saveToFile:
-        return QStringLiteral("saveToFile");
-    case AfterCaptureAction::pinToScreen:
-        return QStringLiteral("pinToScreen");
-    case AfterCaptureAction::showThumbnail:
-        return QStringLiteral("showThumbnail");
-    }
-    Q_UNREACHABLE();
-    return QString();
-}
+namespace {
 
-QString title(AfterCaptureAction action)
-{
-    switch (action) {
-    case AfterCaptureAction::openEditor:
-        return QStringLiteral("Open editor");
-    case AfterCaptureAction::copyToClipboard:
-        return QStringLiteral("Copy to clipboard");
-    case AfterCaptureAction::saveToFile:
-        return QStringLiteral("Save to file");
-    case AfterCaptureAction::pinToScreen:
-        return QStringLiteral("Pin to screen");
-    case AfterCaptureAction::showThumbnail:
-        return QStringLiteral("Show floating thumbnail");
-    }
-    Q_UNREACHABLE();
-    return QString();
-}
+struct Texts {
+    const char* rawValue;
+    const char* title;
+};
+
+// In case order.
+constexpr std::array<Texts, 5> texts{{
+    {"openEditor", "Open editor"},
+    {"copyToClipboard", "Copy to clipboard"},
+    {"saveToFile", "Save to file"},
+    {"pinToScreen", "Pin to screen"},
+    {"showThumbnail", "Show floating thumbnail"},
+}};
+static_assert(texts.size() == allAfterCaptureActions.size());
+
+const Texts& textsOf(AfterCaptureAction action) { return texts[static_cast<std::size_t>(action)]; }
+
+} // namespace
+
+QString rawValue(AfterCaptureAction action) { return QString::fromLatin1(textsOf(action).rawValue); }
+
+QString title(AfterCaptureAction action) { return QString::fromLatin1(textsOf(action).title); }
 
 std::optional<AfterCaptureAction> afterCaptureActionFromRawValue(QStringView raw)
 {

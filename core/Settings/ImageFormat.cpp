@@ -2,41 +2,30 @@
 
 namespace kelvra {
 
-QString rawValue(ImageFormat format)
-{
-    switch (format) {
-    case ImageFormat::png:
-        return QStringLiteral("png");
-    case ImageFormat::jpeg:
-        return QStringLiteral("jpeg");
-    }
-    Q_UNREACHABLE();
-    return QString();
-}
+namespace {
 
-QString fileExtension(ImageFormat format)
-{
-    switch (format) {
-    case ImageFormat::png:
-        return QStringLiteral("png");
-    case ImageFormat::jpeg:
-        return QStringLiteral("jpg");
-    }
-    Q_UNREACHABLE();
-    return QString();
-}
+struct Texts {
+    const char* rawValue;
+    const char* fileExtension;
+    const char* title;
+};
 
-QString title(ImageFormat format)
-{
-    switch (format) {
-    case ImageFormat::png:
-        return QStringLiteral("PNG");
-    case ImageFormat::jpeg:
-        return QStringLiteral("JPEG");
-    }
-    Q_UNREACHABLE();
-    return QString();
-}
+// In case order.
+constexpr std::array<Texts, 2> texts{{
+    {"png", "png", "PNG"},
+    {"jpeg", "jpg", "JPEG"},
+}};
+static_assert(texts.size() == allImageFormats.size());
+
+const Texts& textsOf(ImageFormat format) { return texts[static_cast<std::size_t>(format)]; }
+
+} // namespace
+
+QString rawValue(ImageFormat format) { return QString::fromLatin1(textsOf(format).rawValue); }
+
+QString fileExtension(ImageFormat format) { return QString::fromLatin1(textsOf(format).fileExtension); }
+
+QString title(ImageFormat format) { return QString::fromLatin1(textsOf(format).title); }
 
 std::optional<ImageFormat> imageFormatFromRawValue(QStringView raw)
 {

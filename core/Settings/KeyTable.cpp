@@ -114,7 +114,7 @@ constexpr std::uint32_t keysymISOLeftTab = 0xfe20; // what X reports for Shift+T
 struct ModifierPair {
     std::uint32_t carbon;
     std::uint16_t x;
-    Qt::KeyboardModifier qt;
+    Qt::KeyboardModifiers qt;
 };
 
 constexpr std::array<ModifierPair, 4> modifierPairs{{
@@ -123,6 +123,18 @@ constexpr std::array<ModifierPair, 4> modifierPairs{{
     {CarbonModifiers::option, KeyTable::xMod1Mask, Qt::AltModifier},
     {CarbonModifiers::shift, KeyTable::xShiftMask, Qt::ShiftModifier},
 }};
+
+// The modifiers of one numbering that are set in bits, in another; bits
+// without a counterpart are dropped.
+template <typename From, typename To>
+To translated(From bits, From ModifierPair::*from, To ModifierPair::*to)
+{
+    To result{};
+    for (const ModifierPair& pair : modifierPairs)
+        if ((bits & pair.*from) == pair.*from)
+            result |= pair.*to;
+    return result;
+}
 
 template <typename Predicate>
 std::optional<std::uint32_t> keyCodeWhere(Predicate predicate)
@@ -181,38 +193,22 @@ std::optional<std::uint32_t> KeyTable::keyCodeForQtKey(QKeyCombination combinati
 
 std::uint16_t KeyTable::xModifiers(std::uint32_t carbonModifiers)
 {
-    std::uint16_t mask = 0;
-    for (const ModifierPair& pair : modifierPairs)
-        if (carbonModifiers & pair.carbon)
-            mask |= pair.x;
-    return mask;
+    return translated(carbonModifiers, &ModifierPair::carbon, &ModifierPair::x);
 }
 
 std::uint32_t KeyTable::carbonModifiersFromX(std::uint16_t xModifiers)
 {
-    std::uint32_t bits = 0;
-    for (const ModifierPair& pair : modifierPairs)
-        if (xModifiers & pair.x)
-            bits |= pair.carbon;
-    return bits;
+    return translated(xModifiers, &ModifierPair::x, &ModifierPair::carbon);
 }
 
 Qt::KeyboardModifiers KeyTable::qtModifiers(std::uint32_t carbonModifiers)
 {
-    Qt::KeyboardModifiers modifiers;
-    for (const ModifierPair& pair : modifierPairs)
-        if (carbonModifiers & pair.carbon)
-            modifiers |= pair.qt;
-    return modifiers;
+    return translated(carbonModifiers, &ModifierPair::carbon, &ModifierPair::qt);
 }
 
 std::uint32_t KeyTable::carbonModifiersFromQt(Qt::KeyboardModifiers modifiers)
 {
-    std::uint32_t bits = 0;
-    for (const ModifierPair& pair : modifierPairs)
-        if (modifiers.testFlag(pair.qt))
-            bits |= pair.carbon;
-    return bits;
+    return translated(modifiers, &ModifierPair::qt, &ModifierPair::carbon);
 }
 
 std::optional<QKeyCombination> KeyTable::toQt(const HotkeySpec& spec)
