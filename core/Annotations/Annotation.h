@@ -7,12 +7,16 @@
 #include "Annotations/PathShape.h"
 #include "Annotations/RectShape.h"
 #include "Annotations/TextShape.h"
+#include "Geometry/Handle.h"
+#include "Geometry/Point.h"
+#include "Geometry/Rect.h"
 #include "Measurement/PinnedMeasurement.h"
 
 #include <QUuid>
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace kelvra {
 
@@ -55,6 +59,30 @@ public:
     // text keeps its measured size, so a caller changing the font size
     // measures again. Mosaics and measures come back unchanged.
     Annotation withStyle(const AnnotationStyle& style) const;
+
+    // Geometry for selecting, moving and resizing (AnnotationGeometry.cpp).
+    // All in image points; a tolerance is a distance in image points. None
+    // changes the annotation: moved and resized return a new value with the
+    // same id.
+
+    // The extent grown by a margin that depends on the kind.
+    Rect bounds() const;
+    // Whether a click at the point grabs the annotation. Every limit is
+    // inclusive.
+    bool hitTest(Point point, double tolerance) const;
+    // The box the selection chrome outlines; absent for lines and arrows,
+    // whose chrome is their two end handles.
+    std::optional<Rect> selectionFrame() const;
+    std::vector<Handle> handles() const;
+    // The first of handles() within the tolerance of the point.
+    std::optional<HandleKind> handle(Point at, double tolerance) const;
+    // Measurements do not move. A non-finite offset changes nothing.
+    Annotation moved(Vector by) const;
+    // The annotation with one handle dragged to a point. Boxes flip rather
+    // than turn negative, strokes scale into the new box, texts and counters
+    // change their font size within AnnotationStyle::fontSizeRange. A
+    // non-finite point, or a handle the kind does not have, changes nothing.
+    Annotation resized(HandleKind handle, Point to) const;
 
     bool isMosaic() const { return kind() == Kind::mosaic; }
     bool isCounter() const { return kind() == Kind::counter; }
