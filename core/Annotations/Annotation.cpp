@@ -14,32 +14,32 @@ auto* payloadIf(Payload& payload)
 
 const RectShape* Annotation::rectShape() const
 {
-    if (const auto* shape = payloadIf<Kind::rect>(m_payload))
+    if (const auto* shape = payloadIf<Kind::rect>(*m_payload))
         return shape;
-    return payloadIf<Kind::ellipse>(m_payload);
+    return payloadIf<Kind::ellipse>(*m_payload);
 }
 
 const LineShape* Annotation::lineShape() const
 {
-    if (const auto* shape = payloadIf<Kind::line>(m_payload))
+    if (const auto* shape = payloadIf<Kind::line>(*m_payload))
         return shape;
-    return payloadIf<Kind::arrow>(m_payload);
+    return payloadIf<Kind::arrow>(*m_payload);
 }
 
 const PathShape* Annotation::pathShape() const
 {
-    if (const auto* shape = payloadIf<Kind::pen>(m_payload))
+    if (const auto* shape = payloadIf<Kind::pen>(*m_payload))
         return shape;
-    return payloadIf<Kind::highlighter>(m_payload);
+    return payloadIf<Kind::highlighter>(*m_payload);
 }
 
-const TextShape* Annotation::textShape() const { return payloadIf<Kind::text>(m_payload); }
+const TextShape* Annotation::textShape() const { return payloadIf<Kind::text>(*m_payload); }
 
-const CounterShape* Annotation::counterShape() const { return payloadIf<Kind::counter>(m_payload); }
+const CounterShape* Annotation::counterShape() const { return payloadIf<Kind::counter>(*m_payload); }
 
-const MosaicShape* Annotation::mosaicShape() const { return payloadIf<Kind::mosaic>(m_payload); }
+const MosaicShape* Annotation::mosaicShape() const { return payloadIf<Kind::mosaic>(*m_payload); }
 
-const PinnedMeasurement* Annotation::measurement() const { return payloadIf<Kind::measure>(m_payload); }
+const PinnedMeasurement* Annotation::measurement() const { return payloadIf<Kind::measure>(*m_payload); }
 
 QUuid Annotation::id() const
 {
@@ -50,7 +50,7 @@ QUuid Annotation::id() const
             else
                 return payload.id;
         },
-        m_payload);
+        *m_payload);
 }
 
 std::optional<AnnotationStyle> Annotation::style() const
@@ -62,19 +62,17 @@ std::optional<AnnotationStyle> Annotation::style() const
             else
                 return std::nullopt;
         },
-        m_payload);
+        *m_payload);
 }
 
 Annotation Annotation::withStyle(const AnnotationStyle& style) const
 {
-    Annotation copy = *this;
-    std::visit(
-        [&style](auto& payload) {
-            if constexpr (requires { payload.style; })
-                payload.style = style;
-        },
-        copy.m_payload);
-    return copy;
+    if (!this->style())
+        return *this;
+    return changed([&style](auto& payload) {
+        if constexpr (requires { payload.style; })
+            payload.style = style;
+    });
 }
 
 } // namespace kelvra

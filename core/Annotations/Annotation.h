@@ -14,6 +14,7 @@
 
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -21,8 +22,11 @@
 namespace kelvra {
 
 // One annotation on a capture: a closed set of ten kinds, each with its shape.
-// A plain value: copies never influence each other, and copying a stroke
-// shares its points until one copy changes them.
+// A plain value: copies never influence each other. The shape lives in
+// shared immutable storage, so copying an annotation (as every undo snapshot
+// copies a document's list) copies no shape, and every change makes a new
+// annotation; a stroke made from another shares its points until one of them
+// changes them.
 class Annotation {
 public:
     // In this order; geometry and rendering tables follow it.
@@ -39,7 +43,12 @@ public:
     static Annotation mosaic(MosaicShape shape) { return make<Kind::mosaic>(std::move(shape)); }
     static Annotation measure(PinnedMeasurement measurement) { return make<Kind::measure>(std::move(measurement)); }
 
-    Kind kind() const { return Kind(m_payload.index()); }
+    // Copies share the payload. There is deliberately no move: a moved-from
+    // annotation would hold no payload, so moving copies.
+    Annotation(const Annotation&) = default;
+    Annotation& operator=(const Annotation&) = default;
+
+    Kind kind() const { return Kind(m_payload->index()); }
 
     // The payload when the annotation is of a kind that carries it, else null.
     const RectShape* rectShape() const; // rect and ellipse
@@ -87,8 +96,12 @@ public:
     bool isMosaic() const { return kind() == Kind::mosaic; }
     bool isCounter() const { return kind() == Kind::counter; }
 
-    // The same kind with equal payloads.
-    friend bool operator==(const Annotation&, const Annotation&) = default;
+    // The same kind with equal payloads; copies of one annotation compare
+    // equal without comparing their shapes.
+    friend bool operator==(const Annotation& a, const Annotation& b)
+    {
+        return a.m_payload == b.m_payload || *a.m_payload == *b.m_payload;
+    }
 
 private:
     // Indexed by Kind: rect and ellipse (and line and arrow, pen and
@@ -96,7 +109,17 @@ private:
     using Payload = std::variant<RectShape, RectShape, LineShape, LineShape, PathShape, PathShape, TextShape,
                                  CounterShape, MosaicShape, PinnedMeasurement>;
 
-    explicit Annotation(Payload payload) : m_payload(std::move(payload)) {}
+    explicit Annotation(Payload payload) : m_payload(std::make_shared<const Payload>(std::move(payload))) {}
+
+    // A copy of this annotation's payload, changed by `change` (a visitor
+    // over the payload types), as a new annotation.
+    template <typename Change>
+    Annotation changed(Change&& change) const
+    {
+        Payload payload = *m_payload;
+        std::visit(std::forward<Change>(change), payload);
+        return Annotation(std::move(payload));
+    }
 
     template <Kind kind, typename Shape>
     static Annotation make(Shape shape)
@@ -104,7 +127,8 @@ private:
         return Annotation(Payload(std::in_place_index<static_cast<std::size_t>(kind)>, std::move(shape)));
     }
 
-    Payload m_payload;
+    // Never null.
+    std::shared_ptr<const Payload> m_payload;
 };
 
 } // namespace kelvra

@@ -127,18 +127,17 @@ void resizeCounter(CounterShape& shape, HandleKind handle, Point to)
 
 Rect Annotation::bounds() const
 {
-    return std::visit(Overloaded{
-                          [](const RectShape& s) { return grown(s.rect, s.style.strokeWidth / 2); },
-                          [](const LineShape& s) {
-                              return grown(Geometry::rect(s.start, s.end), lineMargin(s.style.strokeWidth));
-                          },
-                          [](const PathShape& s) { return grown(s.pointBounds(), s.style.strokeWidth); },
-                          [](const TextShape& s) { return grown(s.rect(), textMargin); },
-                          [](const CounterShape& s) { return grown(s.rect(), counterMargin); },
-                          [](const MosaicShape& s) { return s.rect; },
-                          [](const PinnedMeasurement& m) { return grown(m.bounds(), measureMargin); },
-                      },
-                      m_payload);
+    return std::visit(
+        Overloaded{
+            [](const RectShape& s) { return grown(s.rect, s.style.strokeWidth / 2); },
+            [](const LineShape& s) { return grown(Geometry::rect(s.start, s.end), lineMargin(s.style.strokeWidth)); },
+            [](const PathShape& s) { return grown(s.pointBounds(), s.style.strokeWidth); },
+            [](const TextShape& s) { return grown(s.rect(), textMargin); },
+            [](const CounterShape& s) { return grown(s.rect(), counterMargin); },
+            [](const MosaicShape& s) { return s.rect; },
+            [](const PinnedMeasurement& m) { return grown(m.bounds(), measureMargin); },
+        },
+        *m_payload);
 }
 
 bool Annotation::hitTest(Point p, double tolerance) const
@@ -177,42 +176,44 @@ bool Annotation::hitTest(Point p, double tolerance) const
 
 std::optional<Rect> Annotation::selectionFrame() const
 {
-    return std::visit(Overloaded{
-                          [](const RectShape& s) -> std::optional<Rect> { return s.rect; },
-                          [](const LineShape&) -> std::optional<Rect> { return std::nullopt; },
-                          [this](const PathShape& s) -> std::optional<Rect> {
-                              // A straight horizontal or vertical stroke, or a
-                              // dot, would get a frame without area.
-                              const Rect points = s.pointBounds();
-                              return hasArea(points) ? points : bounds();
-                          },
-                          [](const TextShape& s) -> std::optional<Rect> { return s.rect(); },
-                          [](const CounterShape& s) -> std::optional<Rect> { return s.rect(); },
-                          [](const MosaicShape& s) -> std::optional<Rect> { return s.rect; },
-                          [](const PinnedMeasurement& m) -> std::optional<Rect> { return m.bounds(); },
-                      },
-                      m_payload);
+    return std::visit(
+        Overloaded{
+            [](const RectShape& s) -> std::optional<Rect> { return s.rect; },
+            [](const LineShape&) -> std::optional<Rect> { return std::nullopt; },
+            [this](const PathShape& s) -> std::optional<Rect> {
+                // A straight horizontal or vertical stroke, or a
+                // dot, would get a frame without area.
+                const Rect points = s.pointBounds();
+                return hasArea(points) ? points : bounds();
+            },
+            [](const TextShape& s) -> std::optional<Rect> { return s.rect(); },
+            [](const CounterShape& s) -> std::optional<Rect> { return s.rect(); },
+            [](const MosaicShape& s) -> std::optional<Rect> { return s.rect; },
+            [](const PinnedMeasurement& m) -> std::optional<Rect> { return m.bounds(); },
+        },
+        *m_payload);
 }
 
 std::vector<Handle> Annotation::handles() const
 {
-    return std::visit(Overloaded{
-                          [](const RectShape& s) { return boxHandles(s.rect); },
-                          [](const LineShape& s) {
-                              return std::vector<Handle>{{HandleKind::start, s.start}, {HandleKind::end, s.end}};
-                          },
-                          [](const PathShape& s) {
-                              // A flat stroke cannot be scaled, so it offers no
-                              // handles (it still moves).
-                              const Rect points = s.pointBounds();
-                              return hasArea(points) ? boxHandles(points) : std::vector<Handle>{};
-                          },
-                          [](const TextShape& s) { return cornerHandles(s.rect()); },
-                          [](const CounterShape& s) { return cornerHandles(s.rect()); },
-                          [](const MosaicShape& s) { return boxHandles(s.rect); },
-                          [](const PinnedMeasurement&) { return std::vector<Handle>{}; },
-                      },
-                      m_payload);
+    return std::visit(
+        Overloaded{
+            [](const RectShape& s) { return boxHandles(s.rect); },
+            [](const LineShape& s) {
+                return std::vector<Handle>{{HandleKind::start, s.start}, {HandleKind::end, s.end}};
+            },
+            [](const PathShape& s) {
+                // A flat stroke cannot be scaled, so it offers no
+                // handles (it still moves).
+                const Rect points = s.pointBounds();
+                return hasArea(points) ? boxHandles(points) : std::vector<Handle>{};
+            },
+            [](const TextShape& s) { return cornerHandles(s.rect()); },
+            [](const CounterShape& s) { return cornerHandles(s.rect()); },
+            [](const MosaicShape& s) { return boxHandles(s.rect); },
+            [](const PinnedMeasurement&) { return std::vector<Handle>{}; },
+        },
+        *m_payload);
 }
 
 std::optional<HandleKind> Annotation::handle(Point at, double tolerance) const
@@ -226,58 +227,52 @@ std::optional<HandleKind> Annotation::handle(Point at, double tolerance) const
 
 Annotation Annotation::moved(Vector by) const
 {
-    if (!std::isfinite(by.dx) || !std::isfinite(by.dy))
+    if (!std::isfinite(by.dx) || !std::isfinite(by.dy) || kind() == Kind::measure)
         return *this;
-    Annotation copy = *this;
-    std::visit(Overloaded{
-                   [by](RectShape& s) { s.rect.origin = s.rect.origin + by; },
-                   [by](LineShape& s) {
-                       s.start = s.start + by;
-                       s.end = s.end + by;
-                   },
-                   [by](PathShape& s) {
-                       for (Point& p : s.points)
-                           p = p + by;
-                   },
-                   [by](TextShape& s) { s.origin = s.origin + by; },
-                   [by](CounterShape& s) { s.center = s.center + by; },
-                   [by](MosaicShape& s) { s.rect.origin = s.rect.origin + by; },
-                   [](PinnedMeasurement&) {},
-               },
-               copy.m_payload);
-    return copy;
+    return changed(Overloaded{
+        [by](RectShape& s) { s.rect.origin = s.rect.origin + by; },
+        [by](LineShape& s) {
+            s.start = s.start + by;
+            s.end = s.end + by;
+        },
+        [by](PathShape& s) {
+            for (Point& p : s.points)
+                p = p + by;
+        },
+        [by](TextShape& s) { s.origin = s.origin + by; },
+        [by](CounterShape& s) { s.center = s.center + by; },
+        [by](MosaicShape& s) { s.rect.origin = s.rect.origin + by; },
+        [](PinnedMeasurement&) {},
+    });
 }
 
 Annotation Annotation::resized(HandleKind handle, Point to) const
 {
-    if (!to.isFinite())
+    if (!to.isFinite() || kind() == Kind::measure)
         return *this;
-    Annotation copy = *this;
-    std::visit(Overloaded{
-                   [&](RectShape& s) { s.rect = Geometry::resizing(s.rect, handle, to); },
-                   [&](LineShape& s) {
-                       if (handle == HandleKind::start)
-                           s.start = to;
-                       else if (handle == HandleKind::end)
-                           s.end = to;
-                   },
-                   [&](PathShape& s) {
-                       const Rect from = s.pointBounds();
-                       if (!hasArea(from))
-                           return;
-                       const Rect box = Geometry::resizing(from, handle, to);
-                       // An unchanged box keeps the very same points, free
-                       // of rounding drift and of a copy.
-                       if (box != from)
-                           s.points = scaled(s.points, from, box);
-                   },
-                   [&](TextShape& s) { resizeText(s, handle, to); },
-                   [&](CounterShape& s) { resizeCounter(s, handle, to); },
-                   [&](MosaicShape& s) { s.rect = Geometry::resizing(s.rect, handle, to); },
-                   [](PinnedMeasurement&) {},
-               },
-               copy.m_payload);
-    return copy;
+    return changed(Overloaded{
+        [&](RectShape& s) { s.rect = Geometry::resizing(s.rect, handle, to); },
+        [&](LineShape& s) {
+            if (handle == HandleKind::start)
+                s.start = to;
+            else if (handle == HandleKind::end)
+                s.end = to;
+        },
+        [&](PathShape& s) {
+            const Rect from = s.pointBounds();
+            if (!hasArea(from))
+                return;
+            const Rect box = Geometry::resizing(from, handle, to);
+            // An unchanged box keeps the very same points, free
+            // of rounding drift and of a copy.
+            if (box != from)
+                s.points = scaled(s.points, from, box);
+        },
+        [&](TextShape& s) { resizeText(s, handle, to); },
+        [&](CounterShape& s) { resizeCounter(s, handle, to); },
+        [&](MosaicShape& s) { s.rect = Geometry::resizing(s.rect, handle, to); },
+        [](PinnedMeasurement&) {},
+    });
 }
 
 } // namespace kelvra

@@ -178,13 +178,18 @@ TEST(AnnotationDocument, EqualityAndSharedStorage)
     EXPECT_EQ(AnnotationDocument({}, Rect(10, 10, -5, -5), 1), AnnotationDocument({}, Rect(5, 5, 5, 5), 1));
 
     // A copy shares the list; changing one stroke in the copy leaves the
-    // original alone and still shares the other stroke's points.
+    // original alone and still shares the other stroke, points and all.
     AnnotationDocument copy = document;
     EXPECT_EQ(copy.annotations.constData(), document.annotations.constData());
     copy.replace(b.moved(Vector{1, 1}));
     EXPECT_EQ(document.annotations.at(1), b);
-    EXPECT_EQ(copy.annotations.at(0).pathShape()->points.constData(),
-              document.annotations.at(0).pathShape()->points.constData());
+    EXPECT_NE(copy.annotations.at(1), b);
+    EXPECT_EQ(copy.annotations.at(0).pathShape(), document.annotations.at(0).pathShape());
+
+    // Annotations move by copying, so one moved from stays whole.
+    Annotation source = a;
+    const Annotation taken = std::move(source);
+    EXPECT_EQ(source, taken); // NOLINT(bugprone-use-after-move)
 
     // Numbers that already follow the drawing order write nothing.
     AnnotationDocument counted({counter(1), counter(2)}, 3);
