@@ -1,8 +1,14 @@
 #include "ScrollStitcher.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace kelvra {
 
@@ -32,6 +38,40 @@ std::vector<std::pair<std::uint64_t, std::int64_t>> votingIndex(const std::vecto
             index.emplace_back(hashes[row], std::int64_t(row));
     std::sort(index.begin(), index.end());
     return index;
+}
+
+// Asks the kernel to back the buffer with huge pages where it can. The
+// stitched image grows by hundreds of kilobytes per frame into memory that is
+// touched for the first time, and faulting that in 4 KiB pages cost several
+// times the whole frame analysis in our measurements; 2 MiB pages cut it to
+// a small part. Advice only: without it the buffer works the same.
+void adviseHugePages(char* begin, qsizetype size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(begin) + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + std::uintptr_t(size)) & ~(hugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)begin;
+    (void)size;
+#endif
+}
+
+// Makes room for `needed` bytes in a buffer no one else shares, growing
+// geometrically (up to `most`) so that appending a frame's new rows is
+// usually a plain copy to the end.
+void reserveForAppend(QByteArray& data, qsizetype needed, qsizetype most)
+{
+    if (data.isDetached() && needed <= data.capacity())
+        return;
+    const qsizetype capacity = std::max(needed, std::min(most, 2 * data.size()));
+    QByteArray grown(capacity, Qt::Uninitialized);
+    adviseHugePages(grown.data(), capacity);
+    std::memcpy(grown.data(), data.constData(), std::size_t(data.size()));
+    grown.resize(data.size());
+    data = std::move(grown);
 }
 
 } // namespace
@@ -117,6 +157,7 @@ void ScrollStitcher::append(const PixelImage& frame, std::int64_t newRows, std::
     const std::int64_t rowBytes = 4 * m_width;
     const std::int64_t start = m_frameHeight - newRows;
     const std::int64_t kept = std::min(start, footer);
+    reserveForAppend(m_data, (height() + newRows) * rowBytes, m_limit * rowBytes);
     m_data.chop(kept * rowBytes);
     m_data.append(reinterpret_cast<const char*>(frame.bytes() + (start - kept) * rowBytes),
                   (m_frameHeight - start + kept) * rowBytes);
