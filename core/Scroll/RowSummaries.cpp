@@ -1,5 +1,6 @@
 #include "RowSummaries.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -58,73 +59,102 @@ inline std::uint64_t horizontalSum(__m128i pair)
     return std::uint64_t(_mm_cvtsi128_si64(pair)) + std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pair, pair)));
 }
 
-// Sums r + 2g + b over `count` pixels, four at a time: the r and b bytes and
-// the g bytes are summed separately by the byte-sum instruction.
-std::uint64_t brightnessSum(const std::uint8_t* pixels, std::int64_t count)
-{
-    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
-    const __m128i green = _mm_set1_epi32(0x0000FF00);
-    const __m128i zero = _mm_setzero_si128();
-    __m128i sumRedBlue = zero;
-    __m128i sumGreen = zero;
-    std::int64_t x = 0;
-    for (; x + 4 <= count; x += 4) {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * x));
-        sumRedBlue = _mm_add_epi64(sumRedBlue, _mm_sad_epu8(_mm_and_si128(four, redBlue), zero));
-        sumGreen = _mm_add_epi64(sumGreen, _mm_sad_epu8(_mm_and_si128(four, green), zero));
+// Reads a row once for two summaries, four pixels at a time: the brightness
+// sums of its cells (r and b bytes, then g bytes, added up by the byte-sum
+// instruction) and whether every pixel has the first pixel's colour.
+class RowScanner {
+public:
+    explicit RowScanner(const std::uint8_t* row)
+        : m_first(colourOf(row)), m_expected(_mm_set1_epi32(int(m_first))), m_same(_mm_set1_epi32(-1))
+    {
     }
-    std::uint64_t sum = horizontalSum(sumRedBlue) + 2 * horizontalSum(sumGreen);
-    for (; x < count; ++x)
-        sum += pixels[4 * x] + 2 * pixels[4 * x + 1] + pixels[4 * x + 2];
-    return sum;
-}
 
-bool oneColour(const std::uint8_t* pixels, std::int64_t count)
-{
-    if (count <= 1)
-        return true;
-    const std::uint32_t first = colourOf(pixels);
-    const __m128i mask = _mm_set1_epi32(int(colourMask));
-    const __m128i expected = _mm_set1_epi32(int(first));
-    __m128i same = _mm_set1_epi32(-1);
-    std::int64_t x = 0;
-    for (; x + 4 <= count; x += 4) {
-        const __m128i four = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * x)), mask);
-        same = _mm_and_si128(same, _mm_cmpeq_epi32(four, expected));
+    // The sum of r + 2g + b over `count` pixels, which are also compared.
+    std::uint64_t brightness(const std::uint8_t* pixels, std::int64_t count)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i sumRedBlue = zero;
+        __m128i sumGreen = zero;
+        std::int64_t x = 0;
+        for (; x + 4 <= count; x += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * x));
+            sumRedBlue = _mm_add_epi64(sumRedBlue, _mm_sad_epu8(_mm_and_si128(four, m_redBlue), zero));
+            sumGreen = _mm_add_epi64(sumGreen, _mm_sad_epu8(_mm_and_si128(four, m_green), zero));
+            m_same = _mm_and_si128(m_same, _mm_cmpeq_epi32(_mm_and_si128(four, m_colour), m_expected));
+        }
+        std::uint64_t sum = horizontalSum(sumRedBlue) + 2 * horizontalSum(sumGreen);
+        for (; x < count; ++x) {
+            const std::uint8_t* p = pixels + 4 * x;
+            sum += p[0] + 2 * p[1] + p[2];
+            m_tailSame = m_tailSame && colourOf(p) == m_first;
+        }
+        return sum;
     }
-    bool result = _mm_movemask_epi8(same) == 0xFFFF;
-    for (; x < count; ++x)
-        result = result && colourOf(pixels + 4 * x) == first;
-    return result;
-}
+
+    // Compares pixels that belong to no cell.
+    void compare(const std::uint8_t* pixels, std::int64_t count)
+    {
+        for (std::int64_t x = 0; x < count; ++x)
+            m_tailSame = m_tailSame && colourOf(pixels + 4 * x) == m_first;
+    }
+
+    bool oneColour() const { return m_tailSame && _mm_movemask_epi8(m_same) == 0xFFFF; }
+
+private:
+    const __m128i m_redBlue = _mm_set1_epi32(0x00FF00FF);
+    const __m128i m_green = _mm_set1_epi32(0x0000FF00);
+    const __m128i m_colour = _mm_set1_epi32(int(colourMask));
+    std::uint32_t m_first;
+    __m128i m_expected;
+    __m128i m_same;
+    bool m_tailSame = true;
+};
 
 #else
 
-std::uint64_t brightnessSum(const std::uint8_t* pixels, std::int64_t count)
-{
-    std::uint64_t sum = 0;
-    for (std::int64_t x = 0; x < count; ++x)
-        sum += pixels[4 * x] + 2 * pixels[4 * x + 1] + pixels[4 * x + 2];
-    return sum;
-}
+class RowScanner {
+public:
+    explicit RowScanner(const std::uint8_t* row) : m_first(colourOf(row)) {}
 
-bool oneColour(const std::uint8_t* pixels, std::int64_t count)
-{
-    const std::uint32_t first = count > 0 ? colourOf(pixels) : 0;
-    bool result = true;
-    for (std::int64_t x = 1; x < count; ++x)
-        result = result && colourOf(pixels + 4 * x) == first;
-    return result;
-}
+    std::uint64_t brightness(const std::uint8_t* pixels, std::int64_t count)
+    {
+        std::uint64_t sum = 0;
+        for (std::int64_t x = 0; x < count; ++x) {
+            const std::uint8_t* p = pixels + 4 * x;
+            sum += p[0] + 2 * p[1] + p[2];
+            m_same = m_same && colourOf(p) == m_first;
+        }
+        return sum;
+    }
+
+    void compare(const std::uint8_t* pixels, std::int64_t count)
+    {
+        for (std::int64_t x = 0; x < count; ++x)
+            m_same = m_same && colourOf(pixels + 4 * x) == m_first;
+    }
+
+    bool oneColour() const { return m_same; }
+
+private:
+    std::uint32_t m_first;
+    bool m_same = true;
+};
 
 #endif
 
-void signatureOf(const std::uint8_t* row, const CellLayout& layout, std::uint8_t* cells)
+// Writes the row's signature cells and returns whether it is plain.
+bool scanRow(const std::uint8_t* row, std::int64_t columns, const CellLayout& layout, std::uint8_t* cells)
 {
     std::memset(cells, 0, signatureCells);
+    if (columns <= 0)
+        return true;
+    RowScanner scanner(row);
     const auto divisor = std::uint64_t(4 * layout.width);
     for (std::int64_t cell = 0; cell < layout.count; ++cell)
-        cells[cell] = std::uint8_t(brightnessSum(row + 4 * cell * layout.width, layout.width) / divisor);
+        cells[cell] = std::uint8_t(scanner.brightness(row + 4 * cell * layout.width, layout.width) / divisor);
+    const std::int64_t covered = layout.count * layout.width;
+    scanner.compare(row + 4 * covered, columns - covered);
+    return scanner.oneColour();
 }
 
 } // namespace
@@ -136,18 +166,22 @@ void summarize(const std::uint8_t* pixels, std::int64_t bytesPerRow, std::int64_
     hashes.resize(std::size_t(rows));
     plain.resize(std::size_t(rows));
     signature.resize(std::size_t(rows) * signatureCells);
-    constexpr int lockstep = 4;
-    std::int64_t y = 0;
-    for (; y + lockstep <= rows; y += lockstep)
-        hashRows<lockstep>(pixels + y * bytesPerRow, bytesPerRow, columns, hashes.data() + y);
-    for (; y < rows; ++y)
-        hashRows<1>(pixels + y * bytesPerRow, bytesPerRow, columns, hashes.data() + y);
-
+    // Each block of rows is hashed, then read again for the other summaries
+    // while it is still in the cache.
     const CellLayout layout = cellLayout(columns);
-    for (y = 0; y < rows; ++y) {
-        const std::uint8_t* row = pixels + y * bytesPerRow;
-        plain[std::size_t(y)] = oneColour(row, columns) ? 1 : 0;
-        signatureOf(row, layout, signature.data() + y * signatureCells);
+    constexpr int lockstep = 4;
+    for (std::int64_t block = 0; block < rows; block += lockstep) {
+        const std::uint8_t* first = pixels + block * bytesPerRow;
+        const std::int64_t count = std::min<std::int64_t>(lockstep, rows - block);
+        if (count == lockstep)
+            hashRows<lockstep>(first, bytesPerRow, columns, hashes.data() + block);
+        else
+            for (std::int64_t y = 0; y < count; ++y)
+                hashRows<1>(first + y * bytesPerRow, bytesPerRow, columns, hashes.data() + block + y);
+        for (std::int64_t y = block; y < block + count; ++y) {
+            const std::uint8_t* row = pixels + y * bytesPerRow;
+            plain[std::size_t(y)] = scanRow(row, columns, layout, signature.data() + y * signatureCells) ? 1 : 0;
+        }
     }
 }
 

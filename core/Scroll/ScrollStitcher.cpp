@@ -59,14 +59,14 @@ void adviseHugePages(char* begin, qsizetype size)
 #endif
 }
 
-// Makes room for `needed` bytes in a buffer no one else shares, growing
-// geometrically (up to `most`) so that appending a frame's new rows is
-// usually a plain copy to the end.
-void reserveForAppend(QByteArray& data, qsizetype needed, qsizetype most)
+// Makes room for `needed` bytes in a buffer no one else shares, taking
+// `preferred` bytes when it has to move, so that appending a frame's new rows
+// is usually a plain copy to the end.
+void reserveForAppend(QByteArray& data, qsizetype needed, qsizetype preferred)
 {
     if (data.isDetached() && needed <= data.capacity())
         return;
-    const qsizetype capacity = std::max(needed, std::min(most, 2 * data.size()));
+    const qsizetype capacity = std::max(needed, preferred);
     QByteArray grown(capacity, Qt::Uninitialized);
     adviseHugePages(grown.data(), capacity);
     std::memcpy(grown.data(), data.constData(), std::size_t(data.size()));
@@ -96,7 +96,7 @@ std::int64_t ScrollStitcher::height() const
     return m_data.size() / (4 * m_width);
 }
 
-PixelImage ScrollStitcher::image() const { return PixelImage(m_width, height(), m_scale, m_width > 0 ? m_data : QByteArray()); }
+PixelImage ScrollStitcher::image() const { return PixelImage(m_width, height(), m_scale, m_data); }
 
 ScrollStitcher::Frame ScrollStitcher::summarize(const PixelImage& frame) const
 {
@@ -156,11 +156,12 @@ void ScrollStitcher::append(const PixelImage& frame, std::int64_t newRows, std::
 {
     const std::int64_t rowBytes = 4 * m_width;
     const std::int64_t start = m_frameHeight - newRows;
-    const std::int64_t kept = std::min(start, footer);
-    reserveForAppend(m_data, (height() + newRows) * rowBytes, m_limit * rowBytes);
-    m_data.chop(kept * rowBytes);
-    m_data.append(reinterpret_cast<const char*>(frame.bytes() + (start - kept) * rowBytes),
-                  (m_frameHeight - start + kept) * rowBytes);
+    const std::int64_t replaced = std::min(start, footer);
+    // Doubling keeps the copies on growth rare; the limit bounds the room.
+    reserveForAppend(m_data, (height() + newRows) * rowBytes, std::min(m_limit, 2 * height()) * rowBytes);
+    m_data.chop(replaced * rowBytes);
+    m_data.append(reinterpret_cast<const char*>(frame.bytes() + (start - replaced) * rowBytes),
+                  (m_frameHeight - start + replaced) * rowBytes);
 }
 
 // How many rows the content moved up from one frame to the next (negative
