@@ -53,40 +53,50 @@ CellLayout cellLayout(std::int64_t columns)
 }
 
 #if defined(__SSE2__)
-
 inline std::uint64_t horizontalSum(__m128i pair)
 {
     return std::uint64_t(_mm_cvtsi128_si64(pair)) + std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pair, pair)));
 }
+#endif
 
-// Reads a row once for two summaries, four pixels at a time: the brightness
-// sums of its cells (r and b bytes, then g bytes, added up by the byte-sum
-// instruction) and whether every pixel has the first pixel's colour.
+// Reads a row once for two summaries: the brightness sums of its cells and
+// whether every pixel has the first pixel's colour. With SSE2, four pixels at
+// a time: the r and b bytes, then the g bytes, are added up by the byte-sum
+// instruction, and the colours compared in one go.
 class RowScanner {
 public:
-    explicit RowScanner(const std::uint8_t* row)
-        : m_first(colourOf(row)), m_expected(_mm_set1_epi32(int(m_first))), m_same(_mm_set1_epi32(-1))
+    explicit RowScanner(const std::uint8_t* row) : m_first(colourOf(row))
     {
+#if defined(__SSE2__)
+        m_expected = _mm_set1_epi32(int(m_first));
+        m_vectorSame = _mm_set1_epi32(-1);
+#endif
     }
 
     // The sum of r + 2g + b over `count` pixels, which are also compared.
     std::uint64_t brightness(const std::uint8_t* pixels, std::int64_t count)
     {
+        std::uint64_t sum = 0;
+        std::int64_t x = 0;
+#if defined(__SSE2__)
+        const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
+        const __m128i green = _mm_set1_epi32(0x0000FF00);
+        const __m128i colour = _mm_set1_epi32(int(colourMask));
         const __m128i zero = _mm_setzero_si128();
         __m128i sumRedBlue = zero;
         __m128i sumGreen = zero;
-        std::int64_t x = 0;
         for (; x + 4 <= count; x += 4) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * x));
-            sumRedBlue = _mm_add_epi64(sumRedBlue, _mm_sad_epu8(_mm_and_si128(four, m_redBlue), zero));
-            sumGreen = _mm_add_epi64(sumGreen, _mm_sad_epu8(_mm_and_si128(four, m_green), zero));
-            m_same = _mm_and_si128(m_same, _mm_cmpeq_epi32(_mm_and_si128(four, m_colour), m_expected));
+            sumRedBlue = _mm_add_epi64(sumRedBlue, _mm_sad_epu8(_mm_and_si128(four, redBlue), zero));
+            sumGreen = _mm_add_epi64(sumGreen, _mm_sad_epu8(_mm_and_si128(four, green), zero));
+            m_vectorSame = _mm_and_si128(m_vectorSame, _mm_cmpeq_epi32(_mm_and_si128(four, colour), m_expected));
         }
-        std::uint64_t sum = horizontalSum(sumRedBlue) + 2 * horizontalSum(sumGreen);
+        sum = horizontalSum(sumRedBlue) + 2 * horizontalSum(sumGreen);
+#endif
         for (; x < count; ++x) {
             const std::uint8_t* p = pixels + 4 * x;
             sum += p[0] + 2 * p[1] + p[2];
-            m_tailSame = m_tailSame && colourOf(p) == m_first;
+            m_same = m_same && colourOf(p) == m_first;
         }
         return sum;
     }
@@ -95,52 +105,26 @@ public:
     void compare(const std::uint8_t* pixels, std::int64_t count)
     {
         for (std::int64_t x = 0; x < count; ++x)
-            m_tailSame = m_tailSame && colourOf(pixels + 4 * x) == m_first;
-    }
-
-    bool oneColour() const { return m_tailSame && _mm_movemask_epi8(m_same) == 0xFFFF; }
-
-private:
-    const __m128i m_redBlue = _mm_set1_epi32(0x00FF00FF);
-    const __m128i m_green = _mm_set1_epi32(0x0000FF00);
-    const __m128i m_colour = _mm_set1_epi32(int(colourMask));
-    std::uint32_t m_first;
-    __m128i m_expected;
-    __m128i m_same;
-    bool m_tailSame = true;
-};
-
-#else
-
-class RowScanner {
-public:
-    explicit RowScanner(const std::uint8_t* row) : m_first(colourOf(row)) {}
-
-    std::uint64_t brightness(const std::uint8_t* pixels, std::int64_t count)
-    {
-        std::uint64_t sum = 0;
-        for (std::int64_t x = 0; x < count; ++x) {
-            const std::uint8_t* p = pixels + 4 * x;
-            sum += p[0] + 2 * p[1] + p[2];
-            m_same = m_same && colourOf(p) == m_first;
-        }
-        return sum;
-    }
-
-    void compare(const std::uint8_t* pixels, std::int64_t count)
-    {
-        for (std::int64_t x = 0; x < count; ++x)
             m_same = m_same && colourOf(pixels + 4 * x) == m_first;
     }
 
-    bool oneColour() const { return m_same; }
+    bool oneColour() const
+    {
+#if defined(__SSE2__)
+        return m_same && _mm_movemask_epi8(m_vectorSame) == 0xFFFF;
+#else
+        return m_same;
+#endif
+    }
 
 private:
     std::uint32_t m_first;
     bool m_same = true;
-};
-
+#if defined(__SSE2__)
+    __m128i m_expected;
+    __m128i m_vectorSame;
 #endif
+};
 
 // Writes the row's signature cells and returns whether it is plain.
 bool scanRow(const std::uint8_t* row, std::int64_t columns, const CellLayout& layout, std::uint8_t* cells)
