@@ -1,5 +1,7 @@
 #include "UserDefaults/JsonFileUserDefaults.h"
 
+#include "EnvironmentGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -189,11 +191,6 @@ TEST_F(JsonFileUserDefaultsTest, AFailedWriteIsReportedAndTheValueStillReads)
 
 TEST(JsonFileUserDefaults, TheStandardFileLivesInTheConfigFolder)
 {
-    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", "/tmp/kelvra-config-test");
+    const test::EnvironmentGuard config("XDG_CONFIG_HOME", "/tmp/kelvra-config-test");
     EXPECT_EQ(JsonFileUserDefaults::standardFilePath(), "/tmp/kelvra-config-test/kelvra/settings.json");
-    if (previous.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", previous);
 }

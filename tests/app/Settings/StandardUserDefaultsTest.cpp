@@ -1,5 +1,7 @@
 #include "Settings/StandardUserDefaults.h"
 
+#include "EnvironmentGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -23,8 +25,7 @@ void collectAppErrors(QtMsgType type, const QMessageLogContext& context, const Q
 TEST(StandardUserDefaults, ABrokenSettingsFileGivesOneLogLine)
 {
     QTemporaryDir config;
-    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const test::EnvironmentGuard configHome("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QDir().mkpath(config.filePath("kelvra"));
     QFile file(config.filePath("kelvra/settings.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -35,7 +36,6 @@ TEST(StandardUserDefaults, ABrokenSettingsFileGivesOneLogLine)
     const QtMessageHandler previousHandler = qInstallMessageHandler(collectAppErrors);
     const auto defaults = makeStandardUserDefaults();
     qInstallMessageHandler(previousHandler);
-    previous.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", previous);
 
     EXPECT_EQ(defaults->filePath(), config.filePath("kelvra/settings.json"));
     ASSERT_EQ(s_appErrors.size(), 1);

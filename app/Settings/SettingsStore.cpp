@@ -1,0 +1,250 @@
+#include "SettingsStore.h"
+
+#include "Settings/SettingsKeys.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kelvra {
+
+namespace {
+
+QString expandingTilde(const QString& path)
+{
+    if (path == u"~")
+        return QDir::homePath();
+    if (path.startsWith(u"~/"))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
+// Where images go when the user chose no folder: the Desktop; on desktops
+// without one, Pictures; else home.
+QString defaultSaveFolder()
+{
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::PicturesLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return QDir::cleanPath(folder);
+    }
+    return QDir::homePath();
+}
+
+double registeredDouble(QLatin1StringView key) { return SettingsKeys::defaults().value(key).toDouble(); }
+
+} // namespace
+
+SettingsStore::SettingsStore(std::unique_ptr<UserDefaults> defaults, QObject* parent)
+    : QObject(parent), m_defaults(std::move(defaults))
+{
+}
+
+SettingsStore::~SettingsStore() = default;
+
+void SettingsStore::set(const QVariant& value, const QString& key)
+{
+    m_defaults->setObject(value, key);
+    ++m_revision;
+    emit changed();
+}
+
+void SettingsStore::migrateColorFormat()
+{
+    const QString stored = m_defaults->stringForKey(SettingsKeys::colorFormat).value_or(QString());
+    if (m_defaults->exists(SettingsKeys::extraColorFormats))
+        return; // already in the current form
+    if (stored == u"hexLower")
+        m_defaults->setObject(true, SettingsKeys::lowercaseHex);
+    const ColorFormat format = colorFormatFromStored(stored).value_or(ColorFormat::hex);
+    // An optional format chosen before formats could be enabled stays enabled.
+    const QStringList extras = isOptional(format) ? QStringList{rawValue(format)} : QStringList{};
+    m_defaults->setObject(extras, SettingsKeys::extraColorFormats);
+    m_defaults->setObject(rawValue(format), SettingsKeys::colorFormat);
+}
+
+std::optional<std::uint32_t> SettingsStore::storedUInt32(const QString& key) const
+{
+    const std::int64_t value = m_defaults->integerForKey(key);
+    if (value < 0 || value > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+double SettingsStore::finiteDouble(const QString& key, double fallback) const
+{
+    const double value = m_defaults->doubleForKey(key);
+    return std::isfinite(value) ? value : fallback;
+}
+
+HotkeySpec SettingsStore::hotkey() const
+{
+    const auto keyCode = storedUInt32(SettingsKeys::hotkeyKeyCode);
+    const auto modifiers = storedUInt32(SettingsKeys::hotkeyModifiers);
+    if (!keyCode || !modifiers)
+        return HotkeySpec::defaultSpec();
+    return {*keyCode, *modifiers};
+}
+
+void SettingsStore::setHotkey(HotkeySpec spec)
+{
+    m_defaults->setObject(qint64(spec.keyCode), SettingsKeys::hotkeyKeyCode);
+    set(qint64(spec.modifiers), SettingsKeys::hotkeyModifiers);
+}
+
+std::optional<HotkeySpec> SettingsStore::textHotkey() const
+{
+    if (!m_defaults->exists(SettingsKeys::textHotkeyKeyCode))
+        return std::nullopt;
+    const auto keyCode = storedUInt32(SettingsKeys::textHotkeyKeyCode);
+    const auto modifiers = storedUInt32(SettingsKeys::textHotkeyModifiers);
+    if (!keyCode || !modifiers)
+        return std::nullopt;
+    return HotkeySpec{*keyCode, *modifiers};
+}
+
+void SettingsStore::setTextHotkey(std::optional<HotkeySpec> spec)
+{
+    // The key code goes last: its presence is what makes a text shortcut.
+    m_defaults->setObject(spec ? QVariant(qint64(spec->modifiers)) : QVariant(), SettingsKeys::textHotkeyModifiers);
+    set(spec ? QVariant(qint64(spec->keyCode)) : QVariant(), SettingsKeys::textHotkeyKeyCode);
+}
+
+AfterCaptureAction SettingsStore::afterCapture() const
+{
+    const QString raw = m_defaults->stringForKey(SettingsKeys::afterCapture).value_or(QString());
+    return afterCaptureActionFromRawValue(raw).value_or(AfterCaptureAction::openEditor);
+}
+
+void SettingsStore::setAfterCapture(AfterCaptureAction action) { set(rawValue(action), SettingsKeys::afterCapture); }
+
+bool SettingsStore::showCursor() const { return m_defaults->boolForKey(SettingsKeys::showCursor); }
+void SettingsStore::setShowCursor(bool on) { set(on, SettingsKeys::showCursor); }
+bool SettingsStore::playSound() const { return m_defaults->boolForKey(SettingsKeys::playSound); }
+void SettingsStore::setPlaySound(bool on) { set(on, SettingsKeys::playSound); }
+bool SettingsStore::closeAfterCopy() const { return m_defaults->boolForKey(SettingsKeys::closeAfterCopy); }
+void SettingsStore::setCloseAfterCopy(bool on) { set(on, SettingsKeys::closeAfterCopy); }
+bool SettingsStore::closeAfterSave() const { return m_defaults->boolForKey(SettingsKeys::closeAfterSave); }
+void SettingsStore::setCloseAfterSave(bool on) { set(on, SettingsKeys::closeAfterSave); }
+bool SettingsStore::lowercaseHex() const { return m_defaults->boolForKey(SettingsKeys::lowercaseHex); }
+void SettingsStore::setLowercaseHex(bool on) { set(on, SettingsKeys::lowercaseHex); }
+bool SettingsStore::mergeTextLines() const { return m_defaults->boolForKey(SettingsKeys::mergeTextLines); }
+void SettingsStore::setMergeTextLines(bool on) { set(on, SettingsKeys::mergeTextLines); }
+
+ColorFormat SettingsStore::colorFormat() const
+{
+    const QString stored = m_defaults->stringForKey(SettingsKeys::colorFormat).value_or(QString());
+    const ColorFormat format = colorFormatFromStored(stored).value_or(ColorFormat::hex);
+    const std::vector<ColorFormat> offered = enabledColorFormats(extraColorFormats());
+    return std::ranges::find(offered, format) != offered.end() ? format : ColorFormat::hex;
+}
+
+void SettingsStore::setColorFormat(ColorFormat format) { set(rawValue(format), SettingsKeys::colorFormat); }
+
+std::set<ColorFormat> SettingsStore::extraColorFormats() const
+{
+    std::set<ColorFormat> formats;
+    for (const QString& raw : m_defaults->stringArrayForKey(SettingsKeys::extraColorFormats).value_or(QStringList())) {
+        if (const auto format = colorFormatFromRawValue(raw))
+            formats.insert(*format);
+    }
+    return formats;
+}
+
+void SettingsStore::setExtraColorFormats(const std::set<ColorFormat>& formats)
+{
+    QStringList raw;
+    for (ColorFormat format : formats)
+        raw.append(rawValue(format));
+    std::ranges::sort(raw); // by string, so the stored list does not depend on the enumeration's order
+    set(raw, SettingsKeys::extraColorFormats);
+}
+
+MeasurementUnit SettingsStore::measureUnit() const
+{
+    const QString raw = m_defaults->stringForKey(SettingsKeys::measureUnit).value_or(QString());
+    return measurementUnitFromRawValue(raw).value_or(MeasurementUnit::points);
+}
+
+void SettingsStore::setMeasureUnit(MeasurementUnit unit) { set(rawValue(unit), SettingsKeys::measureUnit); }
+
+ImageFormat SettingsStore::imageFormat() const
+{
+    const QString raw = m_defaults->stringForKey(SettingsKeys::imageFormat).value_or(QString());
+    return imageFormatFromRawValue(raw).value_or(ImageFormat::png);
+}
+
+void SettingsStore::setImageFormat(ImageFormat format) { set(rawValue(format), SettingsKeys::imageFormat); }
+
+double SettingsStore::jpegQuality() const
+{
+    const double quality = finiteDouble(SettingsKeys::jpegQuality, registeredDouble(SettingsKeys::jpegQuality));
+    return std::clamp(quality, 0.0, 1.0);
+}
+
+void SettingsStore::setJpegQuality(double quality) { set(quality, SettingsKeys::jpegQuality); }
+
+QString SettingsStore::saveDirectory() const
+{
+    const QString stored = m_defaults->stringForKey(SettingsKeys::saveDirectory).value_or(QString());
+    if (stored.isEmpty())
+        return defaultSaveFolder();
+    return QDir::cleanPath(QFileInfo(expandingTilde(stored)).absoluteFilePath());
+}
+
+void SettingsStore::setSaveDirectory(const QString& path) { set(path, SettingsKeys::saveDirectory); }
+
+int SettingsStore::thumbnailTimeout() const
+{
+    const std::int64_t seconds = m_defaults->integerForKey(SettingsKeys::thumbnailTimeout);
+    return static_cast<int>(
+        std::clamp<std::int64_t>(seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void SettingsStore::setThumbnailTimeout(int seconds) { set(seconds, SettingsKeys::thumbnailTimeout); }
+
+int SettingsStore::historyLimit() const
+{
+    const std::int64_t limit = m_defaults->integerForKey(SettingsKeys::historyLimit);
+    return static_cast<int>(std::clamp<std::int64_t>(limit, minimumHistoryLimit, maximumHistoryLimit));
+}
+
+void SettingsStore::setHistoryLimit(int limit) { set(limit, SettingsKeys::historyLimit); }
+
+std::optional<QByteArray> SettingsStore::backdropStyleData() const
+{
+    return m_defaults->dataForKey(SettingsKeys::backdropStyle);
+}
+
+void SettingsStore::setBackdropStyleData(const QByteArray& json) { set(json, SettingsKeys::backdropStyle); }
+
+RGBA8 SettingsStore::strokeColor() const
+{
+    const std::optional<QByteArray> data = m_defaults->dataForKey(SettingsKeys::strokeColor);
+    const QJsonDocument document = QJsonDocument::fromJson(data.value_or(QByteArray()));
+    return RGBA8::fromJson(document.object()).value_or(AnnotationStyle::defaultStyle().strokeColor);
+}
+
+void SettingsStore::setStrokeColor(RGBA8 color)
+{
+    set(QJsonDocument(color.toJson()).toJson(QJsonDocument::Compact), SettingsKeys::strokeColor);
+}
+
+AnnotationStyle SettingsStore::defaultStyle() const
+{
+    AnnotationStyle style;
+    style.strokeColor = strokeColor();
+    style.strokeWidth = finiteDouble(SettingsKeys::strokeWidth, registeredDouble(SettingsKeys::strokeWidth));
+    style.fillColor = std::nullopt;
+    style.fontSize = finiteDouble(SettingsKeys::fontSize, registeredDouble(SettingsKeys::fontSize));
+    style.opacity = 1;
+    return style;
+}
+
+} // namespace kelvra

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "Annotations/AnnotationStyle.h"
+#include "Color/ColorFormat.h"
+#include "Color/RGBA8.h"
+#include "Measurement/MeasurementUnit.h"
+#include "Settings/AfterCaptureAction.h"
+#include "Settings/HotkeySpec.h"
+#include "Settings/ImageFormat.h"
+#include "UserDefaults/UserDefaults.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace kelvra {
+
+// The one object through which the program reads and writes its settings.
+// It keeps no copy: every read goes to the user defaults and every write
+// straight to them, so there is nothing to apply or invalidate.
+//
+// Every write through the store adds 1 to revision() and emits changed()
+// once; observers of any setting re-read what they need. Writes made on
+// defaults() directly (the colour-format migration, "onboarding.done")
+// notify nobody.
+//
+// Values that are missing, of the wrong type or out of range read as a
+// fallback (see each reader); nothing is rewritten by reading. Main thread
+// only.
+class SettingsStore final : public QObject {
+    Q_OBJECT
+public:
+    explicit SettingsStore(std::unique_ptr<UserDefaults> defaults, QObject* parent = nullptr);
+    ~SettingsStore() override;
+
+    UserDefaults& defaults() const { return *m_defaults; }
+    std::int64_t revision() const { return m_revision; }
+
+    // The single notifying write: stores the value under the key (an invalid
+    // QVariant removes the key), then adds 1 to the revision.
+    void set(const QVariant& value, const QString& key);
+
+    // Brings colour-format settings of earlier versions into the current form
+    // ("color.extraFormats" present). Once per launch, right after the
+    // defaults are registered; writes directly, notifying nobody.
+    void migrateColorFormat();
+
+    // The capture shortcut. A key code or modifiers outside 0...2^32-1 read
+    // as HotkeySpec::defaultSpec(). Writing stores both keys, notifying once.
+    HotkeySpec hotkey() const;
+    void setHotkey(HotkeySpec spec);
+    // The text-capture shortcut; absent when no key code is stored or a
+    // stored number is outside 0...2^32-1. Missing modifiers read 0.
+    std::optional<HotkeySpec> textHotkey() const;
+    void setTextHotkey(std::optional<HotkeySpec> spec);
+
+    AfterCaptureAction afterCapture() const; // anything unknown: openEditor
+    void setAfterCapture(AfterCaptureAction action);
+
+    bool showCursor() const;
+    void setShowCursor(bool on);
+    bool playSound() const;
+    void setPlaySound(bool on);
+    bool closeAfterCopy() const;
+    void setCloseAfterCopy(bool on);
+    bool closeAfterSave() const;
+    void setCloseAfterSave(bool on);
+    bool lowercaseHex() const;
+    void setLowercaseHex(bool on);
+    bool mergeTextLines() const;
+    void setMergeTextLines(bool on);
+
+    // The stored format (legacy names included) when it is offered with the
+    // enabled extras; hex otherwise. The stored value is kept either way, so
+    // enabling its format again brings it back.
+    ColorFormat colorFormat() const;
+    void setColorFormat(ColorFormat format);
+    // Unknown names are skipped. Stored as raw values in ascending order.
+    std::set<ColorFormat> extraColorFormats() const;
+    void setExtraColorFormats(const std::set<ColorFormat>& formats);
+
+    MeasurementUnit measureUnit() const; // anything unknown: points
+    void setMeasureUnit(MeasurementUnit unit);
+    ImageFormat imageFormat() const; // anything unknown: png
+    void setImageFormat(ImageFormat format);
+
+    // 0...1; a stored value beyond reads as the nearer end, a non-finite one
+    // as the registered default.
+    double jpegQuality() const;
+    void setJpegQuality(double quality);
+
+    // The folder for saved images, as an absolute path: the stored path with
+    // a leading "~" expanded; when none is stored (or an empty one), the
+    // Desktop, else Pictures, else the home folder, the first that exists.
+    QString saveDirectory() const;
+    void setSaveDirectory(const QString& path);
+
+    // Seconds; below 1 means never. Saturates at the int range.
+    int thumbnailTimeout() const;
+    void setThumbnailTimeout(int seconds);
+
+    // Kept within 1...100: the history keeps at least one capture, and
+    // the settings window offers no more than 100.
+    static constexpr int minimumHistoryLimit = 1;
+    static constexpr int maximumHistoryLimit = 100;
+    int historyLimit() const;
+    void setHistoryLimit(int limit);
+
+    // The editor's backdrop as its JSON bytes; the backdrop type decodes them
+    // (absent or undecodable data mean its default backdrop).
+    std::optional<QByteArray> backdropStyleData() const;
+    void setBackdropStyleData(const QByteArray& json);
+
+    // Absent or undecodable data read the default style's colour.
+    RGBA8 strokeColor() const;
+    void setStrokeColor(RGBA8 color);
+
+    // The style new annotations start with: strokeColor(), the stored stroke
+    // width and font size (not clamped; non-finite ones read the defaults),
+    // no fill, opaque.
+    AnnotationStyle defaultStyle() const;
+
+signals:
+    void changed();
+
+private:
+    std::optional<std::uint32_t> storedUInt32(const QString& key) const;
+    double finiteDouble(const QString& key, double fallback) const;
+
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::int64_t m_revision = 0;
+};
+
+} // namespace kelvra
