@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -48,6 +47,21 @@ protected:
 };
 
 constexpr HotkeySpec captureDefault{7, 0x300};
+
+// Counts the store's change signals while it lives.
+class ChangeCounter {
+public:
+    explicit ChangeCounter(SettingsStore& store)
+        : m_connection(QObject::connect(&store, &SettingsStore::changed, [this] { ++m_count; }))
+    {
+    }
+    ~ChangeCounter() { QObject::disconnect(m_connection); }
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+    QMetaObject::Connection m_connection;
+};
 
 } // namespace
 
@@ -105,10 +119,10 @@ TEST_F(SettingsStoreTest, EveryWriteThroughTheStoreNotifiesExactlyOnce)
         {"raw set", [&] { store->set(4.5, SettingsKeys::strokeWidth); }},
         {"raw removal", [&] { store->set(QVariant(), SettingsKeys::fontSize); }},
     };
-    QSignalSpy spy(store.get(), &SettingsStore::changed);
+    const ChangeCounter spy(*store);
     for (const auto& [name, write] : writes) {
         const std::int64_t before = store->revision();
-        const int signalsBefore = int(spy.count());
+        const int signalsBefore = spy.count();
         write();
         EXPECT_EQ(store->revision(), before + 1) << name;
         EXPECT_EQ(spy.count(), signalsBefore + 1) << name;
@@ -201,7 +215,7 @@ TEST(SettingsStoreMigration, OlderColorFormatsMoveToTheCurrentForm)
         SettingsStore store(std::move(memory));
         store.defaults().registerDefaults(SettingsKeys::defaults());
         store.defaults().setObject(c.stored, SettingsKeys::colorFormat);
-        QSignalSpy spy(&store, &SettingsStore::changed);
+        const ChangeCounter spy(store);
         store.migrateColorFormat();
         EXPECT_EQ(store.defaults().stringForKey(SettingsKeys::colorFormat), c.format);
         EXPECT_EQ(store.defaults().stringArrayForKey(SettingsKeys::extraColorFormats), c.extras);
