@@ -37,8 +37,6 @@ QString defaultSaveFolder()
     return QDir::homePath();
 }
 
-double registeredDouble(QLatin1StringView key) { return SettingsKeys::defaults().value(key).toDouble(); }
-
 } // namespace
 
 SettingsStore::SettingsStore(std::unique_ptr<UserDefaults> defaults, QObject* parent)
@@ -77,10 +75,13 @@ std::optional<std::uint32_t> SettingsStore::storedUInt32(const QString& key) con
     return static_cast<std::uint32_t>(value);
 }
 
-double SettingsStore::finiteDouble(const QString& key, double fallback) const
+double SettingsStore::finiteDouble(QLatin1StringView key) const
 {
     const double value = m_defaults->doubleForKey(key);
-    return std::isfinite(value) ? value : fallback;
+    if (std::isfinite(value))
+        return value;
+    // Only a program can store such a number (JSON holds none): its registered value.
+    return SettingsKeys::defaults().value(key).toDouble();
 }
 
 HotkeySpec SettingsStore::hotkey() const
@@ -184,7 +185,7 @@ void SettingsStore::setImageFormat(ImageFormat format) { set(rawValue(format), S
 
 double SettingsStore::jpegQuality() const
 {
-    const double quality = finiteDouble(SettingsKeys::jpegQuality, registeredDouble(SettingsKeys::jpegQuality));
+    const double quality = finiteDouble(SettingsKeys::jpegQuality);
     return std::clamp(quality, 0.0, 1.0);
 }
 
@@ -240,9 +241,9 @@ AnnotationStyle SettingsStore::defaultStyle() const
 {
     AnnotationStyle style;
     style.strokeColor = strokeColor();
-    style.strokeWidth = finiteDouble(SettingsKeys::strokeWidth, registeredDouble(SettingsKeys::strokeWidth));
+    style.strokeWidth = finiteDouble(SettingsKeys::strokeWidth);
     style.fillColor = std::nullopt;
-    style.fontSize = finiteDouble(SettingsKeys::fontSize, registeredDouble(SettingsKeys::fontSize));
+    style.fontSize = finiteDouble(SettingsKeys::fontSize);
     style.opacity = 1;
     return style;
 }

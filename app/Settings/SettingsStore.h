@@ -130,7 +130,8 @@ signals:
 
 private:
     std::optional<std::uint32_t> storedUInt32(const QString& key) const;
-    double finiteDouble(const QString& key, double fallback) const;
+    // The stored number, or the key's registered value when it is not finite.
+    double finiteDouble(QLatin1StringView key) const;
 
     std::unique_ptr<UserDefaults> m_defaults;
     std::int64_t m_revision = 0;
