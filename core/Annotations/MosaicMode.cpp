@@ -1,5 +1,7 @@
 #include "MosaicMode.h"
 
+#include "Settings/RawValue.h"
+
 namespace kelvra {
 
 QString rawValue(MosaicMode mode)
@@ -15,11 +17,7 @@ QString rawValue(MosaicMode mode)
 
 std::optional<MosaicMode> mosaicModeFromRawValue(QStringView raw)
 {
-    for (MosaicMode mode : allMosaicModes) {
-        if (raw == rawValue(mode))
-            return mode;
-    }
-    return std::nullopt;
+    return caseWithRawValue<MosaicMode>(allMosaicModes, raw);
 }
 
 } // namespace kelvra

@@ -1,5 +1,7 @@
 #include "ColorFormat.h"
 
+#include "Settings/RawValue.h"
+
 namespace kelvra {
 
 namespace {
@@ -40,10 +42,7 @@ bool isOptional(ColorFormat format) { return format > ColorFormat::hsl; }
 
 std::optional<ColorFormat> colorFormatFromRawValue(const QString& raw)
 {
-    for (ColorFormat format : allColorFormats)
-        if (raw == QLatin1String(names(format).raw))
-            return format;
-    return std::nullopt;
+    return caseWithRawValue<ColorFormat>(allColorFormats, raw);
 }
 
 std::optional<ColorFormat> colorFormatFromStored(const QString& stored)

@@ -1,5 +1,7 @@
 #include "MeasureAxis.h"
 
+#include "Settings/RawValue.h"
+
 namespace kelvra {
 
 QString rawValue(MeasureAxis axis)
@@ -17,11 +19,7 @@ QString rawValue(MeasureAxis axis)
 
 std::optional<MeasureAxis> measureAxisFromRawValue(QStringView raw)
 {
-    for (MeasureAxis axis : allMeasureAxes) {
-        if (raw == rawValue(axis))
-            return axis;
-    }
-    return std::nullopt;
+    return caseWithRawValue<MeasureAxis>(allMeasureAxes, raw);
 }
 
 } // namespace kelvra

@@ -1,5 +1,7 @@
 #include "MeasurementUnit.h"
 
+#include "Settings/RawValue.h"
+
 namespace kelvra {
 
 QString rawValue(MeasurementUnit unit)
@@ -26,11 +28,7 @@ QString title(MeasurementUnit unit)
 
 std::optional<MeasurementUnit> measurementUnitFromRawValue(QStringView raw)
 {
-    for (MeasurementUnit unit : allMeasurementUnits) {
-        if (raw == rawValue(unit))
-            return unit;
-    }
-    return std::nullopt;
+    return caseWithRawValue<MeasurementUnit>(allMeasurementUnits, raw);
 }
 
 } // namespace kelvra

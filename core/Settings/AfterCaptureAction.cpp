@@ -1,5 +1,7 @@
 #include "AfterCaptureAction.h"
 
+#include "Settings/RawValue.h"
+
 namespace kelvra {
 
 namespace {
@@ -29,10 +31,7 @@ QString title(AfterCaptureAction action) { return QString::fromLatin1(textsOf(ac
 
 std::optional<AfterCaptureAction> afterCaptureActionFromRawValue(QStringView raw)
 {
-    for (AfterCaptureAction action : allAfterCaptureActions)
-        if (rawValue(action) == raw)
-            return action;
-    return std::nullopt;
+    return caseWithRawValue<AfterCaptureAction>(allAfterCaptureActions, raw);
 }
 
 } // namespace kelvra

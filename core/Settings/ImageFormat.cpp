@@ -1,5 +1,7 @@
 #include "ImageFormat.h"
 
+#include "Settings/RawValue.h"
+
 namespace kelvra {
 
 namespace {
@@ -29,10 +31,7 @@ QString title(ImageFormat format) { return QString::fromLatin1(textsOf(format).t
 
 std::optional<ImageFormat> imageFormatFromRawValue(QStringView raw)
 {
-    for (ImageFormat format : allImageFormats)
-        if (rawValue(format) == raw)
-            return format;
-    return std::nullopt;
+    return caseWithRawValue<ImageFormat>(allImageFormats, raw);
 }
 
 } // namespace kelvra
