@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 namespace kelvra {
 
 HotkeyManager::HotkeyManager(std::unique_ptr<HotkeyBackend> backend) : m_backend(std::move(backend)) {}

@@ -1,6 +1,7 @@
 #include "Hotkey/HotkeyManager.h"
 
 #include "Hotkey/FakeHotkeyBackend.h"
+#include "LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 using namespace kelvra;
+using test::LogCatcher;
 using Slot = HotkeyManager::Slot;
 
 namespace {
@@ -17,28 +19,6 @@ constexpr std::uint32_t command = CarbonModifiers::command;
 constexpr std::uint32_t shift = CarbonModifiers::shift;
 constexpr std::uint32_t option = CarbonModifiers::option;
 constexpr HotkeyIdentity ours(std::uint32_t id) { return {HotkeyManager::signature, id}; }
-
-struct LoggedLine {
-    QtMsgType type;
-    QString category;
-    QString message;
-};
-
-// Collects what reaches Qt's message handler while it lives.
-class LogCatcher {
-public:
-    LogCatcher() { s_lines.clear(), m_previous = qInstallMessageHandler(&LogCatcher::handle); }
-    ~LogCatcher() { qInstallMessageHandler(m_previous); }
-    const std::vector<LoggedLine>& lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        s_lines.push_back({type, QString::fromUtf8(context.category), message});
-    }
-    static inline std::vector<LoggedLine> s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 class HotkeyManagerTest : public ::testing::Test {
 protected:

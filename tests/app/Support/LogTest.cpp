@@ -1,6 +1,7 @@
 #include "Support/Log.h"
 
 #include "LocaleGuard.h"
+#include "LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -12,32 +13,7 @@
 #include <vector>
 
 using namespace kelvra;
-
-namespace {
-
-struct LoggedLine {
-    QtMsgType type;
-    QString category;
-    QString message;
-};
-
-// Collects what reaches Qt's message handler while it lives.
-class LogCatcher {
-public:
-    LogCatcher() { s_lines.clear(), m_previous = qInstallMessageHandler(&LogCatcher::handle); }
-    ~LogCatcher() { qInstallMessageHandler(m_previous); }
-    const std::vector<LoggedLine>& lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        s_lines.push_back({type, QString::fromUtf8(context.category), message});
-    }
-    static inline std::vector<LoggedLine> s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
-} // namespace
+using test::LogCatcher;
 
 TEST(Log, PlaceholdersTakeTheirArgumentsAndArgumentsAreNeverFormats)
 {
