@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Editor/Export/ImageEncoder.h"
+#include "Editor/Export/SavePanel.h"
+#include "Settings/ImageFormat.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QWidget;
+
+namespace kelvra {
+
+// The settings a save reads: the folder for saved images (an absolute path,
+// "~" already expanded), the format of default names and the JPEG quality.
+struct SaveSettings {
+    QString saveDirectory;
+    ImageFormat imageFormat = ImageFormat::png;
+    double jpegQuality = 0.9;
+};
+
+// Why a save to the default folder failed, in words for the log.
+class FileSaveError : public std::runtime_error {
+public:
+    explicit FileSaveError(const QString& reason) : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// The one way an image becomes a file, so that the capture flow, the
+// editor, pins and thumbnails write the same names and formats.
+namespace FileSaver {
+
+// "Kelvra yyyy-MM-dd 'at' HH.mm.ss" in the user's locale and time zone, then
+// "." and the format's extension, e.g. "Kelvra 2025-03-03 at 14.05.09.png".
+QString defaultFilename(ImageFormat format, const QDateTime& date);
+
+// JPEG for the extensions "jpg" and "jpeg" in any case, PNG for anything
+// else (the user may type any name in the save panel).
+ImageFormat formatForPath(const QString& path);
+
+// Writes the image to the save folder without asking, creating the folder
+// and its parents when missing, and returns the written file. The name is
+// defaultFilename() for `date`; when that file exists, " 2", " 3" ... go
+// before the extension, so two saves within one second keep both images.
+// The file appears whole or not at all. Throws FileSaveError when the folder
+// cannot be made, the image cannot be encoded or the file cannot be written.
+QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings& settings,
+                           const ImageEncoder& encode, const QDateTime& date = QDateTime::currentDateTime());
+
+// Lets the user choose a place and a name, then writes the file (replacing
+// one the user chose to replace). `completion` is called exactly once: with
+// the written file, or with nothing when the user cancelled or the write
+// failed; a failure is logged here ("save failed: ..."), never thrown.
+void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWidget* window, SavePanel& panel,
+            const ImageEncoder& encode, std::function<void(std::optional<QUrl>)> completion);
+
+} // namespace FileSaver
+
+} // namespace kelvra

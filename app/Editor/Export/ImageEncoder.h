@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Settings/ImageFormat.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <functional>
+#include <optional>
+
+namespace kelvra {
+
+// Turns an image into the bytes of a PNG or JPEG file whose resolution says
+// how large it is in points (72 x scale dots per inch). jpegQuality (0...1)
+// is used only for JPEG. No bytes when the image cannot be encoded.
+//
+// Export, the clipboard and the history take the encoder as a parameter so
+// that they all write the same files.
+using ImageEncoder =
+    std::function<std::optional<QByteArray>(const QImage& image, double scale, ImageFormat format, double jpegQuality)>;
+
+} // namespace kelvra

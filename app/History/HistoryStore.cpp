@@ -1,0 +1,340 @@
+#include "HistoryStore.h"
+
+#include "Geometry/Rounding.h"
+#include "Support/AtomicFile.h"
+#include "Support/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvra {
+
+namespace {
+
+const QString fileKey = QStringLiteral("file");
+const QString scaleKey = QStringLiteral("scale");
+const QString dateKey = QStringLiteral("date");
+
+// Dates are stored in seconds since 1 January 2001 00:00:00 UTC.
+constexpr qint64 referenceDateMilliseconds = 978'307'200'000;
+// History PNGs are encoded as every PNG export is; PNG ignores the quality.
+constexpr double pngQuality = 0.9;
+// The menu draws thumbnails at 48 x 32 points; they are made at twice that
+// in pixels so that they stay sharp on a scale-2 screen.
+constexpr int thumbnailWidthPoints = 48;
+constexpr int thumbnailHeightPoints = 32;
+constexpr int thumbnailPixelsPerPoint = 2;
+
+double secondsSinceReferenceDate(const QDateTime& date)
+{
+    return double(date.toMSecsSinceEpoch() - referenceDateMilliseconds) / 1000.0;
+}
+
+QDateTime dateFromSecondsSinceReferenceDate(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(saturatingAdd(saturatingRound(seconds * 1000.0), referenceDateMilliseconds),
+                                          Qt::UTC);
+}
+
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(u'/') && !name.contains(QChar(u'\0'));
+}
+
+QDateTime systemNow() { return QDateTime::currentDateTimeUtc(); }
+
+// The locale's time pattern with seconds but without the time zone: the
+// long time format with its zone fields ("t", outside quotes) left out.
+QString timeWithSecondsFormat(const QLocale& locale)
+{
+    const QString longFormat = locale.timeFormat(QLocale::LongFormat);
+    QString format;
+    bool quoted = false;
+    for (QChar c : longFormat) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (c == u't' && !quoted)
+            continue;
+        format += c;
+    }
+    return format.trimmed();
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(int limit, QString directory, ImageEncoder encode, Clock clock, QObject* parent)
+    : QObject(parent),
+      m_dir(std::move(directory)),
+      m_encode(std::move(encode)),
+      m_clock(clock ? std::move(clock) : Clock(systemNow)),
+      m_limit(std::max(1, limit))
+{
+    m_writers.setThreadPriority(QThread::LowPriority);
+    QDir().mkpath(m_dir); // a failure shows later as files that cannot be written
+    load();
+}
+
+HistoryStore::~HistoryStore()
+{
+    // A capture taken just before quitting is still kept.
+    m_writers.waitForDone();
+    recordFinishedWrites();
+}
+
+QString HistoryStore::defaultDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kelvra/History");
+}
+
+QString HistoryStore::indexPath() const { return filePath(QStringLiteral("index.json")); }
+
+QString HistoryStore::filePath(const QString& file) const { return m_dir + u'/' + file; }
+
+void HistoryStore::setLimit(int limit) { m_limit = std::max(1, limit); }
+
+bool HistoryStore::isUsableFileName(const QString& file) const
+{
+    return isPlainFileName(file) && !QFileInfo(filePath(file)).isSymLink();
+}
+
+// --- The index -------------------------------------------------------------
+
+QByteArray HistoryStore::encodeIndex(const QList<Record>& records)
+{
+    QJsonArray array;
+    for (const Record& record : records) {
+        array.append(QJsonObject{{fileKey, record.file},
+                                 {scaleKey, record.scale},
+                                 {dateKey, secondsSinceReferenceDate(record.date)}});
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<HistoryStore::Record>> HistoryStore::decodeIndex(const QByteArray& json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isArray())
+        return std::nullopt;
+    QList<Record> records;
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject object = value.toObject();
+        const QJsonValue file = object.value(fileKey);
+        const QJsonValue scale = object.value(scaleKey);
+        const QJsonValue date = object.value(dateKey);
+        if (!value.isObject() || !file.isString() || !scale.isDouble() || !date.isDouble())
+            return std::nullopt;
+        records.append(Record{file.toString(), scale.toDouble(), dateFromSecondsSinceReferenceDate(date.toDouble())});
+    }
+    return records;
+}
+
+void HistoryStore::load()
+{
+    QFile index(indexPath());
+    std::optional<QList<Record>> decoded;
+    if (index.open(QIODevice::ReadOnly))
+        decoded = decodeIndex(index.readAll());
+    if (!decoded) {
+        // A damaged or missing index loses no capture: the PNGs name their
+        // own time. The next addition writes a fresh index.
+        m_records = recordsFromFileNames();
+        return;
+    }
+    QSet<QString> seen;
+    for (const Record& record : *decoded) {
+        // One record per file: trimming a second record of a file would
+        // delete the image the first still lists.
+        if (!isUsableFileName(record.file) || !std::isfinite(record.scale) || record.scale <= 0 ||
+            seen.contains(record.file))
+            continue;
+        seen.insert(record.file);
+        m_records.append(record);
+    }
+}
+
+QList<HistoryStore::Record> HistoryStore::recordsFromFileNames() const
+{
+    static const QRegularExpression captureName(QStringLiteral("^([0-9]{1,18})\\.png$"));
+    QList<Record> records;
+    const QFileInfoList files = QDir(m_dir).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo& info : files) {
+        const QRegularExpressionMatch match = captureName.match(info.fileName());
+        if (!match.hasMatch())
+            continue;
+        const qint64 milliseconds = match.captured(1).toLongLong();
+        records.append(Record{info.fileName(), fallbackScale, QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC)});
+    }
+    std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.date > b.date; });
+    return records;
+}
+
+void HistoryStore::writeIndex()
+{
+    if (const std::optional<QString> failure = writeFileAtomically(indexPath(), encodeIndex(m_records)))
+        Log::error(Log::app(), "history write failed: %s", *failure);
+}
+
+// --- Adding ------------------------------------------------------------------
+
+// The capture's millisecond, or the next one that no record, pending write
+// or file in the folder uses yet: two captures in one millisecond keep both.
+QString HistoryStore::nextFreeFileName() const
+{
+    for (qint64 milliseconds = m_clock().toMSecsSinceEpoch();; ++milliseconds) {
+        const QString file = QString::number(milliseconds) + QStringLiteral(".png");
+        const bool recorded = std::any_of(m_records.begin(), m_records.end(),
+                                          [&](const Record& record) { return record.file == file; });
+        const QFileInfo info(filePath(file));
+        if (!recorded && !m_pendingFiles.contains(file) && !info.exists() && !info.isSymLink())
+            return file;
+    }
+}
+
+void HistoryStore::add(const QImage& image, double scale)
+{
+    const QString file = nextFreeFileName();
+    m_pendingFiles.insert(file);
+    m_writers.start([this, image, scale, file] { writePng(image, scale, file); });
+}
+
+// Runs on a background thread.
+void HistoryStore::writePng(const QImage& image, double scale, const QString& file)
+{
+    FinishedWrite finished;
+    finished.file = file;
+    finished.scale = scale;
+    const std::optional<QByteArray> png = m_encode(image, scale, ImageFormat::png, pngQuality);
+    finished.encoded = png.has_value();
+    if (png) {
+        const QString path = filePath(file);
+        QFile out(path);
+        // NewOnly: never replaces a file that appeared under the name. A write
+        // that fails leaves a record without a file, which is not listed.
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(*png) == png->size() && out.flush()) {
+            out.close();
+            finished.thumbnail = Thumbnail{stampOf(path), makeThumbnail(image)};
+        }
+    }
+    {
+        const std::lock_guard lock(m_finishedMutex);
+        m_finished.push_back(std::move(finished));
+    }
+    QMetaObject::invokeMethod(this, &HistoryStore::recordFinishedWrites, Qt::QueuedConnection);
+}
+
+void HistoryStore::recordFinishedWrites()
+{
+    std::vector<FinishedWrite> finished;
+    {
+        const std::lock_guard lock(m_finishedMutex);
+        finished.swap(m_finished);
+    }
+    if (finished.empty())
+        return;
+    bool recorded = false;
+    for (FinishedWrite& write : finished) {
+        m_pendingFiles.remove(write.file);
+        if (!write.encoded)
+            continue;
+        if (write.thumbnail)
+            m_thumbnails.insert(write.file, std::move(*write.thumbnail));
+        m_records.prepend(Record{write.file, write.scale, m_clock()});
+        recorded = true;
+    }
+    if (!recorded)
+        return;
+    trimToLimit();
+    writeIndex();
+}
+
+void HistoryStore::trimToLimit()
+{
+    while (m_records.size() > m_limit) {
+        const Record oldest = m_records.takeLast();
+        m_thumbnails.remove(oldest.file);
+        if (isUsableFileName(oldest.file))
+            QFile::remove(filePath(oldest.file)); // a failure leaves the file unlisted
+    }
+}
+
+// --- Listing -----------------------------------------------------------------
+
+QList<HistoryEntry> HistoryStore::entries()
+{
+    QList<HistoryEntry> entries;
+    for (const Record& record : m_records) {
+        const QString path = filePath(record.file);
+        const QFileInfo info(path);
+        if (!isPlainFileName(record.file) || info.isSymLink() || !info.isFile())
+            continue;
+        entries.append(HistoryEntry{QUrl::fromLocalFile(path), title(record.date),
+                                    thumbnail(record.file, FileStamp{info.size(), info.lastModified()}),
+                                    record.scale});
+    }
+    return entries;
+}
+
+double HistoryStore::scale(const QUrl& url) const
+{
+    const QString file = url.fileName();
+    for (const Record& record : m_records) {
+        if (record.file == file)
+            return record.scale;
+    }
+    return fallbackScale;
+}
+
+QString HistoryStore::title(const QDateTime& date)
+{
+    const QLocale locale;
+    const QDateTime local = date.toLocalTime();
+    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(local.time(), timeWithSecondsFormat(locale));
+}
+
+// --- Thumbnails ------------------------------------------------------------
+
+HistoryStore::FileStamp HistoryStore::stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return FileStamp{info.size(), info.lastModified()};
+}
+
+QImage HistoryStore::makeThumbnail(const QImage& image)
+{
+    // Stretched to the box whatever the capture's proportions, as the menu
+    // lays its items out.
+    QImage thumbnail = image.scaled(thumbnailWidthPoints * thumbnailPixelsPerPoint,
+                                    thumbnailHeightPoints * thumbnailPixelsPerPoint, Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation);
+    thumbnail.setDevicePixelRatio(thumbnailPixelsPerPoint);
+    return thumbnail;
+}
+
+std::optional<QImage> HistoryStore::thumbnail(const QString& file, const FileStamp& stamp)
+{
+    const auto cached = m_thumbnails.constFind(file);
+    if (cached != m_thumbnails.constEnd() && cached->stamp == stamp)
+        return cached->image;
+    QImageReader reader(filePath(file));
+    const QImage image = reader.read();
+    std::optional<QImage> made;
+    if (!image.isNull())
+        made = makeThumbnail(image);
+    m_thumbnails.insert(file, Thumbnail{stamp, made});
+    return made;
+}
+
+} // namespace kelvra

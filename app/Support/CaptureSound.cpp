@@ -1,0 +1,12 @@
+#include "CaptureSound.h"
+
+#include "Sound/CanberraSoundPlayer.h"
+
+namespace kelvra {
+
+std::unique_ptr<SoundPlayer> makeCaptureSound()
+{
+    return std::make_unique<CanberraSoundPlayer>(QByteArrayLiteral("Kelvra"), QByteArrayLiteral("screen-capture"));
+}
+
+} // namespace kelvra

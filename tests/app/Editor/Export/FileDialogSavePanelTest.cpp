@@ -1,0 +1,89 @@
+#include "Editor/Export/FileDialogSavePanel.h"
+
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <vector>
+
+using namespace kelvra;
+
+namespace {
+
+QFileDialog* openDialog()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+struct Answers {
+    SavePanel::Completion completion()
+    {
+        return [this](std::optional<QString> path) { paths.push_back(std::move(path)); };
+    }
+    std::vector<std::optional<QString>> paths;
+};
+
+} // namespace
+
+TEST(FileDialogSavePanel, StartsInTheFolderWithTheNameAndAnswersTheChosenPath)
+{
+    QTemporaryDir root;
+    FileDialogSavePanel panel;
+    Answers answers;
+    panel.run({root.path(), "Kelvra 2025-03-03 at 14.05.09.jpg"}, nullptr, answers.completion());
+    QPointer<QFileDialog> dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(root.path()).absolutePath());
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{root.filePath("Kelvra 2025-03-03 at 14.05.09.jpg")});
+    EXPECT_EQ(dialog->defaultSuffix(), "jpg");
+    EXPECT_TRUE(answers.paths.empty());
+
+    dialog->selectFile(root.filePath("chosen.png"));
+    static_cast<QDialog*>(dialog.data())->accept(); // QFileDialog makes its override protected
+    ASSERT_EQ(answers.paths.size(), 1u);
+    EXPECT_EQ(answers.paths[0], root.filePath("chosen.png"));
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.isNull(); })); // released after closing
+    EXPECT_EQ(answers.paths.size(), 1u);
+}
+
+TEST(FileDialogSavePanel, CancelAnswersNothingOnce)
+{
+    QTemporaryDir root;
+    FileDialogSavePanel panel;
+    Answers answers;
+    panel.run({root.path(), "a.png"}, nullptr, answers.completion());
+    QPointer<QFileDialog> dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    dialog->reject();
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.isNull(); }));
+    ASSERT_EQ(answers.paths.size(), 1u);
+    EXPECT_FALSE(answers.paths[0]);
+}
+
+TEST(FileDialogSavePanel, ASheetWhoseWindowClosesAnswersNothingOnce)
+{
+    QTemporaryDir root;
+    auto window = std::make_unique<QWidget>();
+    window->show();
+    FileDialogSavePanel panel;
+    Answers answers;
+    panel.run({root.path(), "a.png"}, window.get(), answers.completion());
+    QFileDialog* dialog = window->findChild<QFileDialog*>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    window.reset();
+    ASSERT_EQ(answers.paths.size(), 1u);
+    EXPECT_FALSE(answers.paths[0]);
+}

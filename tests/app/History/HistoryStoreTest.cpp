@@ -1,0 +1,366 @@
+#include "History/HistoryStore.h"
+
+#include "LogCatcher.h"
+#include "TestImageEncoder.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace kelvra;
+
+namespace {
+
+// 1 March 2025 12:00:00 UTC.
+constexpr qint64 startMilliseconds = 1'740'830'400'000;
+
+QImage solidImage(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QStringList pngFiles(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+}
+
+// A history in a temporary folder with a clock the test moves.
+class HistoryStoreTest : public testing::Test {
+protected:
+    std::unique_ptr<HistoryStore> makeStore(int limit, ImageEncoder encode = test::encodeWithQt)
+    {
+        return std::make_unique<HistoryStore>(limit, historyDir(), std::move(encode),
+                                              [this] { return QDateTime::fromMSecsSinceEpoch(now, Qt::UTC); });
+    }
+    QString historyDir() const { return root.filePath(QStringLiteral("Kelvra/History")); }
+    QString historyFile(const QString& name) const { return historyDir() + u'/' + name; }
+
+    // Adds one capture and waits until it is recorded.
+    void addAndWait(HistoryStore& store, const QImage& image, double scale = 2)
+    {
+        const qsizetype before = store.records().size();
+        const QString newest = store.records().isEmpty() ? QString() : store.records().first().file;
+        store.add(image, scale);
+        ASSERT_TRUE(test::waitUntil([&] {
+            return !store.records().isEmpty() &&
+                   (store.records().size() > before || store.records().first().file != newest);
+        }));
+    }
+
+    QTemporaryDir root;
+    qint64 now = startMilliseconds;
+};
+
+} // namespace
+
+TEST_F(HistoryStoreTest, TrimmingAtTheLimitDeletesExactlyTheOldestFile)
+{
+    auto store = makeStore(20);
+    for (int i = 0; i < 20; ++i) {
+        addAndWait(*store, solidImage(8, 8, QColor::fromHsv(i * 15, 200, 200)));
+        now += 1000;
+    }
+    const QStringList before = pngFiles(historyDir());
+    ASSERT_EQ(before.size(), 20);
+    const QString oldest = store->records().last().file;
+    EXPECT_EQ(oldest, QString::number(startMilliseconds) + ".png");
+
+    addAndWait(*store, solidImage(8, 8, Qt::black));
+
+    QStringList after = pngFiles(historyDir());
+    EXPECT_EQ(after.size(), 20);
+    EXPECT_FALSE(after.contains(oldest));
+    after.removeOne(store->records().first().file);
+    QStringList keptOld = before;
+    keptOld.removeOne(oldest);
+    EXPECT_EQ(after, keptOld);
+
+    // The index on disk holds the same 20 records, newest first.
+    const auto index = HistoryStore::decodeIndex(readFile(store->indexPath()));
+    ASSERT_TRUE(index);
+    EXPECT_EQ(*index, store->records());
+    for (qsizetype i = 1; i < index->size(); ++i)
+        EXPECT_GT((*index)[i - 1].date, (*index)[i].date);
+}
+
+TEST_F(HistoryStoreTest, ALowerLimitTakesEffectAtTheNextAddition)
+{
+    auto store = makeStore(5);
+    for (int i = 0; i < 5; ++i) {
+        addAndWait(*store, solidImage(4, 4, Qt::red));
+        now += 10;
+    }
+    store->setLimit(0);
+    EXPECT_EQ(store->limit(), 1);
+    EXPECT_EQ(store->records().size(), 5);
+    addAndWait(*store, solidImage(4, 4, Qt::blue));
+    EXPECT_EQ(store->records().size(), 1);
+    EXPECT_EQ(pngFiles(historyDir()), QStringList{store->records().first().file});
+}
+
+TEST_F(HistoryStoreTest, CapturesInTheSameMillisecondKeepBothImages)
+{
+    auto store = makeStore(20);
+    // A file nobody lists already holds the next millisecond's name.
+    QDir().mkpath(historyDir());
+    const QString stray = QString::number(startMilliseconds + 1) + ".png";
+    writeFile(historyFile(stray), "not ours");
+
+    store->add(solidImage(4, 4, Qt::red), 1);
+    store->add(solidImage(4, 4, Qt::green), 2);
+    ASSERT_TRUE(test::waitUntil([&] { return store->records().size() == 2; }));
+
+    QStringList files;
+    for (const HistoryStore::Record& record : store->records())
+        files << record.file;
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QString::number(startMilliseconds) + ".png",
+                                  QString::number(startMilliseconds + 2) + ".png"}));
+    EXPECT_EQ(readFile(historyFile(stray)), "not ours");
+    QSet<QRgb> colours;
+    for (const QString& file : files)
+        colours.insert(QImage(historyFile(file)).pixel(0, 0));
+    EXPECT_EQ(colours, (QSet<QRgb>{qRgb(255, 0, 0), qRgb(0, 255, 0)}));
+}
+
+TEST_F(HistoryStoreTest, ANewCaptureIsListedOnlyOnceItsFileIsWritten)
+{
+    auto store = makeStore(20);
+    store->add(solidImage(1000, 200, Qt::darkCyan), 2);
+    EXPECT_TRUE(store->entries().isEmpty());
+    EXPECT_TRUE(store->records().isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return !store->entries().isEmpty(); }));
+
+    const HistoryEntry entry = store->entries().first();
+    EXPECT_EQ(entry.url, QUrl::fromLocalFile(historyFile(QString::number(startMilliseconds) + ".png")));
+    EXPECT_EQ(entry.scale, 2);
+    EXPECT_EQ(entry.title, HistoryStore::title(QDateTime::fromMSecsSinceEpoch(startMilliseconds, Qt::UTC)));
+    ASSERT_TRUE(entry.thumbnail);
+    // Drawn at 48 x 32 points whatever the capture's proportions.
+    EXPECT_EQ(entry.thumbnail->deviceIndependentSize(), QSizeF(48, 32));
+    EXPECT_EQ(QImage(entry.url.toLocalFile()).size(), QSize(1000, 200));
+}
+
+TEST_F(HistoryStoreTest, AnImageThatCannotBeEncodedIsNotKept)
+{
+    auto store = makeStore(20, [](const QImage&, double, ImageFormat, double) { return std::optional<QByteArray>(); });
+    store->add(solidImage(4, 4, Qt::red), 2);
+    store.reset(); // waits for the background task
+    EXPECT_TRUE(pngFiles(historyDir()).isEmpty());
+    EXPECT_FALSE(QFile::exists(historyDir() + "/index.json"));
+}
+
+TEST_F(HistoryStoreTest, QuittingRightAfterACaptureStillRecordsIt)
+{
+    auto store = makeStore(20);
+    store->add(solidImage(4, 4, Qt::red), 3);
+    store.reset();
+    const auto reopened = makeStore(20);
+    ASSERT_EQ(reopened->records().size(), 1);
+    EXPECT_EQ(reopened->records().first().scale, 3);
+    EXPECT_EQ(reopened->entries().size(), 1);
+}
+
+TEST_F(HistoryStoreTest, ScaleIsMatchedByFileNameOnly)
+{
+    auto store = makeStore(20);
+    addAndWait(*store, solidImage(4, 4, Qt::red), 3);
+    const QString file = store->records().first().file;
+    EXPECT_EQ(store->scale(QUrl::fromLocalFile(historyFile(file))), 3);
+    EXPECT_EQ(store->scale(QUrl::fromLocalFile("/somewhere/else/" + file)), 3);
+    EXPECT_EQ(store->scale(QUrl::fromLocalFile("/somewhere/else/other.png")), HistoryStore::fallbackScale);
+}
+
+TEST_F(HistoryStoreTest, EntriesSkipMissingFilesButKeepTheirRecords)
+{
+    auto store = makeStore(20);
+    addAndWait(*store, solidImage(4, 4, Qt::red));
+    now += 5;
+    addAndWait(*store, solidImage(4, 4, Qt::blue));
+    ASSERT_TRUE(QFile::remove(historyFile(store->records().last().file)));
+    EXPECT_EQ(store->entries().size(), 1);
+    EXPECT_EQ(store->records().size(), 2);
+}
+
+TEST_F(HistoryStoreTest, ThumbnailsAreDecodedOncePerVersionOfAFile)
+{
+    {
+        auto writer = makeStore(20);
+        addAndWait(*writer, solidImage(300, 200, Qt::red));
+    }
+    auto store = makeStore(20);
+    ASSERT_EQ(store->entries().size(), 1);
+    ASSERT_TRUE(store->entries().first().thumbnail);
+    const QString path = historyFile(store->records().first().file);
+
+    // Same size and time, other bytes: the menu shows the kept thumbnail
+    // without reading the file again.
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const qint64 size = QFileInfo(path).size();
+    writeFile(path, QByteArray(size, 'x'));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(store->entries().first().thumbnail);
+
+    // A changed file is read again (and now is no image).
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified.addSecs(60), QFileDevice::FileModificationTime));
+    }
+    const QList<HistoryEntry> entries = store->entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_FALSE(entries.first().thumbnail);
+}
+
+TEST_F(HistoryStoreTest, AnUnreadableIndexKeepsEveryPngAndRebuildsTheRecords)
+{
+    const QByteArray brokenIndexes[] = {
+        "",
+        "[{\"file\":\"1.png\",\"sca",
+        "{\"file\":\"1.png\",\"scale\":2,\"date\":1}",
+        // One object without "scale" spoils the whole index.
+        "[{\"file\":\"1740830400000.png\",\"scale\":2,\"date\":762609600},{\"file\":\"x.png\",\"date\":1}]",
+        "[{\"file\":7,\"scale\":2,\"date\":1}]",
+        "[1e999]",
+    };
+    for (const QByteArray& broken : brokenIndexes) {
+        SCOPED_TRACE(broken.toStdString());
+        QDir(historyDir()).removeRecursively();
+        QDir().mkpath(historyDir());
+        const QStringList captures{"1740830400000.png", "1740830500000.png", "1740830450000.png"};
+        for (const QString& name : captures)
+            solidImage(4, 4, Qt::red).save(historyFile(name));
+        writeFile(historyFile("notes.png"), "a file the history did not write");
+        writeFile(historyFile("index.json"), broken);
+
+        now = startMilliseconds + 1'000'000;
+        auto store = makeStore(20);
+        QStringList listed;
+        for (const HistoryStore::Record& record : store->records()) {
+            listed << record.file;
+            EXPECT_EQ(record.scale, HistoryStore::fallbackScale);
+            EXPECT_EQ(record.date.toMSecsSinceEpoch(), record.file.chopped(4).toLongLong());
+        }
+        EXPECT_EQ(listed, (QStringList{"1740830500000.png", "1740830450000.png", "1740830400000.png"}));
+
+        addAndWait(*store, solidImage(4, 4, Qt::blue));
+        EXPECT_EQ(pngFiles(historyDir()).size(), 5);
+        const auto rewritten = HistoryStore::decodeIndex(readFile(store->indexPath()));
+        ASSERT_TRUE(rewritten);
+        EXPECT_EQ(rewritten->size(), 4);
+    }
+}
+
+TEST_F(HistoryStoreTest, IndexEntriesNamingAnythingButAPlainFileInTheFolderTouchNothing)
+{
+    QDir().mkpath(historyDir());
+    const QString outside = root.filePath("outside.png");
+    solidImage(4, 4, Qt::red).save(outside);
+    QDir().mkpath(historyDir() + "/sub");
+    const QString inner = historyDir() + "/sub/inner.png";
+    solidImage(4, 4, Qt::red).save(inner);
+    ASSERT_TRUE(QFile::link(outside, historyFile("link.png")));
+    solidImage(4, 4, Qt::red).save(historyFile("zero.png"));
+    solidImage(4, 4, Qt::red).save(historyFile("good.png"));
+    const QByteArray outsideBytes = readFile(outside);
+
+    const QByteArray index = "["
+                             "{\"file\":\"../../outside.png\",\"scale\":2,\"date\":1},"
+                             "{\"file\":\"" + outside.toUtf8() + "\",\"scale\":2,\"date\":2},"
+                             "{\"file\":\"sub/inner.png\",\"scale\":2,\"date\":3},"
+                             "{\"file\":\"link.png\",\"scale\":2,\"date\":4},"
+                             "{\"file\":\"..\",\"scale\":2,\"date\":5},"
+                             "{\"file\":\"\",\"scale\":2,\"date\":6},"
+                             "{\"file\":\"zero.png\",\"scale\":0,\"date\":7},"
+                             "{\"file\":\"zero.png\",\"scale\":-2,\"date\":8},"
+                             "{\"file\":\"good.png\",\"scale\":1.5,\"date\":9},"
+                             "{\"file\":\"good.png\",\"scale\":3,\"date\":10}"
+                             "]";
+    writeFile(historyFile("index.json"), index);
+
+    auto store = makeStore(1);
+    ASSERT_EQ(store->records().size(), 1);
+    EXPECT_EQ(store->records().first().file, "good.png");
+    EXPECT_EQ(store->records().first().scale, 1.5);
+    EXPECT_EQ(store->entries().size(), 1);
+    EXPECT_EQ(store->scale(QUrl::fromLocalFile(outside)), HistoryStore::fallbackScale);
+
+    // Trimming to a limit of 1 deletes only what the history may delete.
+    addAndWait(*store, solidImage(4, 4, Qt::blue));
+    now += 1;
+    addAndWait(*store, solidImage(4, 4, Qt::green));
+    EXPECT_EQ(readFile(outside), outsideBytes);
+    EXPECT_TRUE(QFile::exists(inner));
+    EXPECT_TRUE(QFileInfo(historyFile("link.png")).isSymLink());
+    EXPECT_TRUE(QFile::exists(historyFile("zero.png")));
+    EXPECT_FALSE(QFile::exists(historyFile("good.png")));
+    EXPECT_EQ(store->records().size(), 1);
+}
+
+TEST(HistoryStoreIndex, IsCompactJsonWithDatesInSecondsSince2001)
+{
+    const QList<HistoryStore::Record> records{
+        {"1740830400500.png", 2, QDateTime::fromMSecsSinceEpoch(1'740'830'400'500, Qt::UTC)},
+        {"978307200000.png", 1, QDateTime::fromMSecsSinceEpoch(978'307'200'000, Qt::UTC)},
+    };
+    const QByteArray json = HistoryStore::encodeIndex(records);
+    EXPECT_EQ(json, "[{\"date\":762523200.5,\"file\":\"1740830400500.png\",\"scale\":2},"
+                    "{\"date\":0,\"file\":\"978307200000.png\",\"scale\":1}]");
+    EXPECT_EQ(HistoryStore::decodeIndex(json), records);
+    // Keys in any order; other keys are ignored.
+    EXPECT_EQ(HistoryStore::decodeIndex("[{\"scale\":2,\"extra\":true,\"date\":0,\"file\":\"a.png\"}]"),
+              (QList<HistoryStore::Record>{{"a.png", 2, QDateTime::fromMSecsSinceEpoch(978'307'200'000, Qt::UTC)}}));
+    // Dates far out of range do not overflow.
+    const auto far = HistoryStore::decodeIndex("[{\"file\":\"a.png\",\"scale\":2,\"date\":1e300}]");
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->size(), 1);
+}
+
+TEST_F(HistoryStoreTest, AnIndexThatCannotBeWrittenIsLoggedAndTheRecordsKept)
+{
+    QDir().mkpath(historyDir() + "/index.json"); // a folder where the file should be
+    auto store = makeStore(20);
+    const test::LogCatcher log;
+    addAndWait(*store, solidImage(4, 4, Qt::red));
+    EXPECT_EQ(store->records().size(), 1);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines().front().type, QtCriticalMsg);
+    EXPECT_EQ(log.lines().front().category, "org.kelvra.Kelvra.app");
+    EXPECT_TRUE(log.lines().front().message.startsWith("history write failed: ")) << log.lines().front().message.toStdString();
+}
+
+TEST(HistoryStoreFolder, IsKelvraHistoryInTheDataHome)
+{
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "/tmp/kelvra-data-home");
+    EXPECT_EQ(HistoryStore::defaultDirectory(), "/tmp/kelvra-data-home/Kelvra/History");
+    if (previous.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", previous);
+}
