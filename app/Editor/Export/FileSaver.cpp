@@ -1,11 +1,21 @@
 #include "FileSaver.h"
 
+#include "Settings/SettingsStore.h"
 #include "Support/AtomicFile.h"
 #include "Support/Log.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+
+namespace kelvra {
+
+SaveSettings SaveSettings::from(const SettingsStore& settings)
+{
+    return SaveSettings{settings.saveDirectory(), settings.imageFormat(), settings.jpegQuality()};
+}
+
+} // namespace kelvra
 
 namespace kelvra::FileSaver {
 

@@ -16,6 +16,10 @@
 class QWidget;
 
 namespace kelvra {
+class SettingsStore;
+}
+
+namespace kelvra {
 
 // The settings a save reads: the folder for saved images (an absolute path,
 // "~" already expanded), the format of default names and the JPEG quality.
@@ -23,6 +27,9 @@ struct SaveSettings {
     QString saveDirectory;
     ImageFormat imageFormat = ImageFormat::png;
     double jpegQuality = 0.9;
+
+    // What the settings hold now.
+    static SaveSettings from(const SettingsStore& settings);
 };
 
 // Why a save to the default folder failed, in words for the log.

@@ -1,5 +1,6 @@
 #include "History/HistoryStore.h"
 
+#include "EnvironmentGuard.h"
 #include "LogCatcher.h"
 #include "TestImageEncoder.h"
 #include "WaitUntil.h"
@@ -356,11 +357,6 @@ TEST_F(HistoryStoreTest, AnIndexThatCannotBeWrittenIsLoggedAndTheRecordsKept)
 
 TEST(HistoryStoreFolder, IsKelvraHistoryInTheDataHome)
 {
-    const QByteArray previous = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", "/tmp/kelvra-data-home");
+    const test::EnvironmentGuard dataHome("XDG_DATA_HOME", "/tmp/kelvra-data-home");
     EXPECT_EQ(HistoryStore::defaultDirectory(), "/tmp/kelvra-data-home/Kelvra/History");
-    if (previous.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", previous);
 }

@@ -25,11 +25,19 @@ QFileDialog* openDialog()
     return nullptr;
 }
 
+// A panel run without a window, and its answers.
 struct Answers {
     SavePanel::Completion completion()
     {
         return [this](std::optional<QString> path) { paths.push_back(std::move(path)); };
     }
+    // The dialog it opened.
+    QFileDialog* runPanel(const SavePanelRequest& request)
+    {
+        panel.run(request, nullptr, completion());
+        return openDialog();
+    }
+    FileDialogSavePanel panel;
     std::vector<std::optional<QString>> paths;
 };
 
@@ -38,10 +46,8 @@ struct Answers {
 TEST(FileDialogSavePanel, StartsInTheFolderWithTheNameAndAnswersTheChosenPath)
 {
     QTemporaryDir root;
-    FileDialogSavePanel panel;
     Answers answers;
-    panel.run({root.path(), "Kelvra 2025-03-03 at 14.05.09.jpg"}, nullptr, answers.completion());
-    QPointer<QFileDialog> dialog = openDialog();
+    QPointer<QFileDialog> dialog = answers.runPanel({root.path(), "Kelvra 2025-03-03 at 14.05.09.jpg"});
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -61,10 +67,8 @@ TEST(FileDialogSavePanel, StartsInTheFolderWithTheNameAndAnswersTheChosenPath)
 TEST(FileDialogSavePanel, CancelAnswersNothingOnce)
 {
     QTemporaryDir root;
-    FileDialogSavePanel panel;
     Answers answers;
-    panel.run({root.path(), "a.png"}, nullptr, answers.completion());
-    QPointer<QFileDialog> dialog = openDialog();
+    QPointer<QFileDialog> dialog = answers.runPanel({root.path(), "a.png"});
     ASSERT_TRUE(dialog);
     dialog->reject();
     ASSERT_TRUE(test::waitUntil([&] { return dialog.isNull(); }));

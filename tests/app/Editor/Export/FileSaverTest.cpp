@@ -1,5 +1,8 @@
 #include "Editor/Export/FileSaver.h"
 
+#include "Settings/SettingsStore.h"
+#include "UserDefaults/MemoryUserDefaults.h"
+
 #include "LogCatcher.h"
 #include "TestImageEncoder.h"
 
@@ -167,14 +170,25 @@ TEST(FileSaver, AnImageThatCannotBeEncodedThrowsAndWritesNothing)
     EXPECT_TRUE(filesUnder(root.path()).isEmpty());
 }
 
+// Runs a save-as whose panel answers at once; the completions it received.
+std::vector<std::optional<QUrl>> saveAsAnswering(std::optional<QString> answer, const QString& saveDirectory,
+                                                 AnsweringSavePanel* panelSeen = nullptr)
+{
+    AnsweringSavePanel panel(std::move(answer));
+    std::vector<std::optional<QUrl>> completions;
+    FileSaver::saveAs(redImage(), 2, {saveDirectory, ImageFormat::png, 0.9}, nullptr, panel, test::encodeWithQt,
+                      [&](std::optional<QUrl> url) { completions.push_back(url); });
+    if (panelSeen)
+        *panelSeen = panel;
+    return completions;
+}
+
 TEST(FileSaver, SaveAsWritesWhereTheUserChoseInTheFormatOfTheTypedExtension)
 {
     QTemporaryDir root;
     const QString chosen = root.filePath("Shot.JPEG");
-    AnsweringSavePanel panel(chosen);
-    std::vector<std::optional<QUrl>> completions;
-    FileSaver::saveAs(redImage(), 2, {root.filePath("defaults"), ImageFormat::png, 0.9}, nullptr, panel,
-                      test::encodeWithQt, [&](std::optional<QUrl> url) { completions.push_back(url); });
+    AnsweringSavePanel panel(std::nullopt);
+    const auto completions = saveAsAnswering(chosen, root.filePath("defaults"), &panel);
     ASSERT_EQ(completions.size(), 1u);
     EXPECT_EQ(completions[0], QUrl::fromLocalFile(chosen));
     EXPECT_EQ(QImageReader(chosen).format(), "jpeg");
@@ -187,15 +201,8 @@ TEST(FileSaver, SaveAsWritesWhereTheUserChoseInTheFormatOfTheTypedExtension)
 TEST(FileSaver, SaveAsCancelledCallsBackOnceWithNothingAndWritesNothing)
 {
     QTemporaryDir root;
-    AnsweringSavePanel panel(std::nullopt);
     const test::LogCatcher log;
-    int calls = 0;
-    FileSaver::saveAs(redImage(), 1, {root.path(), ImageFormat::png, 0.9}, nullptr, panel, test::encodeWithQt,
-                      [&](std::optional<QUrl> url) {
-                          ++calls;
-                          EXPECT_FALSE(url);
-                      });
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(saveAsAnswering(std::nullopt, root.path()), std::vector<std::optional<QUrl>>{std::nullopt});
     EXPECT_TRUE(filesUnder(root.path()).isEmpty());
     EXPECT_TRUE(log.lines().empty());
 }
@@ -203,17 +210,23 @@ TEST(FileSaver, SaveAsCancelledCallsBackOnceWithNothingAndWritesNothing)
 TEST(FileSaver, SaveAsThatCannotWriteLogsAndCallsBackWithNothing)
 {
     QTemporaryDir root;
-    AnsweringSavePanel panel(root.filePath("missing/shot.png"));
     const test::LogCatcher log;
-    int calls = 0;
-    FileSaver::saveAs(redImage(), 1, {root.path(), ImageFormat::png, 0.9}, nullptr, panel, test::encodeWithQt,
-                      [&](std::optional<QUrl> url) {
-                          ++calls;
-                          EXPECT_FALSE(url);
-                      });
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(saveAsAnswering(root.filePath("missing/shot.png"), root.path()),
+              std::vector<std::optional<QUrl>>{std::nullopt});
     EXPECT_TRUE(filesUnder(root.path()).isEmpty());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines().front().category, "org.kelvra.Kelvra.editor");
     EXPECT_TRUE(log.lines().front().message.startsWith("save failed: "));
+}
+
+TEST(FileSaver, SaveSettingsAreReadFromTheSettingsStore)
+{
+    SettingsStore store(std::make_unique<MemoryUserDefaults>());
+    store.setSaveDirectory("/tmp/shots");
+    store.setImageFormat(ImageFormat::jpeg);
+    store.setJpegQuality(0.7);
+    const SaveSettings settings = SaveSettings::from(store);
+    EXPECT_EQ(settings.saveDirectory, "/tmp/shots");
+    EXPECT_EQ(settings.imageFormat, ImageFormat::jpeg);
+    EXPECT_EQ(settings.jpegQuality, 0.7);
 }
