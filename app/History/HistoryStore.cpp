@@ -74,7 +74,7 @@ QString timeWithSecondsFormat(const QLocale& locale)
 
 } // namespace
 
-HistoryStore::HistoryStore(int limit, QString directory, ImageEncoder encode, Clock clock, QObject* parent)
+HistoryStore::HistoryStore(int limit, QString directory, EncodeImage encode, Clock clock, QObject* parent)
     : QObject(parent),
       m_dir(std::move(directory)),
       m_encode(std::move(encode)),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Editor/Export/ImageEncoder.h"
+#include "Editor/Export/EncodeImage.h"
 #include "History/HistoryEntry.h"
 
 #include <QDateTime>
@@ -53,7 +53,7 @@ public:
     // Reads the index of the folder (created with its parents when missing).
     // A limit below 1 is taken as 1. The encoder is called on a background
     // thread, so it must keep no state.
-    HistoryStore(int limit, QString directory, ImageEncoder encode, Clock clock = {}, QObject* parent = nullptr);
+    HistoryStore(int limit, QString directory, EncodeImage encode, Clock clock = {}, QObject* parent = nullptr);
     // Waits for PNGs still being written and records them.
     ~HistoryStore() override;
 
@@ -126,7 +126,7 @@ private:
     static QImage makeThumbnail(const QImage& image);
 
     QString m_dir;
-    ImageEncoder m_encode;
+    EncodeImage m_encode;
     Clock m_clock;
     int m_limit = 1;
     QList<Record> m_records;

@@ -37,7 +37,7 @@ std::optional<QByteArray> tiffData(const QImage& image, double scale)
     return bytes;
 }
 
-void write(Pasteboard& pasteboard, const QImage& image, double scale, const ImageEncoder& encode)
+void write(Pasteboard& pasteboard, const QImage& image, double scale, const EncodeImage& encode)
 {
     QList<PasteboardItem> forms;
     if (std::optional<QByteArray> png = encode(image, scale, ImageFormat::png, pngQuality))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Editor/Export/ImageEncoder.h"
+#include "Editor/Export/EncodeImage.h"
 #include "Pasteboard/Pasteboard.h"
 
 #include <QImage>
@@ -20,7 +20,7 @@ inline const QString tiffType = QStringLiteral("image/tiff");
 // Both carry the size in points (pixels / scale) through their resolution.
 // A form that cannot be produced is left out; with neither, the pasteboard
 // is left empty.
-void write(Pasteboard& pasteboard, const QImage& image, double scale, const ImageEncoder& encode);
+void write(Pasteboard& pasteboard, const QImage& image, double scale, const EncodeImage& encode);
 
 // The image as an uncompressed TIFF at 72 x scale dots per inch. None when
 // it cannot be encoded or the scale is not a positive finite number.

@@ -23,7 +23,7 @@ namespace {
 
 // Encodes and writes atomically; throws FileSaveError.
 void writeImage(const QImage& image, double scale, const QString& path, double jpegQuality,
-                const ImageEncoder& encode)
+                const EncodeImage& encode)
 {
     const std::optional<QByteArray> data = encode(image, scale, formatForPath(path), jpegQuality);
     if (!data)
@@ -71,7 +71,7 @@ ImageFormat formatForPath(const QString& path)
 }
 
 QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings& settings,
-                           const ImageEncoder& encode, const QDateTime& date)
+                           const EncodeImage& encode, const QDateTime& date)
 {
     const QDir folder(settings.saveDirectory);
     if (!folder.mkpath(QStringLiteral(".")))
@@ -82,7 +82,7 @@ QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings
 }
 
 void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWidget* window, SavePanel& panel,
-            const ImageEncoder& encode, std::function<void(std::optional<QUrl>)> completion)
+            const EncodeImage& encode, std::function<void(std::optional<QUrl>)> completion)
 {
     const SavePanelRequest request{settings.saveDirectory,
                                    defaultFilename(settings.imageFormat, QDateTime::currentDateTime())};

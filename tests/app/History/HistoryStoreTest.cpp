@@ -49,7 +49,7 @@ QStringList pngFiles(const QString& dir)
 // A history in a temporary folder with a clock the test moves.
 class HistoryStoreTest : public testing::Test {
 protected:
-    std::unique_ptr<HistoryStore> makeStore(int limit, ImageEncoder encode = test::encodeWithQt)
+    std::unique_ptr<HistoryStore> makeStore(int limit, EncodeImage encode = test::encodeWithQt)
     {
         return std::make_unique<HistoryStore>(limit, historyDir(), std::move(encode),
                                               [this] { return QDateTime::fromMSecsSinceEpoch(now, Qt::UTC); });

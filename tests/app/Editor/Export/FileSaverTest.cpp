@@ -43,7 +43,7 @@ QStringList filesUnder(const QString& dir)
 
 // An encoder that notes what it was asked for and answers with the real one.
 struct RecordingEncoder {
-    ImageEncoder encoder()
+    EncodeImage encoder()
     {
         return [this](const QImage& image, double scale, ImageFormat format, double quality) {
             calls.push_back({format, quality, scale});

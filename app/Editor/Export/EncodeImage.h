@@ -16,7 +16,7 @@ namespace kelvra {
 //
 // Export, the clipboard and the history take the encoder as a parameter so
 // that they all write the same files.
-using ImageEncoder =
+using EncodeImage =
     std::function<std::optional<QByteArray>(const QImage& image, double scale, ImageFormat format, double jpegQuality)>;
 
 } // namespace kelvra
