@@ -1,0 +1,128 @@
+#include "Capture/ScreenSnapshotService.h"
+
+#include "Capture/X11ScreenCapturer.h"
+#include "Geometry/Rounding.h"
+#include "Screen/CoordinateSpaces.h"
+#include "Support/CaptureLog.h"
+#include "Support/MainThread.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace kelvra {
+
+namespace {
+
+// The requests of one snapshot, filled in as they finish.
+struct Batch {
+    explicit Batch(std::size_t count) : shots(count), remaining(count) {}
+    std::mutex mutex;
+    std::vector<std::optional<RawShot>> shots; // by display position
+    std::optional<CaptureError> error;          // the first failure to finish
+    std::size_t remaining;
+    // Set by the first failure: requests that have not started yet are not
+    // made, as their pictures would be dropped.
+    std::atomic<bool> cancelled{false};
+};
+
+CaptureOutcome<std::vector<DisplaySnapshot>> pairWithScreens(const std::vector<RawShot>& shots,
+                                                             const ScreenSnapshotService::ScreenLookup& screenForDisplay)
+{
+    std::vector<DisplaySnapshot> snapshots;
+    for (const RawShot& shot : shots) {
+        auto screen = screenForDisplay(shot.displayID);
+        if (!screen) {
+            qCCritical(captureLog()).noquote() << QString::asprintf("no NSScreen for display %u", shot.displayID);
+            continue;
+        }
+        const double scale = double(shot.image.width()) / screen->frame.width();
+        qCDebug(captureLog()).noquote() << QString::asprintf("display %u: %ldx%ld scale %f", shot.displayID,
+                                                             long(shot.image.width()), long(shot.image.height()), scale);
+        snapshots.push_back(DisplaySnapshot{shot.displayID, std::move(*screen), shot.image, scale});
+    }
+    if (snapshots.empty())
+        return CaptureError::noDisplays();
+    return snapshots;
+}
+
+} // namespace
+
+ScreenSnapshotService::ScreenSnapshotService()
+    : ScreenSnapshotService(std::make_shared<X11ScreenCapturer>(),
+                            [](std::uint32_t displayID) { return CoordinateSpaces::screen(displayID); })
+{
+}
+
+ScreenSnapshotService::ScreenSnapshotService(std::shared_ptr<ScreenCapturer> capturer, ScreenLookup screenForDisplay)
+    : m_capturer(std::move(capturer)), m_screenForDisplay(std::move(screenForDisplay))
+{
+}
+
+ScreenshotConfiguration ScreenSnapshotService::configuration(const Display& display, bool showCursor)
+{
+    const double scale = display.pointPixelScale;
+    return {QSize(saturatingInt(roundHalfAwayFromZero(display.width * scale)),
+                  saturatingInt(roundHalfAwayFromZero(display.height * scale))),
+            showCursor};
+}
+
+CaptureOutcome<RawShot> ScreenSnapshotService::capture(ScreenCapturer& capturer, const Display& display, bool showCursor)
+{
+    auto image = capturer.screenshot(display, configuration(display, showCursor));
+    if (auto* error = std::get_if<CaptureError>(&image))
+        return std::move(*error);
+    QImage& picture = std::get<QImage>(image);
+    if (picture.isNull())
+        return CaptureError::failed(QStringLiteral("The screenshot of display %1 came back empty.").arg(display.displayID));
+    return RawShot{display.displayID, std::move(picture)};
+}
+
+void ScreenSnapshotService::snapshotAllDisplays(bool showCursor, QObject* receiver, Completion completion) const
+{
+    const QPointer<QObject> guard(receiver);
+    auto listed = m_capturer->shareableDisplays();
+    if (auto* error = std::get_if<CaptureError>(&listed)) {
+        runOnMainThread(guard, [completion, error = *error] { completion(error); });
+        return;
+    }
+    const std::vector<Display> displays = std::get<std::vector<Display>>(std::move(listed));
+    if (displays.empty()) {
+        runOnMainThread(guard, [completion] { completion(CaptureError::noDisplays()); });
+        return;
+    }
+
+    auto batch = std::make_shared<Batch>(displays.size());
+    const auto finish = [batch, guard, completion, screenForDisplay = m_screenForDisplay] {
+        runOnMainThread(guard, [batch, completion, screenForDisplay] {
+            if (batch->error) {
+                completion(*batch->error);
+                return;
+            }
+            std::vector<RawShot> shots;
+            for (auto& shot : batch->shots)
+                shots.push_back(std::move(*shot));
+            completion(pairWithScreens(shots, screenForDisplay));
+        });
+    };
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+        screenReadThreads().start([capturer = m_capturer, batch, finish, display = displays[i], i, showCursor] {
+            std::optional<CaptureOutcome<RawShot>> outcome;
+            if (!batch->cancelled)
+                outcome = capture(*capturer, display, showCursor);
+            const std::lock_guard lock(batch->mutex);
+            if (outcome) {
+                if (auto* error = std::get_if<CaptureError>(&*outcome)) {
+                    if (!batch->error)
+                        batch->error = std::move(*error);
+                    batch->cancelled = true;
+                } else {
+                    batch->shots[i] = std::get<RawShot>(std::move(*outcome));
+                }
+            }
+            if (--batch->remaining == 0)
+                finish();
+        });
+    }
+}
+
+} // namespace kelvra

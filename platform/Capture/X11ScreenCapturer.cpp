@@ -1,0 +1,165 @@
+#include "Capture/X11ScreenCapturer.h"
+
+#include "Screen/DisplayLayout.h"
+#include "X11/X11Connection.h"
+#include "X11/XcbPointer.h"
+
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+#include <QColorSpace>
+#include <QPainter>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace kelvra {
+
+using x11::X11Connection;
+using x11::XcbError;
+
+namespace {
+
+constexpr auto pictureFormat = QImage::Format_ARGB32_Premultiplied;
+
+CaptureError readFailure(const XcbError& error)
+{
+    if (!error)
+        return CaptureError::failed(QStringLiteral("The connection to the X server was lost."));
+    return CaptureError::failed(QStringLiteral("Reading the screen failed (X error %1).").arg(error->error_code));
+}
+
+// The area through a shared-memory segment that becomes the picture's own
+// buffer, so the pixels are never copied. None when the server refuses
+// shared memory (another machine, another IPC namespace) or the read fails;
+// the caller then asks again with GetImage.
+std::optional<QImage> readThroughSharedMemory(X11Connection& x, const PixelRect& area)
+{
+    xcb_connection_t* c = x.get();
+    const auto width = std::uint16_t(area.width);
+    const auto height = std::uint16_t(area.height);
+    const std::size_t bytes = std::size_t(width) * height * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return std::nullopt;
+    void* const address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return std::nullopt;
+    }
+    const xcb_shm_seg_t segment = xcb_generate_id(c);
+    const XcbError attachError(xcb_request_check(c, xcb_shm_attach_checked(c, segment, std::uint32_t(id), 0)));
+    // Marked for removal at once: it goes away with the last detach, even if
+    // this process dies.
+    shmctl(id, IPC_RMID, nullptr);
+    if (attachError) {
+        shmdt(address);
+        return std::nullopt;
+    }
+    const auto reply = x11::takeReply(xcb_shm_get_image_reply, c,
+                                      xcb_shm_get_image(c, x.root(), std::int16_t(area.x), std::int16_t(area.y), width,
+                                                        height, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0));
+    xcb_discard_reply(c, xcb_shm_detach_checked(c, segment).sequence);
+    if (!reply || reply->size < bytes) {
+        shmdt(address);
+        return std::nullopt;
+    }
+    return QImage(static_cast<uchar*>(address), width, height, width * 4, pictureFormat,
+                  [](void* mapped) { shmdt(mapped); }, address);
+}
+
+// The area through GetImage; the reply's own buffer becomes the picture's.
+CaptureOutcome<QImage> readThroughGetImage(X11Connection& x, const PixelRect& area)
+{
+    xcb_connection_t* c = x.get();
+    const auto width = std::uint16_t(area.width);
+    const auto height = std::uint16_t(area.height);
+    XcbError error;
+    auto reply = x11::takeReply(xcb_get_image_reply, c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.root(), std::int16_t(area.x),
+                                              std::int16_t(area.y), width, height, ~0u),
+                                &error);
+    if (!reply)
+        return readFailure(error);
+    if (std::size_t(xcb_get_image_data_length(reply.get())) < std::size_t(width) * height * 4)
+        return CaptureError::failed(QStringLiteral("The X server sent a picture of the wrong size."));
+    uchar* const pixels = xcb_get_image_data(reply.get());
+    return QImage(pixels, width, height, width * 4, pictureFormat, [](void* owned) { std::free(owned); },
+                  reply.release());
+}
+
+// X leaves the fourth byte of each pixel undefined (mostly 0).
+void makeOpaque(QImage& picture)
+{
+    auto* pixels = reinterpret_cast<quint32*>(picture.bits());
+    const std::size_t count = std::size_t(picture.width()) * std::size_t(picture.height());
+    for (std::size_t i = 0; i < count; ++i)
+        pixels[i] |= 0xff000000u;
+}
+
+// The pointer as XFixes has it, drawn into the picture of the display its
+// hot spot is on.
+void drawPointer(X11Connection& x, QImage& picture, const PixelRect& area)
+{
+    if (!x.hasXFixes())
+        return;
+    xcb_connection_t* c = x.get();
+    const auto cursor = x11::takeReply(xcb_xfixes_get_cursor_image_reply, c, xcb_xfixes_get_cursor_image(c));
+    if (!cursor || cursor->x < area.x || cursor->x >= area.maxX() || cursor->y < area.y || cursor->y >= area.maxY())
+        return;
+    const int width = cursor->width;
+    const int height = cursor->height;
+    if (width == 0 || height == 0 || xcb_xfixes_get_cursor_image_cursor_image_length(cursor.get()) < width * height)
+        return;
+    // Premultiplied ARGB words, as the server keeps cursor images.
+    const QImage pointer(reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(cursor.get())), width,
+                         height, width * 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(int(cursor->x - cursor->xhot - area.x), int(cursor->y - cursor->yhot - area.y)), pointer);
+}
+
+} // namespace
+
+CaptureOutcome<std::vector<Display>> X11ScreenCapturer::shareableDisplays()
+{
+    if (!X11Connection::shared())
+        return CaptureError::failed(QStringLiteral("Cannot connect to the X display."));
+    const auto monitors = readMonitors();
+    if (!monitors)
+        return CaptureError::failed(QStringLiteral("The X server does not list its monitors (RandR 1.5)."));
+    std::vector<Display> displays;
+    for (const DisplayArea& area : DisplayLayout::make(*monitors, Screen::screens()).areas())
+        displays.push_back(
+            Display{area.displayID, area.pixels, area.frame.width(), area.frame.height(), area.scale});
+    return displays;
+}
+
+CaptureOutcome<QImage> X11ScreenCapturer::screenshot(const Display& display, const ScreenshotConfiguration& configuration)
+{
+    X11Connection* x = X11Connection::shared();
+    if (!x || !x->isAlive())
+        return CaptureError::failed(QStringLiteral("Cannot connect to the X display."));
+    if (!x->rootPixelsAreBGRX())
+        return CaptureError::failed(
+            QStringLiteral("The X screen's pixel format (depth %1) is not supported.").arg(x->screen().root_depth));
+    const PixelRect area = display.pixels;
+    if (area.isEmpty() || area.width > 0xffff || area.height > 0xffff || configuration.size.isEmpty())
+        return CaptureError::failed(QStringLiteral("Display %1 has no pixels to capture.").arg(display.displayID));
+
+    std::optional<QImage> shared;
+    if (m_transfer == Transfer::sharedMemoryWhenAllowed && x->hasSharedMemory())
+        shared = readThroughSharedMemory(*x, area);
+    CaptureOutcome<QImage> read = shared ? CaptureOutcome<QImage>(std::move(*shared)) : readThroughGetImage(*x, area);
+    auto* picture = std::get_if<QImage>(&read);
+    if (!picture)
+        return read;
+    makeOpaque(*picture);
+    if (configuration.showsCursor)
+        drawPointer(*x, *picture, area);
+    if (picture->size() != configuration.size)
+        *picture = picture->scaled(configuration.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture->setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return read;
+}
+
+} // namespace kelvra

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Capture/ScreenCapturer.h"
+
+namespace kelvra {
+
+// Screenshots from the X server: the displays are its RandR monitors, paired
+// with the screens Qt shows for their size in points and their scale; a
+// display's picture is its rectangle of the root window, read through MIT
+// shared memory (plain GetImage when the server refuses it), with the
+// pointer drawn in from XFixes when asked.
+class X11ScreenCapturer final : public ScreenCapturer {
+public:
+    // How the pixels travel from the X server. getImageOnly exists for
+    // comparing the two paths in tests and benchmarks.
+    enum class Transfer { sharedMemoryWhenAllowed, getImageOnly };
+
+    explicit X11ScreenCapturer(Transfer transfer = Transfer::sharedMemoryWhenAllowed) : m_transfer(transfer) {}
+
+    CaptureOutcome<std::vector<Display>> shareableDisplays() override;
+    CaptureOutcome<QImage> screenshot(const Display& display, const ScreenshotConfiguration& configuration) override;
+
+private:
+    Transfer m_transfer;
+};
+
+} // namespace kelvra
