@@ -1,6 +1,7 @@
 #include "Capture/X11ScreenCapturer.h"
 
 #include "Screen/DisplayLayout.h"
+#include "X11/SharedMemoryPool.h"
 #include "X11/X11Connection.h"
 #include "X11/XcbPointer.h"
 
@@ -9,9 +10,6 @@
 
 #include <QColorSpace>
 #include <QPainter>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 namespace kelvra {
 
@@ -29,9 +27,9 @@ CaptureError readFailure(const XcbError& error)
     return CaptureError::failed(QStringLiteral("Reading the screen failed (X error %1).").arg(error->error_code));
 }
 
-// The area through a shared-memory segment that becomes the picture's own
-// buffer, so the pixels are never copied. None when the server refuses
-// shared memory (another machine, another IPC namespace) or the read fails;
+// The area through a shared-memory segment of the pool, which becomes the
+// picture's own buffer until the picture is released, so the pixels are
+// never copied. None when shared memory cannot be used or the read fails;
 // the caller then asks again with GetImage.
 std::optional<QImage> readThroughSharedMemory(X11Connection& x, const PixelRect& area)
 {
@@ -39,33 +37,21 @@ std::optional<QImage> readThroughSharedMemory(X11Connection& x, const PixelRect&
     const auto width = std::uint16_t(area.width);
     const auto height = std::uint16_t(area.height);
     const std::size_t bytes = std::size_t(width) * height * 4;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
+    auto& pool = x11::SharedMemoryPool::shared();
+    x11::SharedMemoryPool::Segment* segment = pool.take(bytes);
+    if (!segment)
         return std::nullopt;
-    void* const address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return std::nullopt;
-    }
-    const xcb_shm_seg_t segment = xcb_generate_id(c);
-    const XcbError attachError(xcb_request_check(c, xcb_shm_attach_checked(c, segment, std::uint32_t(id), 0)));
-    // Marked for removal at once: it goes away with the last detach, even if
-    // this process dies.
-    shmctl(id, IPC_RMID, nullptr);
-    if (attachError) {
-        shmdt(address);
-        return std::nullopt;
-    }
     const auto reply = x11::takeReply(xcb_shm_get_image_reply, c,
                                       xcb_shm_get_image(c, x.root(), std::int16_t(area.x), std::int16_t(area.y), width,
-                                                        height, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0));
-    xcb_discard_reply(c, xcb_shm_detach_checked(c, segment).sequence);
+                                                        height, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0));
     if (!reply || reply->size < bytes) {
-        shmdt(address);
+        pool.give(segment);
         return std::nullopt;
     }
-    return QImage(static_cast<uchar*>(address), width, height, width * 4, pictureFormat,
-                  [](void* mapped) { shmdt(mapped); }, address);
+    return QImage(
+        static_cast<uchar*>(segment->address), width, height, width * 4, pictureFormat,
+        [](void* held) { x11::SharedMemoryPool::shared().give(static_cast<x11::SharedMemoryPool::Segment*>(held)); },
+        segment);
 }
 
 // The area through GetImage; the reply's own buffer becomes the picture's.
@@ -127,8 +113,9 @@ CaptureOutcome<std::vector<Display>> X11ScreenCapturer::shareableDisplays()
     const auto monitors = readMonitors();
     if (!monitors)
         return CaptureError::failed(QStringLiteral("The X server does not list its monitors (RandR 1.5)."));
+    const DisplayLayout layout = DisplayLayout::make(*monitors, Screen::screens());
     std::vector<Display> displays;
-    for (const DisplayArea& area : DisplayLayout::make(*monitors, Screen::screens()).areas())
+    for (const DisplayArea& area : layout.areas())
         displays.push_back(
             Display{area.displayID, area.pixels, area.frame.width(), area.frame.height(), area.scale});
     return displays;

@@ -1,0 +1,119 @@
+// Snapshots of all displays against the plainest way to read the same pixels:
+// one xcb GetImage per display on the calling thread, nothing else. The
+// snapshot adds the thread hops, the opaque alpha and the pairing; through
+// shared memory it should still come close to the bare read, and beat the
+// same snapshot made with GetImage.
+//
+// Needs an X display; without one it says so and measures nothing.
+#include "BenchRatios.h"
+
+#include "Capture/ScreenSnapshotService.h"
+#include "Capture/X11ScreenCapturer.h"
+#include "Screen/DisplayLayout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QEventLoop>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+using namespace kelvra;
+
+namespace {
+
+bool displayReachable()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reachable;
+}
+
+// The benchmarks run Qt offscreen, so no Qt screen shows the X displays: each
+// display is paired with a screen of its own pixel size.
+std::optional<Screen> screenOfItsOwnSize(std::uint32_t displayID)
+{
+    for (const Monitor& monitor : readMonitors().value_or(std::vector<Monitor>{}))
+        if (monitor.displayID == displayID)
+            return Screen{displayID, monitor.pixels.cgRect(), 1, nullptr};
+    return std::nullopt;
+}
+
+void snapshotAllDisplays(benchmark::State& state, X11ScreenCapturer::Transfer transfer)
+{
+    const ScreenSnapshotService service(std::make_shared<X11ScreenCapturer>(transfer), screenOfItsOwnSize);
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        bool failed = false;
+        service.snapshotAllDisplays(false, &loop, [&](CaptureOutcome<std::vector<DisplaySnapshot>> outcome) {
+            if (const auto* snapshots = std::get_if<std::vector<DisplaySnapshot>>(&outcome)) {
+                for (const DisplaySnapshot& snapshot : *snapshots)
+                    pixels += std::int64_t(snapshot.image.width()) * snapshot.image.height();
+            } else {
+                failed = true;
+            }
+            loop.quit();
+        });
+        loop.exec();
+        if (failed) {
+            state.SkipWithError("the snapshot failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(pixels);
+}
+
+void bareGetImage(benchmark::State& state)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::vector<Monitor> monitors = readMonitors().value_or(std::vector<Monitor>{});
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        for (const Monitor& monitor : monitors) {
+            const PixelRect& r = monitor.pixels;
+            xcb_get_image_reply_t* reply = xcb_get_image_reply(
+                connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, std::int16_t(r.x), std::int16_t(r.y),
+                              std::uint16_t(r.width), std::uint16_t(r.height), ~0u),
+                nullptr);
+            benchmark::DoNotOptimize(reply);
+            std::free(reply);
+            pixels += r.width * r.height;
+        }
+    }
+    state.SetItemsProcessed(pixels);
+    xcb_disconnect(connection);
+}
+
+const bool registered = [] {
+    if (!displayReachable()) {
+        std::printf("bench_ScreenSnapshot: skipped, no X display (run it with DISPLAY set)\n");
+        return false;
+    }
+    using Transfer = X11ScreenCapturer::Transfer;
+    benchmark::RegisterBenchmark("BM_SnapshotAllDisplays/sharedMemory", snapshotAllDisplays,
+                                 Transfer::sharedMemoryWhenAllowed)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SnapshotAllDisplays/getImage", snapshotAllDisplays, Transfer::getImageOnly)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BareGetImage", bareGetImage)->UseRealTime()->Unit(benchmark::kMillisecond);
+    bench::declareTimeRatio("snapshot of all displays / one bare GetImage of the same pixels",
+                            "BM_SnapshotAllDisplays/sharedMemory/real_time", "BM_BareGetImage/real_time",
+                            bench::Goal::atMost, 1.3);
+    bench::declareTimeRatio("snapshot through shared memory / snapshot through GetImage",
+                            "BM_SnapshotAllDisplays/sharedMemory/real_time", "BM_SnapshotAllDisplays/getImage/real_time",
+                            bench::Goal::atMost, 1.0);
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,231 @@
+// Reads the real X display: the window list, display snapshots, the pointer
+// and window outlines, against windows this test shows.
+#include "Capture/ScreenCaptureAccess.h"
+#include "Capture/ScreenSnapshotService.h"
+#include "Capture/WindowInfo.h"
+#include "Capture/WindowList.h"
+#include "Capture/WindowShapeService.h"
+#include "Capture/X11ScreenCapturer.h"
+#include "Screen/CoordinateSpaces.h"
+#include "ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBitmap>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+std::optional<WindowInfo> listedWindow(const QWidget& window)
+{
+    for (const WindowInfo& info : WindowInfo::parse(WindowList::copyWindowInfo()))
+        if (info.id == std::int64_t(window.winId()))
+            return info;
+    return std::nullopt;
+}
+
+// True once every pixel of the window's inside, in the snapshot, has the
+// colour. Pixels are points times the snapshot's scale.
+bool showsColour(const DisplaySnapshot& snapshot, const QRect& pointRect, QColor colour)
+{
+    const QRect pixels(QPoint(int(pointRect.x() * snapshot.scale), int(pointRect.y() * snapshot.scale)),
+                       QSize(int(pointRect.width() * snapshot.scale), int(pointRect.height() * snapshot.scale)));
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (snapshot.image.pixel(x, y) != colour.rgb())
+                return false;
+    return true;
+}
+
+// Waits until the window manager framed the window and its colour shows
+// (inside the given margin).
+void waitUntilShown(const ScreenSnapshotService& service, const QWidget& window, QColor colour, bool framed = true,
+                    int margin = 0)
+{
+    ASSERT_TRUE(waitUntil([&] {
+        if (framed && window.frameGeometry() == window.geometry())
+            return false;
+        const auto snapshot = primarySnapshot(snapshotNow(service, false));
+        return snapshot && showsColour(*snapshot, window.geometry().adjusted(margin, margin, -margin, -margin), colour);
+    })) << "the window never showed";
+}
+
+} // namespace
+
+TEST(ScreenCaptureX11, AccessIsGrantedWhereTheRootCanBeRead)
+{
+    EXPECT_TRUE(ScreenCaptureAccess::preflight());
+    EXPECT_TRUE(ScreenCaptureAccess::request());
+}
+
+TEST(ScreenCaptureX11, WindowOfKnownColourIsListedAndGrabbedExactly)
+{
+    const QColor colour(0x33, 0x66, 0xcc);
+    const auto window = showFilledWindow(colour, QRect(300, 200, 240, 160));
+    const ScreenSnapshotService service;
+    waitUntilShown(service, *window, colour);
+
+    const auto listed = listedWindow(*window);
+    ASSERT_TRUE(listed);
+    // The primary screen sits at Qt's origin, so window-list points are Qt's.
+    EXPECT_EQ(listed->bounds, Rect::fromQRectF(window->frameGeometry()));
+    EXPECT_GT(listed->bounds.height(), 160) << "the bounds include the title bar";
+    EXPECT_EQ(listed->title, QStringLiteral("Kelvra test window"));
+    EXPECT_EQ(listed->ownerPID, std::int32_t(QCoreApplication::applicationPid()));
+    EXPECT_EQ(listed->layer, 0);
+    EXPECT_EQ(listed->alpha, 1.0);
+    const auto windows = WindowInfo::parse(WindowList::copyWindowInfo());
+    const auto front = WindowInfo::topmost(Point{420, 280}, WindowInfo::captureCandidates(windows, -1, 20, 4));
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->id, listed->id) << "the list runs front to back";
+
+    const auto shared = primarySnapshot(snapshotNow(service, false));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->image.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(shared->image.size(), QGuiApplication::primaryScreen()->geometry().size());
+    EXPECT_EQ(shared->scale, 1.0);
+    EXPECT_TRUE(showsColour(*shared, window->geometry(), colour));
+    EXPECT_TRUE(shared->image.pixelColor(0, 0).alpha() == 255);
+
+    // Plain GetImage reads the same pixels as shared memory.
+    const ScreenSnapshotService getImage(
+        std::make_shared<X11ScreenCapturer>(X11ScreenCapturer::Transfer::getImageOnly),
+        [](std::uint32_t id) { return CoordinateSpaces::screen(id); });
+    const auto plain = primarySnapshot(snapshotNow(getImage, false));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->image, shared->image);
+}
+
+TEST(ScreenCaptureX11, PointerIsDrawnOnlyWhenAsked)
+{
+    const QColor colour(0x20, 0xa0, 0x60);
+    const auto window = showFilledWindow(colour, QRect(700, 300, 200, 200));
+    const ScreenSnapshotService service;
+    waitUntilShown(service, *window, colour);
+    const QPoint pointer(800, 400);
+    QCursor::setPos(pointer);
+    ASSERT_TRUE(waitUntil([&] { return QCursor::pos() == pointer; }));
+
+    const QRect around(pointer - QPoint(40, 40), QSize(80, 80));
+    const auto plain = primarySnapshot(snapshotNow(service, false));
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(showsColour(*plain, around, colour)) << "no pointer without asking";
+
+    const auto withPointer = primarySnapshot(snapshotNow(service, true));
+    ASSERT_TRUE(withPointer);
+    EXPECT_FALSE(showsColour(*withPointer, around, colour)) << "the pointer is drawn in";
+    EXPECT_TRUE(showsColour(*withPointer, QRect(710, 310, 40, 40), colour)) << "and nowhere else";
+}
+
+TEST(ScreenCaptureX11, RoundedWindowShapeGivesMatchingCornerRadii)
+{
+    const QColor colour(0xc0, 0x40, 0x40);
+    const QSize size(200, 150);
+    constexpr double radius = 24;
+    QBitmap shape(size);
+    shape.fill(Qt::color0);
+    {
+        QPainter painter(&shape);
+        painter.setBrush(Qt::color1);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRect(QPoint(0, 0), size), radius, radius);
+    }
+    const auto window = showFilledWindow(colour, QRect(QPoint(400, 500), size), Qt::FramelessWindowHint);
+    window->setMask(shape);
+    const ScreenSnapshotService service;
+    waitUntilShown(service, *window, colour, false, int(radius));
+
+    const auto mask = WindowShapeService::mask(std::int64_t(window->winId()), 1, DisplayLayout::current());
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->width(), 200);
+    EXPECT_EQ(mask->height(), 150);
+    EXPECT_EQ(mask->at(0, 0), 0);
+    EXPECT_EQ(mask->at(100, 75), 255);
+    const CornerRadii radii = mask->cornerRadii();
+    for (double r : {radii.topLeft, radii.topRight, radii.bottomLeft, radii.bottomRight})
+        EXPECT_NEAR(r, radius, 1.5);
+
+    // Asked off the main thread at scale 2: twice the pixels, twice the radii.
+    QObject receiver;
+    std::optional<std::optional<ShapeMask>> twice;
+    WindowShapeService::mask(std::int64_t(window->winId()), 2, &receiver,
+                             [&](std::optional<ShapeMask> result) { twice = std::move(result); });
+    ASSERT_TRUE(waitUntil([&] { return twice.has_value(); }));
+    ASSERT_TRUE(*twice);
+    EXPECT_EQ((*twice)->width(), 400);
+    EXPECT_EQ((*twice)->height(), 300);
+    EXPECT_NEAR((*twice)->cornerRadii().topLeft, 2 * radius, 3);
+}
+
+TEST(ScreenCaptureX11, SquareWindowGivesAnOpaqueMaskAndAWindowOffScreenNone)
+{
+    const QColor colour(0x80, 0x80, 0x20);
+    const auto window = showFilledWindow(colour, QRect(1200, 600, 220, 140));
+    const ScreenSnapshotService service;
+    waitUntilShown(service, *window, colour);
+    const auto listed = listedWindow(*window);
+    ASSERT_TRUE(listed);
+
+    const auto mask = WindowShapeService::mask(listed->id, 1, DisplayLayout::current());
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->width(), std::int64_t(listed->bounds.width()));
+    EXPECT_EQ(mask->height(), std::int64_t(listed->bounds.height()));
+    EXPECT_TRUE(mask->isOpaque());
+
+    window->hide();
+    ASSERT_TRUE(waitUntil([&] { return !listedWindow(*window); }));
+    EXPECT_FALSE(WindowShapeService::mask(listed->id, 1, DisplayLayout::current())) << "no longer on screen";
+    EXPECT_FALSE(WindowShapeService::mask(0x7ffffff0, 1, DisplayLayout::current())) << "no such window";
+}
+
+// Qt fixes the scale when the application starts, so the scale-2 case runs
+// this test again in a process of its own.
+TEST(ScreenCaptureX11, SnapshotAtScaleTwoIsTwiceThePointSize)
+{
+    if (qEnvironmentVariable("KELVRA_SCALE_TWO_RUN") != QLatin1String("1")) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KELVRA_SCALE_TWO_RUN"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("2"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ScreenCaptureX11.SnapshotAtScaleTwoIsTwiceThePointSize")});
+        ASSERT_TRUE(child.waitForFinished(120'000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+    const QColor colour(0x60, 0x30, 0x90);
+    const auto window = showFilledWindow(colour, QRect(150, 100, 120, 80));
+    const ScreenSnapshotService service;
+    waitUntilShown(service, *window, colour);
+
+    const auto snapshot = primarySnapshot(snapshotNow(service, false));
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->scale, 2.0);
+    EXPECT_EQ(snapshot->image.width(), 2 * snapshot->screen.frame.width());
+    EXPECT_EQ(snapshot->image.height(), 2 * snapshot->screen.frame.height());
+
+    const auto listed = listedWindow(*window);
+    ASSERT_TRUE(listed);
+    const Rect expected = Rect::fromQRectF(window->frameGeometry());
+    EXPECT_NEAR(listed->bounds.minX(), expected.minX(), 1);
+    EXPECT_NEAR(listed->bounds.minY(), expected.minY(), 1);
+    EXPECT_NEAR(listed->bounds.width(), expected.width(), 1);
+    EXPECT_NEAR(listed->bounds.height(), expected.height(), 1);
+    const auto mask = WindowShapeService::mask(listed->id, 2, DisplayLayout::current());
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->width(), std::int64_t(std::round(listed->bounds.width() * 2)));
+}
