@@ -44,17 +44,24 @@ bool showsColour(const DisplaySnapshot& snapshot, const QRect& pointRect, QColor
     return true;
 }
 
-// Waits until the window manager framed the window and its colour shows
-// (inside the given margin).
-void waitUntilShown(const ScreenSnapshotService& service, const QWidget& window, QColor colour, bool framed = true,
-                    int margin = 0)
+// Shows a window of one colour and waits until the window manager framed it
+// (unless it is frameless) and its colour shows inside the margin.
+std::unique_ptr<QWidget> showSettledWindow(const ScreenSnapshotService& service, QColor colour, QRect geometry,
+                                           Qt::WindowFlags flags = {}, const QBitmap& mask = {}, int margin = 0)
 {
-    ASSERT_TRUE(waitUntil([&] {
-        if (framed && window.frameGeometry() == window.geometry())
+    auto window = showFilledWindow(colour, geometry, flags);
+    if (!mask.isNull())
+        window->setMask(mask);
+    const bool framed = !flags.testFlag(Qt::FramelessWindowHint);
+    const bool shown = waitUntil([&] {
+        if (framed && window->frameGeometry() == window->geometry())
             return false;
         const auto snapshot = primarySnapshot(snapshotNow(service, false));
-        return snapshot && showsColour(*snapshot, window.geometry().adjusted(margin, margin, -margin, -margin), colour);
-    })) << "the window never showed";
+        return snapshot && showsColour(*snapshot, window->geometry().adjusted(margin, margin, -margin, -margin), colour);
+    });
+    if (!shown)
+        ADD_FAILURE() << "the window never showed";
+    return window;
 }
 
 } // namespace
@@ -68,9 +75,8 @@ TEST(ScreenCaptureX11, AccessIsGrantedWhereTheRootCanBeRead)
 TEST(ScreenCaptureX11, WindowOfKnownColourIsListedAndGrabbedExactly)
 {
     const QColor colour(0x33, 0x66, 0xcc);
-    const auto window = showFilledWindow(colour, QRect(300, 200, 240, 160));
     const ScreenSnapshotService service;
-    waitUntilShown(service, *window, colour);
+    const auto window = showSettledWindow(service, colour, QRect(300, 200, 240, 160));
 
     const auto listed = listedWindow(*window);
     ASSERT_TRUE(listed);
@@ -106,9 +112,8 @@ TEST(ScreenCaptureX11, WindowOfKnownColourIsListedAndGrabbedExactly)
 TEST(ScreenCaptureX11, PointerIsDrawnOnlyWhenAsked)
 {
     const QColor colour(0x20, 0xa0, 0x60);
-    const auto window = showFilledWindow(colour, QRect(700, 300, 200, 200));
     const ScreenSnapshotService service;
-    waitUntilShown(service, *window, colour);
+    const auto window = showSettledWindow(service, colour, QRect(700, 300, 200, 200));
     const QPoint pointer(800, 400);
     QCursor::setPos(pointer);
     ASSERT_TRUE(waitUntil([&] { return QCursor::pos() == pointer; }));
@@ -137,10 +142,9 @@ TEST(ScreenCaptureX11, RoundedWindowShapeGivesMatchingCornerRadii)
         painter.setPen(Qt::NoPen);
         painter.drawRoundedRect(QRect(QPoint(0, 0), size), radius, radius);
     }
-    const auto window = showFilledWindow(colour, QRect(QPoint(400, 500), size), Qt::FramelessWindowHint);
-    window->setMask(shape);
     const ScreenSnapshotService service;
-    waitUntilShown(service, *window, colour, false, int(radius));
+    const auto window =
+        showSettledWindow(service, colour, QRect(QPoint(400, 500), size), Qt::FramelessWindowHint, shape, int(radius));
 
     const auto mask = WindowShapeService::mask(std::int64_t(window->winId()), 1, DisplayLayout::current());
     ASSERT_TRUE(mask);
@@ -167,9 +171,8 @@ TEST(ScreenCaptureX11, RoundedWindowShapeGivesMatchingCornerRadii)
 TEST(ScreenCaptureX11, SquareWindowGivesAnOpaqueMaskAndAWindowOffScreenNone)
 {
     const QColor colour(0x80, 0x80, 0x20);
-    const auto window = showFilledWindow(colour, QRect(1200, 600, 220, 140));
     const ScreenSnapshotService service;
-    waitUntilShown(service, *window, colour);
+    const auto window = showSettledWindow(service, colour, QRect(1200, 600, 220, 140));
     const auto listed = listedWindow(*window);
     ASSERT_TRUE(listed);
 
@@ -208,9 +211,8 @@ TEST(ScreenCaptureX11, SnapshotAtScaleTwoIsTwiceThePointSize)
 
     ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
     const QColor colour(0x60, 0x30, 0x90);
-    const auto window = showFilledWindow(colour, QRect(150, 100, 120, 80));
     const ScreenSnapshotService service;
-    waitUntilShown(service, *window, colour);
+    const auto window = showSettledWindow(service, colour, QRect(150, 100, 120, 80));
 
     const auto snapshot = primarySnapshot(snapshotNow(service, false));
     ASSERT_TRUE(snapshot);
