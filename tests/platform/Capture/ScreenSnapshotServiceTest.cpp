@@ -1,5 +1,6 @@
 #include "Capture/FakeScreenCapturer.h"
 #include "Capture/ScreenSnapshotService.h"
+#include "LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -74,28 +75,6 @@ std::optional<CaptureError> errorOf(const std::optional<Outcome>& outcome)
         return std::nullopt;
     return std::get<CaptureError>(*outcome);
 }
-
-// Lines written to the capture log while it lives.
-class CaptureLogRecorder {
-public:
-    CaptureLogRecorder()
-    {
-        lines().clear();
-        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (QByteArray(context.category) == "org.kelvra.Kelvra.capture" && type == QtCriticalMsg)
-                lines().append(text);
-        });
-    }
-    ~CaptureLogRecorder() { qInstallMessageHandler(m_previous); }
-    static QStringList& lines()
-    {
-        static QStringList recorded;
-        return recorded;
-    }
-
-private:
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 
@@ -181,14 +160,18 @@ TEST(ScreenSnapshotService, DisplayWithoutScreenIsLeftOutWithOneLogLine)
 {
     auto capturer = std::make_shared<FakeScreenCapturer>();
     capturer->displays = {display(1, 800, 600, 1), display(2, 640, 480, 1), display(3, 1024, 768, 1)};
-    const CaptureLogRecorder log;
+    const test::LogCatcher log;
     const auto outcome = snapshot(service(capturer, {screenOf(1, 800, 600), screenOf(3, 1024, 768)}));
 
     const auto& snapshots = snapshotsOf(outcome);
     ASSERT_EQ(snapshots.size(), 2u);
     EXPECT_EQ(snapshots[0].displayID, 1u);
     EXPECT_EQ(snapshots[1].displayID, 3u);
-    EXPECT_EQ(CaptureLogRecorder::lines(), QStringList{QStringLiteral("no NSScreen for display 2")});
+    QStringList errors;
+    for (const auto& line : log.lines())
+        if (line.type == QtCriticalMsg)
+            errors.append(line.category + QStringLiteral(": ") + line.message);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("org.kelvra.Kelvra.capture: no NSScreen for display 2")});
 }
 
 TEST(ScreenSnapshotService, CompletionIsDroppedWhenTheReceiverIsGone)
