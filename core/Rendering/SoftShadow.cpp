@@ -1,5 +1,8 @@
 #include "SoftShadow.h"
 
+#include "Rendering/AlphaPlane.h"
+#include "Rendering/CoverageMask.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -59,70 +62,101 @@ void boxRow(const std::uint8_t* in, std::uint8_t* out, int length, int radius)
     }
 }
 
-// One box pass down every column at once, row by row, so memory is read in
-// its own order.
-void boxColumns(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, int width, int height,
-                int radius)
+// The stretches of a row the blur can reach: every non-zero pixel widened
+// by `reach` on both sides, overlapping stretches joined. Zero words are
+// skipped eight pixels at a time, so the empty inside of a frame costs
+// little.
+std::vector<std::pair<int, int>> reachedStretches(const std::uint8_t* row, int length, int reach)
 {
-    const BoxAverage average(2 * radius + 1);
-    std::vector<std::uint32_t> sums(std::size_t(width), 0);
-    const auto row = [&](int y) { return in.data() + std::size_t(y) * std::size_t(width); };
-    for (int y = 0; y < std::min(radius, height); ++y)
-        for (int x = 0; x < width; ++x)
-            sums[std::size_t(x)] += row(y)[x];
-    for (int y = 0; y < height; ++y) {
-        if (y + radius < height)
-            for (int x = 0; x < width; ++x)
-                sums[std::size_t(x)] += row(y + radius)[x];
-        std::uint8_t* target = out.data() + std::size_t(y) * std::size_t(width);
-        for (int x = 0; x < width; ++x)
-            target[x] = average(sums[std::size_t(x)]);
-        if (y - radius >= 0)
-            for (int x = 0; x < width; ++x)
-                sums[std::size_t(x)] -= row(y - radius)[x];
+    std::vector<std::pair<int, int>> stretches;
+    int x = 0;
+    while (x < length) {
+        std::uint64_t word = 0;
+        if (x + 8 <= length && (std::memcpy(&word, row + x, 8), word == 0)) {
+            x += 8;
+            continue;
+        }
+        if (row[x] != 0) {
+            const int begin = std::max(0, x - reach);
+            const int end = std::min(length, x + reach + 1);
+            if (!stretches.empty() && begin <= stretches.back().second)
+                stretches.back().second = end;
+            else
+                stretches.emplace_back(begin, end);
+        }
+        ++x;
     }
+    return stretches;
 }
 
-// Device pixels from the painter's current units: its transform and the
-// device's pixel ratio (the painter maps logical pixels to device pixels
-// itself, after the transform).
-QTransform deviceTransform(const QPainter& ctx)
+// The box passes along every row, only where a row has something to blur.
+// Within a stretch the result is exact: what lies beyond it is zero for at
+// least `reach` pixels, as far as all passes together spread.
+void blurRows(const AlphaPlane& plane, const std::array<int, boxPasses>& radii)
 {
-    const double ratio = ctx.device()->devicePixelRatio();
-    return ctx.combinedTransform() * QTransform::fromScale(ratio, ratio);
-}
-
-QImage alphaOf(const QImage& layer, int pad)
-{
-    QImage mask(layer.width() + 2 * pad, layer.height() + 2 * pad, QImage::Format_Alpha8);
-    mask.fill(0);
-    for (int y = 0; y < layer.height(); ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        std::uint8_t* target = mask.scanLine(y + pad) + pad;
-        for (int x = 0; x < layer.width(); ++x)
-            target[x] = std::uint8_t(qAlpha(source[x]));
-    }
-    return mask;
-}
-
-// The colour laid over the blurred alpha, premultiplied.
-QImage tinted(const QImage& mask, const QColor& color)
-{
-    QImage shadow(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    const std::uint32_t channels[4] = {std::uint32_t(qRed(premultiplied)), std::uint32_t(qGreen(premultiplied)),
-                                       std::uint32_t(qBlue(premultiplied)), std::uint32_t(qAlpha(premultiplied))};
-    const auto scaled = [](std::uint32_t channel, std::uint32_t coverage) { return (channel * coverage + 127) / 255; };
-    for (int y = 0; y < mask.height(); ++y) {
-        const std::uint8_t* coverage = mask.constScanLine(y);
-        auto* target = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x) {
-            const std::uint32_t a = coverage[x];
-            target[x] = qRgba(int(scaled(channels[0], a)), int(scaled(channels[1], a)), int(scaled(channels[2], a)),
-                              int(scaled(channels[3], a)));
+    int reach = 0;
+    for (int radius : radii)
+        reach += radius;
+    std::vector<std::uint8_t> a(static_cast<std::size_t>(plane.width));
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(plane.width));
+    for (int y = 0; y < plane.height; ++y) {
+        std::uint8_t* row = plane.row(y);
+        for (const auto& [begin, end] : reachedStretches(row, plane.width, reach)) {
+            const int length = end - begin;
+            std::memcpy(a.data(), row + begin, std::size_t(length));
+            for (int radius : radii) {
+                boxRow(a.data(), b.data(), length, radius);
+                std::swap(a, b);
+            }
+            std::memcpy(row + begin, a.data(), std::size_t(length));
         }
     }
-    return shadow;
+}
+
+// Copies a block of columns into rows (or back). An empty block is cleared
+// rather than copied byte by byte, so the untouched inside of a large frame
+// costs little.
+void transpose(const AlphaPlane& from, const AlphaPlane& to, int x0, int width)
+{
+    constexpr int block = 32;
+    for (int y0 = 0; y0 < from.height; y0 += block) {
+        const int rows = std::min(block, from.height - y0);
+        for (int bx = x0; bx < x0 + width; bx += block) {
+            const int columns = std::min(block, x0 + width - bx);
+            if (from.isZero(bx, y0, columns, rows)) {
+                for (int x = bx; x < bx + columns; ++x)
+                    std::memset(to.row(x - x0) + y0, 0, std::size_t(rows));
+                continue;
+            }
+            for (int y = y0; y < y0 + rows; ++y) {
+                const std::uint8_t* source = from.row(y);
+                for (int x = bx; x < bx + columns; ++x)
+                    to.row(x - x0)[y] = source[x];
+            }
+        }
+    }
+}
+
+// Transposes that back: rows of a strip into its columns of the plane.
+void transposeBack(const AlphaPlane& strip, const AlphaPlane& to, int x0)
+{
+    constexpr int block = 32;
+    for (int sy = 0; sy < strip.height; sy += block) {
+        const int rows = std::min(block, strip.height - sy);
+        for (int sx = 0; sx < strip.width; sx += block) {
+            const int columns = std::min(block, strip.width - sx);
+            if (strip.isZero(sx, sy, columns, rows)) {
+                for (int x = sx; x < sx + columns; ++x)
+                    std::memset(to.row(x) + x0 + sy, 0, std::size_t(rows));
+                continue;
+            }
+            for (int y = sy; y < sy + rows; ++y) {
+                const std::uint8_t* source = strip.row(y);
+                for (int x = sx; x < sx + columns; ++x)
+                    to.row(x)[x0 + y] = source[x];
+            }
+        }
+    }
 }
 
 } // namespace
@@ -131,79 +165,49 @@ void SoftShadow::blurAlpha(QImage& alpha, double sigma)
 {
     if (alpha.format() != QImage::Format_Alpha8 || alpha.isNull() || !(sigma > 0) || !std::isfinite(sigma))
         return;
-    const int width = alpha.width();
-    const int height = alpha.height();
-    const std::array<int, boxPasses> widths = boxWidths(sigma);
+    std::array<int, boxPasses> radii = boxWidths(sigma);
+    for (int& radius : radii)
+        radius /= 2;
 
-    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height));
-    std::vector<std::uint8_t> rowA(static_cast<std::size_t>(width));
-    std::vector<std::uint8_t> rowB(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(rowA.data(), alpha.constScanLine(y), std::size_t(width));
-        for (int boxWidth : widths) {
-            boxRow(rowA.data(), rowB.data(), width, boxWidth / 2);
-            std::swap(rowA, rowB);
-        }
-        std::memcpy(pixels.data() + std::size_t(y) * std::size_t(width), rowA.data(), std::size_t(width));
+    const AlphaPlane rows = AlphaPlane::of(alpha);
+    blurRows(rows, radii);
+    // The vertical passes work on strips of columns turned into rows: a
+    // small buffer, reused, that stays in the cache.
+    constexpr int stripWidth = 64;
+    std::vector<std::uint8_t> buffer(std::size_t(stripWidth) * std::size_t(rows.height));
+    for (int x0 = 0; x0 < rows.width; x0 += stripWidth) {
+        const int width = std::min(stripWidth, rows.width - x0);
+        const AlphaPlane strip{buffer.data(), std::size_t(rows.height), rows.height, width};
+        transpose(rows, strip, x0, width);
+        blurRows(strip, radii);
+        transposeBack(strip, rows, x0);
     }
-    std::vector<std::uint8_t> scratch(pixels.size());
-    for (int boxWidth : widths) {
-        boxColumns(pixels, scratch, width, height, boxWidth / 2);
-        std::swap(pixels, scratch);
+}
+
+void SoftShadow::cast(QPainter& ctx, const Rect& extent, const std::function<void(QPainter&)>& content) const
+{
+    if (!content || color.alpha() == 0 || !std::isfinite(blur) || blur < 0 || !std::isfinite(offset.dx) ||
+        !std::isfinite(offset.dy))
+        return;
+    const double ratio = ctx.device()->devicePixelRatio();
+    const QTransform toDevice = ctx.combinedTransform() * QTransform::fromScale(ratio, ratio);
+    const double sigma = blur / 2 * std::sqrt(std::abs(toDevice.determinant()));
+    const QPointF shift = toDevice.map(QPointF(offset.dx, offset.dy)) - toDevice.map(QPointF(0, 0));
+    // Room for the blur to spread: three standard deviations hold all but a
+    // trace of it.
+    const int pad = int(std::ceil(3 * sigma)) + 1;
+    const QPoint reach(int(std::ceil(std::abs(shift.x()))), int(std::ceil(std::abs(shift.y()))));
+    if (std::optional<CoverageMask> mask = CoverageMask::of(ctx, extent, pad, reach, content)) {
+        blurAlpha(mask->alpha, sigma);
+        mask->fill(ctx, color, shift);
     }
-    for (int y = 0; y < height; ++y)
-        std::memcpy(alpha.scanLine(y), pixels.data() + std::size_t(y) * std::size_t(width), std::size_t(width));
 }
 
 void SoftShadow::paint(QPainter& ctx, const Rect& extent, const std::function<void(QPainter&)>& content) const
 {
-    if (!content)
-        return;
-    const bool castsShadow = color.alpha() > 0 && std::isfinite(blur) && blur >= 0 &&
-                             std::isfinite(offset.dx) && std::isfinite(offset.dy) && extent.isFinite();
-    if (!castsShadow) {
+    cast(ctx, extent, content);
+    if (content)
         content(ctx);
-        return;
-    }
-
-    const QTransform toDevice = deviceTransform(ctx);
-    const double unit = std::sqrt(std::abs(toDevice.determinant()));
-    const double sigma = blur / 2 * unit;
-    const QPointF shift = toDevice.map(QPointF(offset.dx, offset.dy)) - toDevice.map(QPointF(0, 0));
-    const int pad = int(std::ceil(3 * sigma)) + 1;
-
-    // Only content whose ink or shadow can land on the device is drawn.
-    const double ratio = ctx.device()->devicePixelRatio();
-    const int reachX = pad + int(std::ceil(std::abs(shift.x())));
-    const int reachY = pad + int(std::ceil(std::abs(shift.y())));
-    const QRect device = QRect(0, 0, int(std::ceil(ctx.device()->width() * ratio)),
-                               int(std::ceil(ctx.device()->height() * ratio)))
-                             .adjusted(-reachX, -reachY, reachX, reachY);
-    const QRect area = toDevice.mapRect(extent.standardized().toQRectF()).toAlignedRect().adjusted(-1, -1, 1, 1) &
-                       device;
-    if (area.isEmpty())
-        return;
-
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter layerPainter(&layer);
-        layerPainter.setRenderHints(ctx.renderHints());
-        layerPainter.setWorldTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
-        content(layerPainter);
-    }
-
-    QImage mask = alphaOf(layer, pad);
-    blurAlpha(mask, sigma);
-    QImage shadow = tinted(mask, color);
-
-    layer.setDevicePixelRatio(ratio);
-    shadow.setDevicePixelRatio(ratio);
-    ctx.save();
-    ctx.resetTransform();
-    ctx.drawImage(QPointF(area.x() - pad + shift.x(), area.y() - pad + shift.y()) / ratio, shadow);
-    ctx.drawImage(QPointF(area.topLeft()) / ratio, layer);
-    ctx.restore();
 }
 
 } // namespace kelvra

@@ -13,8 +13,8 @@ class QPainter;
 namespace kelvra {
 
 // A soft drop shadow. QPainter has none, so the shadow is made the way a
-// compositor makes one: what is drawn goes into a layer, the layer's alpha is
-// blurred, tinted and put down at an offset, and the layer goes on top.
+// compositor makes one: the content's coverage is drawn into an alpha mask,
+// blurred, tinted and put down at an offset, and the content is drawn over it.
 //
 // Offset and blur are in the painter's current units (image points under a
 // zoomed view). Drawing models that set shadows in device space state them in
@@ -26,11 +26,15 @@ struct SoftShadow {
     double blur = 0;
     QColor color;
 
-    // Paints `content` with this shadow beneath it. `extent` (painter units)
-    // must hold everything `content` draws; ink outside it is cut. The
-    // content sees the painter's transform and render hints, and the result
-    // is clipped by the painter's clip as a direct drawing would be.
+    // Paints `content` over the shadow it casts as a whole. `content` is
+    // called twice, once for its coverage and once to draw it, so it must
+    // draw the same both times. `extent` (painter units) must hold all it
+    // draws: what lies outside casts no shadow. The painter's clip holds for
+    // the shadow as for the content.
     void paint(QPainter& ctx, const Rect& extent, const std::function<void(QPainter&)>& content) const;
+    // Only the shadow `content` casts, for a caller that draws the content
+    // itself (or casts the shadow of a large outline in parts).
+    void cast(QPainter& ctx, const Rect& extent, const std::function<void(QPainter&)>& content) const;
 
     // Blurs an 8-bit alpha image (Format_Alpha8) in place with three box
     // passes per axis, which approximate a Gaussian of standard deviation

@@ -1,0 +1,327 @@
+#include "AnnotationRenderer.h"
+
+#include "Annotations/Annotation.h"
+#include "Annotations/AnnotationDocument.h"
+#include "Rendering/CoverageMask.h"
+#include "Rendering/SoftShadow.h"
+#include "Text/TextLayout.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvra {
+
+namespace {
+
+// Handles are circles of this many screen points across.
+constexpr double handleDiameter = 7;
+
+QPointF qPoint(Point p) { return {p.x, p.y}; }
+
+QPen roundPen(const QColor& color, double width)
+{
+    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// Strokes a path. A stroke that has no length at all (a click without a
+// drag) still shows its caps, as a dot or a square: Qt drops a line to the
+// point it starts from, and its stroker draws nothing for what is left.
+//
+// A translucent stroke is drawn through a coverage mask: Qt strokes a
+// translucent pen by filling the whole self-overlapping outline at once,
+// many times slower than an opaque one, while the mask takes the opaque
+// stroke and lays the colour down once, with the same result.
+void stroke(QPainter& ctx, const QPainterPath& path, const QPen& pen)
+{
+    const QRectF extent = path.controlPointRect();
+    if (path.elementCount() > 0 && extent.width() <= 0 && extent.height() <= 0 && pen.capStyle() != Qt::FlatCap) {
+        const double half = pen.widthF() / 2;
+        const QRectF cap(extent.center() - QPointF(half, half), QSizeF(2 * half, 2 * half));
+        QPainterPath dot;
+        if (pen.capStyle() == Qt::RoundCap)
+            dot.addEllipse(cap);
+        else
+            dot.addRect(cap);
+        ctx.fillPath(dot, pen.brush());
+        return;
+    }
+    // Outlines of a few segments (boxes, ellipses, lines) stroke fast either
+    // way; the mask pays off for freehand strokes.
+    constexpr int fewSegments = 16;
+    const bool opaque = pen.color().alpha() == 255 && ctx.opacity() >= 1;
+    if (opaque || path.elementCount() <= fewSegments) {
+        ctx.strokePath(path, pen);
+        return;
+    }
+    QPen solid = pen;
+    solid.setColor(Qt::black);
+    const double margin = pen.widthF() + 1;
+    const Rect bounds = Rect::fromQRectF(extent.adjusted(-margin, -margin, margin, margin));
+    if (const std::optional<CoverageMask> mask =
+            CoverageMask::of(ctx, bounds, 0, QPoint(), [&](QPainter& p) { p.strokePath(path, solid); }))
+        mask->fill(ctx, pen.color());
+}
+
+// A corner radius is kept at most half the shorter side, so a rectangle
+// resized smaller than its corners stays a rounded rectangle.
+double clampedCornerRadius(const Rect& rect, double radius)
+{
+    return std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+}
+
+void drawRect(QPainter& ctx, const RectShape& shape)
+{
+    const Rect rect = shape.rect.standardized();
+    const double radius = clampedCornerRadius(rect, shape.cornerRadius);
+    QPainterPath path;
+    path.addRoundedRect(rect.toQRectF(), radius, radius);
+    if (shape.style.fillColor)
+        ctx.fillPath(path, cgColor(*shape.style.fillColor));
+    stroke(ctx, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+}
+
+void drawEllipse(QPainter& ctx, const RectShape& shape)
+{
+    QPainterPath path;
+    path.addEllipse(shape.rect.standardized().toQRectF());
+    if (shape.style.fillColor)
+        ctx.fillPath(path, cgColor(*shape.style.fillColor));
+    stroke(ctx, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+}
+
+void drawLine(QPainter& ctx, const LineShape& shape)
+{
+    QPainterPath path(qPoint(shape.start));
+    path.lineTo(qPoint(shape.end));
+    stroke(ctx, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+}
+
+// A shaft that stops inside a filled triangular head, so the round cap of a
+// wide shaft never pokes out of the tip.
+void drawArrow(QPainter& ctx, const LineShape& shape)
+{
+    const Vector span = shape.end - shape.start;
+    const double length = kelvra::length(span);
+    if (!(length > 0.5))
+        return;
+    const double w = shape.style.strokeWidth;
+    const double headLength = std::max(4 * w, 10.0);
+    const double halfWidth = std::max(3 * w, 8.0);
+    const Vector u = span * (1 / length);
+    const Point base = shape.end - u * headLength;
+    const QColor color = cgColor(shape.style.strokeColor);
+
+    QPainterPath shaft(qPoint(shape.start));
+    shaft.lineTo(qPoint(base + u * (0.3 * headLength)));
+    stroke(ctx, shaft, roundPen(color, w));
+
+    QPainterPath head(qPoint(shape.end));
+    head.lineTo(base.x - u.dy * halfWidth, base.y + u.dx * halfWidth);
+    head.lineTo(base.x + u.dy * halfWidth, base.y - u.dx * halfWidth);
+    head.closeSubpath();
+    head.setFillRule(Qt::WindingFill);
+    ctx.fillPath(head, color);
+}
+
+void drawPen(QPainter& ctx, const PathShape& shape)
+{
+    stroke(ctx, AnnotationRenderer::smoothPath(shape.points),
+           roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+}
+
+// Multiplied into the picture, so dark text under it stays dark; four times
+// the pen's width at half alpha whatever its colour's own alpha.
+void drawHighlighter(QPainter& ctx, const PathShape& shape)
+{
+    ctx.setCompositionMode(QPainter::CompositionMode_Multiply);
+    const QPen pen(cgColor(shape.style.strokeColor, 0.5), 4 * shape.style.strokeWidth, Qt::SolidLine, Qt::SquareCap,
+                   Qt::RoundJoin);
+    stroke(ctx, AnnotationRenderer::smoothPath(shape.points), pen);
+}
+
+void drawText(QPainter& ctx, const TextShape& shape)
+{
+    const std::optional<RGBA8> outline = shape.style.fillColor;
+    TextLayout::draw(shape.text, shape.origin, shape.style.fontSize, cgColor(shape.style.strokeColor), ctx,
+                     outline ? std::optional<QColor>(cgColor(*outline)) : std::nullopt);
+}
+
+void drawCounter(QPainter& ctx, const CounterShape& shape)
+{
+    const double radius = shape.radius();
+    const Rect disc = shape.rect();
+    QPainterPath circle;
+    circle.addEllipse(disc.toQRectF());
+    ctx.fillPath(circle, cgColor(shape.style.strokeColor));
+    QPainterPath ring;
+    ring.addEllipse(disc.insetBy(1, 1).toQRectF());
+    ctx.strokePath(ring, QPen(Qt::white, 2));
+    TextLayout::drawCentered(QString::number(shape.number), disc, radius * 1.1, Qt::white, ctx);
+}
+
+bool isUsable(const MosaicPicture& picture)
+{
+    return !picture.image.isNull() && picture.rect.isFinite() && !picture.rect.isEmpty();
+}
+
+void drawMosaic(QPainter& ctx, const MosaicShape& shape, const MosaicProvider& provider)
+{
+    const Rect rect = shape.rect.standardized();
+    const std::optional<MosaicPicture> picture = provider ? provider(shape) : std::nullopt;
+    if (!picture || !isUsable(*picture)) {
+        ctx.fillRect(rect.toQRectF(), QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.6f));
+        return;
+    }
+    // The picture covers only the part of the mosaic inside the image: it
+    // goes where that part is, and never outside the mosaic. Clipping and
+    // smoothing cost a plain copy many times over, so they are asked for
+    // only when the picture reaches out or is scaled.
+    const QRectF target = picture->rect.toQRectF();
+    if (!rect.contains(picture->rect))
+        ctx.setClipRect(rect.toQRectF(), Qt::IntersectClip);
+    const QRectF onDevice = ctx.combinedTransform().mapRect(target);
+    const bool scaled = std::abs(onDevice.width() - picture->image.width()) > 0.01 ||
+                        std::abs(onDevice.height() - picture->image.height()) > 0.01;
+    ctx.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    ctx.drawImage(target, picture->image);
+}
+
+// The selection frame over its shadow. A frame can be as large as the
+// picture while its shadow lies only along its four sides, so the shadow is
+// cast side by side, each from its own share of the stroke: top and bottom
+// with the corners, left and right between them. Shares that meet only at
+// the corners add up to the shadow of the whole but for a trace there.
+void drawFrame(QPainter& ctx, const Rect& box, double point, const QColor& color, const SoftShadow& shadow)
+{
+    QPainterPath frame;
+    frame.addRect(box.toQRectF());
+    QPen pen(color, point, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    const Rect outer = box.standardized().insetBy(-point, -point);
+    const double band = 2 * point;
+    const Rect shares[] = {
+        {outer.minX(), outer.minY(), outer.width(), band},
+        {outer.minX(), outer.maxY() - band, outer.width(), band},
+        {outer.minX(), outer.minY() + band, band, outer.height() - 2 * band},
+        {outer.maxX() - band, outer.minY() + band, band, outer.height() - 2 * band},
+    };
+    for (const Rect& share : shares) {
+        if (share.width() <= 0 || share.height() <= 0)
+            continue;
+        shadow.cast(ctx, share, [&](QPainter& p) {
+            p.setClipRect(share.toQRectF(), Qt::IntersectClip);
+            p.strokePath(frame, pen);
+        });
+    }
+    ctx.strokePath(frame, pen);
+}
+
+} // namespace
+
+void AnnotationRenderer::draw(const AnnotationDocument& document, QPainter& ctx, const MosaicProvider& mosaic) const
+{
+    for (const Annotation& annotation : document.annotations)
+        draw(annotation, ctx, mosaic);
+}
+
+void AnnotationRenderer::draw(const Annotation& annotation, QPainter& ctx, const MosaicProvider& mosaic) const
+{
+    ctx.save();
+    ctx.setRenderHint(QPainter::Antialiasing);
+    if (const std::optional<AnnotationStyle> style = annotation.style())
+        ctx.setOpacity(style->opacity);
+    switch (annotation.kind()) {
+    case Annotation::Kind::rect:
+        drawRect(ctx, *annotation.rectShape());
+        break;
+    case Annotation::Kind::ellipse:
+        drawEllipse(ctx, *annotation.rectShape());
+        break;
+    case Annotation::Kind::line:
+        drawLine(ctx, *annotation.lineShape());
+        break;
+    case Annotation::Kind::arrow:
+        drawArrow(ctx, *annotation.lineShape());
+        break;
+    case Annotation::Kind::pen:
+        drawPen(ctx, *annotation.pathShape());
+        break;
+    case Annotation::Kind::highlighter:
+        drawHighlighter(ctx, *annotation.pathShape());
+        break;
+    case Annotation::Kind::text:
+        drawText(ctx, *annotation.textShape());
+        break;
+    case Annotation::Kind::counter:
+        drawCounter(ctx, *annotation.counterShape());
+        break;
+    case Annotation::Kind::mosaic:
+        drawMosaic(ctx, *annotation.mosaicShape(), mosaic);
+        break;
+    case Annotation::Kind::measure:
+        if (measurement)
+            measurement->draw(*annotation.measurement(), ctx, measurementBounds, false);
+        break;
+    }
+    ctx.restore();
+}
+
+void AnnotationRenderer::drawSelectionChrome(const std::optional<Rect>& box, const std::vector<Point>& handles,
+                                             double point, const QColor& color, QPainter& ctx)
+{
+    const double radius = handleDiameter * point / 2;
+    const auto handleCircle = [radius](Point centre) {
+        QPainterPath circle;
+        circle.addEllipse(qPoint(centre), radius, radius);
+        return circle;
+    };
+    const SoftShadow shadow{{0, 0}, 3 * point, QColor::fromRgbF(0, 0, 0, 0.6f)};
+
+    ctx.save();
+    ctx.setRenderHint(QPainter::Antialiasing);
+    // Each part casts its own shadow, as drawn one after another: a handle's
+    // shadow falls on the frame under it.
+    if (box)
+        drawFrame(ctx, *box, point, color, shadow);
+    for (const Point& handle : handles) {
+        const Rect extent(handle.x - radius, handle.y - radius, 2 * radius, 2 * radius);
+        shadow.paint(ctx, extent, [&](QPainter& p) { p.fillPath(handleCircle(handle), Qt::white); });
+    }
+    for (const Point& handle : handles)
+        ctx.strokePath(handleCircle(handle), QPen(QColor::fromRgbF(0, 0, 0, 0.25f), 0.5 * point));
+    ctx.restore();
+}
+
+void AnnotationRenderer::drawSelection(const Annotation& annotation, QPainter& ctx, double handleSize,
+                                       const QColor& accent)
+{
+    std::vector<Point> positions;
+    for (const Handle& handle : annotation.handles())
+        positions.push_back(handle.position);
+    drawSelectionChrome(annotation.selectionFrame(), positions, handleSize * 0.125, accent, ctx);
+}
+
+QPainterPath AnnotationRenderer::smoothPath(const QList<Point>& points)
+{
+    QPainterPath path;
+    if (points.isEmpty())
+        return path;
+    path.moveTo(qPoint(points.first()));
+    if (points.size() <= 2) {
+        path.lineTo(qPoint(points.last()));
+        return path;
+    }
+    for (qsizetype i = 1; i + 1 < points.size(); ++i) {
+        const Point control = points[i];
+        const Point next = points[i + 1];
+        path.quadTo(qPoint(control), QPointF((control.x + next.x) / 2, (control.y + next.y) / 2));
+    }
+    path.lineTo(qPoint(points.last()));
+    return path;
+}
+
+} // namespace kelvra

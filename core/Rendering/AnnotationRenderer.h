@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Geometry/Point.h"
+#include "Geometry/Rect.h"
+#include "Rendering/MeasurementRenderer.h"
+#include "Rendering/MosaicPicture.h"
+
+#include <QList>
+
+#include <optional>
+#include <vector>
+
+class QColor;
+class QPainter;
+class QPainterPath;
+
+namespace kelvra {
+
+class Annotation;
+struct AnnotationDocument;
+
+// The one routine that paints annotations, whether on the editor's canvas or
+// burnt into an exported image, and the selection chrome (frame and round
+// handles) of the editor's select and crop tools.
+//
+// Everything is drawn in image points, origin top left, y down: the caller
+// sets the painter up that way (the exporter scales its bitmap by the pixel
+// scale, the editor's canvas by its zoom).
+struct AnnotationRenderer {
+    // Draws measure annotations; without it they are skipped.
+    std::optional<MeasurementRenderer> measurement;
+    // The rectangle, in image points, inside which measurement labels stay:
+    // the visible or exported part of the image.
+    Rect measurementBounds;
+
+    // Every annotation in drawing order, the first at the bottom.
+    void draw(const AnnotationDocument& document, QPainter& ctx, const MosaicProvider& mosaic = {}) const;
+    // One annotation. Mosaics are drawn from the provider's picture, or as a
+    // translucent grey block when there is none.
+    void draw(const Annotation& annotation, QPainter& ctx, const MosaicProvider& mosaic = {}) const;
+
+    // A selection frame (when `box` is given) and round white handles, with a
+    // soft shadow. `point` is one screen point in image points (1 / zoom), so
+    // the chrome keeps its size on screen at every zoom.
+    static void drawSelectionChrome(const std::optional<Rect>& box, const std::vector<Point>& handles, double point,
+                                    const QColor& color, QPainter& ctx);
+    // The chrome of one annotation: its selection frame and handles, with
+    // `point` = handleSize / 8.
+    static void drawSelection(const Annotation& annotation, QPainter& ctx, double handleSize, const QColor& accent);
+
+    // The smoothed path of a pen or highlighter stroke: quadratic curves
+    // through the midpoints of the points, with the points as controls.
+    static QPainterPath smoothPath(const QList<Point>& points);
+};
+
+} // namespace kelvra

@@ -1,0 +1,359 @@
+#include "Rendering/AnnotationRenderer.h"
+
+#include "Annotations/Annotation.h"
+#include "Annotations/AnnotationDocument.h"
+#include "Measurement/PinnedMeasurement.h"
+#include "Rendering/SoftShadow.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kelvra;
+
+namespace {
+
+constexpr RGBA8 black{0, 0, 0, 255};
+constexpr RGBA8 red{255, 0, 0, 255};
+constexpr RGBA8 yellow{255, 255, 0, 255};
+
+AnnotationStyle styled(RGBA8 stroke, double width, std::optional<RGBA8> fill = std::nullopt, double opacity = 1)
+{
+    return AnnotationStyle{stroke, width, fill, 18, opacity};
+}
+
+QUuid newId() { return QUuid::createUuid(); }
+
+QImage canvas(int width, int height, const QColor& fill)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    return image;
+}
+
+// Draws annotations onto the image seen at `zoom` device pixels per point.
+void paint(QImage& image, const QList<Annotation>& annotations, double zoom = 1, const MosaicProvider& mosaic = {},
+           const AnnotationRenderer& renderer = {})
+{
+    QPainter painter(&image);
+    painter.scale(zoom, zoom);
+    renderer.draw(AnnotationDocument(annotations, 1), painter, mosaic);
+}
+
+// The ink of one column (or row) of a white canvas: how many pixels' worth
+// of the drawing lies on it.
+double columnInk(const QImage& image, int x)
+{
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        ink += 1 - qGray(image.pixel(x, y)) / 255.0;
+    return ink;
+}
+
+double rowInk(const QImage& image, int y)
+{
+    double ink = 0;
+    for (int x = 0; x < image.width(); ++x)
+        ink += 1 - qGray(image.pixel(x, y)) / 255.0;
+    return ink;
+}
+
+double totalInk(const QImage& image)
+{
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        ink += rowInk(image, y);
+    return ink;
+}
+
+} // namespace
+
+TEST(AnnotationRenderer, HighlighterMultipliesSoDarkPixelsStayDark)
+{
+    // Left half black, right half white; a yellow stroke across both.
+    const auto highlight = [](RGBA8 color, double opacity) {
+        QImage image = canvas(100, 40, Qt::white);
+        {
+            QPainter painter(&image);
+            painter.fillRect(0, 0, 50, 40, Qt::black);
+        }
+        paint(image, {Annotation::highlighter(
+                         PathShape{newId(), {{10, 20}, {50, 20}, {90, 20}}, styled(color, 3, std::nullopt, opacity)})});
+        return image;
+    };
+    const QImage opaque = highlight(yellow, 1);
+    EXPECT_EQ(opaque.pixelColor(30, 20), QColor(0, 0, 0));
+    // Over white: yellow at half strength.
+    const auto halfYellow = [](const QColor& c) { return c.red() == 255 && c.green() == 255 && std::abs(c.blue() - 128) <= 1; };
+    EXPECT_TRUE(halfYellow(opaque.pixelColor(70, 20)));
+    // Four times the width (12), square caps reaching 6 beyond the last point.
+    int tinted = 0;
+    for (int y = 0; y < 40; ++y)
+        tinted += opaque.pixelColor(70, y).blue() < 200;
+    EXPECT_EQ(tinted, 12);
+    EXPECT_TRUE(halfYellow(opaque.pixelColor(95, 20)));
+    EXPECT_EQ(opaque.pixelColor(97, 20), QColor(255, 255, 255));
+
+    // The colour's own alpha is ignored; the style's opacity is not.
+    EXPECT_EQ(highlight(RGBA8{255, 255, 0, 40}, 1), opaque);
+    const QImage faded = highlight(yellow, 0.5);
+    EXPECT_EQ(faded.pixelColor(30, 20), QColor(0, 0, 0));
+    EXPECT_NEAR(faded.pixelColor(70, 20).blue(), 191, 1);
+}
+
+TEST(AnnotationRenderer, ArrowHeadsGrowWithTheWidthAndCoverTheShaft)
+{
+    // A horizontal arrow from x 10 to the tip at x 110: a head h long with a
+    // base 2k wide; the shaft is w wide before the head.
+    const struct {
+        double width;
+        double headLength;
+        double headWidth;
+    } cases[] = {{1, 10, 16}, {3, 12, 18}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        QImage image = canvas(130, 100, Qt::white);
+        paint(image, {Annotation::arrow(LineShape{newId(), {10, 50}, {110, 50}, styled(black, c.width)})});
+        const double base = 110 - c.headLength;
+        EXPECT_NEAR(columnInk(image, 60), c.width, 0.05);
+        EXPECT_NEAR(columnInk(image, int(base) - 3), c.width, 0.05);
+        // Just past the base the head is almost its full width; it narrows
+        // linearly to the tip.
+        for (const double x : {base + 0.5, base + c.headLength / 2 + 0.5}) {
+            const double expected = c.headWidth * (110 - x) / c.headLength;
+            EXPECT_NEAR(columnInk(image, int(x)), expected, 0.2) << "at x " << x;
+        }
+        EXPECT_NEAR(columnInk(image, 111), 0, 0.01);
+    }
+}
+
+TEST(AnnotationRenderer, DegenerateStrokes)
+{
+    // A zero-length line still draws a round dot; an arrow of half a point or
+    // less draws nothing; a one-point pen stroke is a dot, a one-point
+    // highlighter a square.
+    const struct {
+        const char* name;
+        Annotation annotation;
+        double expectedInk;
+    } cases[] = {
+        {"zero-length line", Annotation::line(LineShape{newId(), {30, 30}, {30, 30}, styled(black, 10)}),
+         M_PI * 25},
+        {"arrow of 0.5", Annotation::arrow(LineShape{newId(), {30, 30}, {30.5, 30}, styled(black, 10)}), 0},
+        {"arrow of 0.6", Annotation::arrow(LineShape{newId(), {30, 30}, {30.6, 30}, styled(black, 1)}),
+         0.5 * 10 * 16},
+        {"one-point pen", Annotation::pen(PathShape{newId(), {{30, 30}}, styled(black, 10)}), M_PI * 25},
+        {"one-point highlighter", Annotation::highlighter(PathShape{newId(), {{30, 30}}, styled(black, 5)}),
+         20 * 20 * 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = canvas(60, 60, Qt::white);
+        paint(image, {c.annotation});
+        EXPECT_NEAR(totalInk(image), c.expectedInk, std::max(2.0, c.expectedInk * 0.03));
+    }
+}
+
+TEST(AnnotationRenderer, SmoothPathRunsThroughMidpoints)
+{
+    EXPECT_TRUE(AnnotationRenderer::smoothPath({}).isEmpty());
+
+    // Qt drops a line to the point it stands on; the renderer draws the
+    // caps of such a stroke itself.
+    const QPainterPath dot = AnnotationRenderer::smoothPath({{5, 6}});
+    ASSERT_EQ(dot.elementCount(), 1);
+    EXPECT_EQ(QPointF(dot.elementAt(0)), QPointF(5, 6));
+    const QPainterPath two = AnnotationRenderer::smoothPath({{5, 6}, {9, 6}});
+    ASSERT_EQ(two.elementCount(), 2);
+    EXPECT_TRUE(two.elementAt(1).isLineTo());
+
+    // p0, a quadratic curve to the midpoint of p1 and p2 with control p1
+    // (Qt keeps it as the equivalent cubic), then a line to p2.
+    const Point p0{0, 0}, p1{30, 0}, p2{30, 30};
+    const QPainterPath three = AnnotationRenderer::smoothPath({p0, p1, p2});
+    ASSERT_EQ(three.elementCount(), 5);
+    EXPECT_TRUE(three.elementAt(0).isMoveTo());
+    EXPECT_TRUE(three.elementAt(1).isCurveTo());
+    const QPointF mid(30, 15);
+    EXPECT_EQ(QPointF(three.elementAt(1)), QPointF(20, 0));                 // p0 + 2/3 (p1 - p0)
+    EXPECT_EQ(QPointF(three.elementAt(2)), mid + 2.0 / 3 * (QPointF(30, 0) - mid));
+    EXPECT_EQ(QPointF(three.elementAt(3)), mid);
+    EXPECT_TRUE(three.elementAt(4).isLineTo());
+    EXPECT_EQ(QPointF(three.elementAt(4)), QPointF(30, 30));
+}
+
+TEST(AnnotationRenderer, CornerRadiusIsClampedToHalfTheShorterSide)
+{
+    // 80 × 20 with radius 50: drawn as a stadium (radius 10 at every corner),
+    // not stretched into an ellipse by separate horizontal and vertical limits.
+    QImage image = canvas(100, 40, Qt::white);
+    paint(image, {Annotation::rect(RectShape{newId(), {10, 10, 80, 20}, styled(black, 0.01, black), 50})});
+    EXPECT_EQ(image.pixelColor(22, 10), QColor(Qt::black)); // flat top edge
+    EXPECT_EQ(image.pixelColor(78, 29), QColor(Qt::black)); // flat bottom edge
+    EXPECT_LT(qGray(image.pixel(10, 20)), 30);               // the round end reaches the side
+    EXPECT_EQ(image.pixelColor(11, 11), QColor(Qt::white)); // corners are cut
+    EXPECT_EQ(image.pixelColor(88, 28), QColor(Qt::white));
+}
+
+TEST(AnnotationRenderer, OpacityAppliesToFillAndStrokeEachSoTheirOverlapIsDarker)
+{
+    QImage image = canvas(60, 60, Qt::white);
+    paint(image, {Annotation::rect(RectShape{newId(), {10, 10, 40, 40}, styled(black, 4, black, 0.5), 0})});
+    const int fillOnly = qGray(image.pixel(30, 30));
+    const int strokeOnly = qGray(image.pixel(9, 30));
+    const int both = qGray(image.pixel(11, 30));
+    EXPECT_NEAR(fillOnly, 128, 1);
+    EXPECT_NEAR(strokeOnly, 128, 1);
+    EXPECT_NEAR(both, 64, 1);
+}
+
+TEST(AnnotationRenderer, CounterIsADiscWithAWhiteRingAndACentredNumber)
+{
+    // Font size 30: radius 24 around (40, 40).
+    QImage image = canvas(80, 80, Qt::black);
+    AnnotationStyle style = styled(RGBA8{0, 0, 255, 255}, 3);
+    style.fontSize = 30;
+    paint(image, {Annotation::counter(CounterShape{newId(), {40, 40}, 7, style})});
+    EXPECT_EQ(image.pixelColor(40 - 23, 40), QColor(Qt::white)); // the ring, 0 to 2 inside the rim
+    EXPECT_EQ(image.pixelColor(40 - 18, 40), QColor(0, 0, 255)); // the disc
+    EXPECT_EQ(image.pixelColor(40 - 25, 40), QColor(Qt::black)); // outside
+    QRect number;
+    for (int y = 28; y < 52; ++y)
+        for (int x = 28; x < 52; ++x)
+            if (qRed(image.pixel(x, y)) > 128)
+                number |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(number.isNull());
+    EXPECT_NEAR(number.left() + number.width() / 2.0, 40, 1.5);
+    EXPECT_NEAR(number.top() + number.height() / 2.0, 40, 2);
+    // Type of size 26.4: a digit some 19 points tall.
+    EXPECT_NEAR(number.height(), 26.4 * 0.72, 2);
+}
+
+TEST(AnnotationRenderer, MosaicPictureCoversOnlyTheClippedPartOfAShapeOffTheImage)
+{
+    // A mosaic half off the left edge of a 100 × 100 point picture at scale
+    // 2: its picture is the inside half only, 50 × 40 points (100 × 80
+    // pixels), blue on its left half, red on its right.
+    const Rect shapeRect(-50, 20, 100, 40);
+    QImage picture(100, 80, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(0, 0, 50, 80, Qt::blue);
+    const auto provider = [&](const MosaicShape&) { return std::optional(MosaicPicture{picture, {0, 20, 50, 40}}); };
+
+    QImage image = canvas(200, 200, Qt::white);
+    paint(image, {Annotation::mosaic(MosaicShape{newId(), shapeRect, MosaicMode::pixelate, 5})}, 2, provider);
+    EXPECT_EQ(image.pixelColor(20, 60), QColor(Qt::blue));  // 10 points in: the picture's left half
+    EXPECT_EQ(image.pixelColor(80, 60), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(110, 60), QColor(Qt::white)); // right of the shape
+    EXPECT_EQ(image.pixelColor(20, 130), QColor(Qt::white)); // below it
+
+    // A picture reaching beyond the shape is cut to it.
+    const auto wide = [&](const MosaicShape&) { return std::optional(MosaicPicture{picture, {0, 0, 80, 100}}); };
+    QImage clipped = canvas(200, 200, Qt::white);
+    paint(clipped, {Annotation::mosaic(MosaicShape{newId(), shapeRect, MosaicMode::pixelate, 5})}, 2, wide);
+    EXPECT_EQ(clipped.pixelColor(100, 60), QColor(Qt::white));
+    EXPECT_EQ(clipped.pixelColor(20, 30), QColor(Qt::white));
+    EXPECT_NE(clipped.pixelColor(20, 60), QColor(Qt::white));
+
+    // Without a picture: a translucent grey block.
+    QImage grey = canvas(200, 200, Qt::white);
+    paint(grey, {Annotation::mosaic(MosaicShape{newId(), {10, 10, 20, 20}, MosaicMode::blur, 5})}, 2,
+          [](const MosaicShape&) { return std::optional<MosaicPicture>(); });
+    EXPECT_NEAR(qGray(grey.pixel(40, 40)), 0.4 * 255 + 0.6 * 127.5, 1.5);
+}
+
+TEST(AnnotationRenderer, DrawsInDocumentOrderAndMeasuresOnlyWithAMeasurementRenderer)
+{
+    const Annotation under = Annotation::rect(RectShape{newId(), {10, 10, 30, 30}, styled(red, 1, red), 0});
+    const Annotation over = Annotation::ellipse(RectShape{newId(), {20, 20, 30, 30}, styled(black, 1, black), 0});
+    const Annotation measure = Annotation::measure(
+        PinnedMeasurement::rect(newId(), Rect(50, 50, 40, 40), 40, 40));
+
+    QImage image = canvas(100, 100, Qt::white);
+    paint(image, {under, over, measure});
+    EXPECT_EQ(image.pixelColor(35, 35), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(15, 15), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(70, 52), QColor(Qt::white)); // no measurement renderer
+
+    const AnnotationRenderer withMeasurement{MeasurementRenderer{red, 1, MeasurementUnit::pixels, 1},
+                                             Rect(0, 0, 100, 100)};
+    QImage measured = canvas(100, 100, Qt::white);
+    paint(measured, {measure}, 1, {}, withMeasurement);
+    EXPECT_EQ(measured.pixelColor(50, 70), QColor(Qt::red)); // its outline, just inside the box
+}
+
+TEST(AnnotationRenderer, SelectionChromeKeepsItsScreenSizeAndDrawsOnlyWhatIsGiven)
+{
+    const QColor grey(128, 128, 128);
+    const QColor accent(0, 0, 255);
+    const auto chrome = [&](double zoom, std::optional<Rect> box, std::vector<Point> handles) {
+        QImage image = canvas(int(100 * zoom), int(100 * zoom), grey);
+        QPainter painter(&image);
+        painter.scale(zoom, zoom);
+        AnnotationRenderer::drawSelectionChrome(box, handles, 1 / zoom, accent, painter);
+        return image;
+    };
+    const Rect box(20, 20, 60, 40);
+    const std::vector<Point> corners{{20, 20}, {80, 20}, {80, 60}, {20, 60}};
+
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        const QImage full = chrome(zoom, box, corners);
+        const auto at = [zoom](double x, double y) { return QPoint(int(x * zoom), int(y * zoom)); };
+        // A white handle 7 screen pixels across, whatever the zoom.
+        EXPECT_EQ(full.pixelColor(at(80, 60)), QColor(Qt::white));
+        int across = 0;
+        for (int x = at(80, 60).x() - 6; x <= at(80, 60).x() + 6; ++x)
+            across += qGray(full.pixel(x, at(80, 60).y())) >= 240;
+        EXPECT_NEAR(across, 6, 1);
+        // The frame: one screen pixel of accent (straddling two rows), with
+        // a shadow beside it.
+        const QColor frame = full.pixelColor(at(50, 20));
+        EXPECT_GT(frame.blue() - frame.red(), 100);
+        EXPECT_LT(qGray(full.pixel(at(50, 20).x(), at(50, 20).y() - 2)), 122);
+        EXPECT_EQ(full.pixelColor(at(50, 40)), grey);
+    }
+
+    const QImage handlesOnly = chrome(1, std::nullopt, corners);
+    EXPECT_EQ(handlesOnly.pixelColor(50, 20), grey);
+    EXPECT_EQ(handlesOnly.pixelColor(20, 20), QColor(Qt::white));
+    const QImage boxOnly = chrome(1, box, {});
+    EXPECT_GT(boxOnly.pixelColor(50, 20).blue() - boxOnly.pixelColor(50, 20).red(), 100);
+    EXPECT_NE(boxOnly.pixelColor(22, 22), QColor(Qt::white));
+}
+
+TEST(AnnotationRenderer, FrameShadowCastInPartsMatchesTheShadowOfTheWhole)
+{
+    // The frame's shadow is cast side by side; where the parts meet it must
+    // show neither a seam nor a doubled corner.
+    for (const double zoom : {0.5, 1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        const Rect box(20.3, 30.7, 100, 60);
+        QImage parts = canvas(300, 200, QColor(128, 128, 128));
+        QImage whole = parts.copy();
+        {
+            QPainter painter(&parts);
+            painter.scale(zoom, zoom);
+            AnnotationRenderer::drawSelectionChrome(box, {}, 1 / zoom, Qt::white, painter);
+        }
+        {
+            QPainter painter(&whole);
+            painter.scale(zoom, zoom);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath frame;
+            frame.addRect(box.toQRectF());
+            const QPen pen(Qt::white, 1 / zoom, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            SoftShadow{{0, 0}, 3 / zoom, QColor::fromRgbF(0, 0, 0, 0.6f)}.paint(
+                painter, box.insetBy(-1 / zoom, -1 / zoom), [&](QPainter& p) { p.strokePath(frame, pen); });
+        }
+        int worst = 0;
+        for (int y = 0; y < parts.height(); ++y)
+            for (int x = 0; x < parts.width(); ++x)
+                worst = std::max(worst, std::abs(qGray(parts.pixel(x, y)) - qGray(whole.pixel(x, y))));
+        EXPECT_LE(worst, 3);
+    }
+}
