@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+namespace kelvra {
+
+// Spreads independent pieces of one job over a few threads that outlive the
+// job, so an encode pays no thread start-up. The calling thread works on the
+// pieces too and the call returns when all are done: a job never waits for a
+// pool thread to become free, so jobs may be started from pool threads or
+// from several threads at once without deadlock.
+class WorkerPool {
+public:
+    // The machine's hardware threads (at least 1).
+    static int idealThreads();
+
+    // Calls piece(i) once for each i in [0, count), on up to `threads` threads
+    // (the caller's included). Pieces must not throw. Blocks until every
+    // piece has returned.
+    static void run(int count, int threads, const std::function<void(int)>& piece);
+};
+
+} // namespace kelvra
