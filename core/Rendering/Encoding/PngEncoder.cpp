@@ -37,7 +37,6 @@ constexpr double metresPerInch = 0.0254;
 struct SampleLayout {
     int bytesPerPixel = 3;
     std::size_t rowBytes = 0;
-    PngRowFilter::Choice choice = PngRowFilter::Choice::heuristic;
 };
 
 // What one band produced.
@@ -116,7 +115,7 @@ public:
         for (int y = band.firstRow; y < band.endRow; ++y, filtered += filteredRow) {
             if (!pack(y, current))
                 return;
-            PngRowFilter::apply(m_layout.choice, current, previous, rowBytes, m_layout.bytesPerPixel, filtered);
+            PngRowFilter::apply(current, previous, rowBytes, m_layout.bytesPerPixel, filtered);
             previous = current;
             std::swap(current, above);
         }
@@ -275,8 +274,7 @@ QByteArray assemble(int width, int height, const SampleLayout& layout, double do
 std::optional<QByteArray> encodeAs(int bytesPerPixel, const PixelRows& rows, double dotsPerInch, int threads,
                                    std::atomic<bool>* needsAlpha)
 {
-    const SampleLayout layout{bytesPerPixel, std::size_t(rows.width()) * std::size_t(bytesPerPixel),
-                              PngRowFilter::Choice::heuristic};
+    const SampleLayout layout{bytesPerPixel, std::size_t(rows.width()) * std::size_t(bytesPerPixel)};
     std::vector<Band> bands = planBands(rows.height(), layout.rowBytes);
     if (!writeBands(rows, layout, bands, threads, needsAlpha))
         return std::nullopt;

@@ -40,12 +40,12 @@ __attribute__((target_clones("avx2", "default"))) void subtract(const std::uint8
 
 } // namespace
 
-void PngRowFilter::apply(Choice choice, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
-                         int bytesPerPixel, std::uint8_t* out)
+void PngRowFilter::apply(const std::uint8_t* row, const std::uint8_t* previous, std::size_t length, int bytesPerPixel,
+                         std::uint8_t* out)
 {
     const std::size_t bpp = std::size_t(bytesPerPixel);
     FilterType type = filterNone;
-    if (choice == Choice::heuristic && length > bpp) {
+    if (length > bpp) {
         // Sub's first pixel has no left neighbour and is stored as it is.
         const std::uint64_t none = sumNone(row, length);
         const std::uint64_t sub = sumNone(row, bpp) + sumDifference(row + bpp, row, length - bpp);
