@@ -9,7 +9,7 @@
 #include "BenchRatios.h"
 
 #include "Rendering/Encoding/PngEncoder.h"
-#include "Rendering/Encoding/WorkerPool.h"
+#include "Rendering/WorkerPool.h"
 
 #include <benchmark/benchmark.h>
 

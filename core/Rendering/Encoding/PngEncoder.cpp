@@ -4,7 +4,7 @@
 #include "Rendering/Encoding/BandCompressor.h"
 #include "Rendering/Encoding/PixelRows.h"
 #include "Rendering/Encoding/PngRowFilter.h"
-#include "Rendering/Encoding/WorkerPool.h"
+#include "Rendering/WorkerPool.h"
 
 #include <QImage>
 

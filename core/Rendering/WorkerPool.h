@@ -4,11 +4,12 @@
 
 namespace kelvra {
 
-// Spreads independent pieces of one job over a few threads that outlive the
-// job, so an encode pays no thread start-up. The calling thread works on the
-// pieces too and the call returns when all are done: a job never waits for a
-// pool thread to become free, so jobs may be started from pool threads or
-// from several threads at once without deadlock.
+// Spreads independent pieces of one job (bands of an encode, rows of a blur)
+// over a few threads that outlive the job, so a job pays no thread start-up.
+// The calling thread works on the pieces too and the call returns when all
+// are done: a job never waits for a pool thread to become free, so jobs may
+// be started from pool threads or from several threads at once without
+// deadlock.
 class WorkerPool {
 public:
     // The machine's hardware threads (at least 1).

@@ -1,0 +1,277 @@
+#include "MosaicFilter.h"
+
+#include "Geometry/Rounding.h"
+#include "Rendering/WorkerPool.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace kelvra {
+
+namespace {
+
+constexpr int boxPasses = 3;
+constexpr int channels = 4;
+
+std::int64_t clampIndex(std::int64_t value, std::int64_t size) { return std::clamp<std::int64_t>(value, 0, size - 1); }
+
+const std::uint8_t* pixelAt(const QImage& picture, std::int64_t x, std::int64_t y)
+{
+    return picture.constScanLine(int(clampIndex(y, picture.height()))) + clampIndex(x, picture.width()) * channels;
+}
+
+// The picture at a point (pixel centres at half-integers), interpolated
+// between the four nearest pixels.
+std::array<std::uint8_t, channels> sample(const QImage& picture, double x, double y)
+{
+    const double fx = x - 0.5, fy = y - 0.5;
+    const double left = std::floor(fx), top = std::floor(fy);
+    const double tx = fx - left, ty = fy - top;
+    const std::int64_t column = saturatingInt64(left), row = saturatingInt64(top);
+    const std::uint8_t* p00 = pixelAt(picture, column, row);
+    const std::uint8_t* p10 = pixelAt(picture, column + 1, row);
+    const std::uint8_t* p01 = pixelAt(picture, column, row + 1);
+    const std::uint8_t* p11 = pixelAt(picture, column + 1, row + 1);
+    std::array<std::uint8_t, channels> colour{};
+    for (int c = 0; c < channels; ++c) {
+        const double upper = p00[c] + (p10[c] - p00[c]) * tx;
+        const double lower = p01[c] + (p11[c] - p01[c]) * tx;
+        colour[std::size_t(c)] = std::uint8_t(std::lround(upper + (lower - upper) * ty));
+    }
+    return colour;
+}
+
+// Block index of a pixel (by its centre) on a grid of size s from origin o.
+std::int64_t blockOf(std::int64_t pixel, double origin, double size)
+{
+    return saturatingFloor((double(pixel) + 0.5 - origin) / size);
+}
+
+// The widths of three box filters (odd) whose succession comes closest to a
+// Gaussian of sigma: a box of width w has variance (w² − 1) / 12.
+std::array<int, boxPasses> boxRadii(double sigma)
+{
+    const double ideal = std::sqrt(12 * sigma * sigma / boxPasses + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    lower = std::max(lower, 1);
+    const int upper = lower + 2;
+    const double lowerPasses =
+        (12 * sigma * sigma - boxPasses * lower * lower - 4 * boxPasses * lower - 3 * boxPasses) / (-4.0 * lower - 4);
+    const long count = std::clamp<long>(std::lround(lowerPasses), 0, boxPasses);
+    std::array<int, boxPasses> radii{};
+    for (int i = 0; i < boxPasses; ++i)
+        radii[std::size_t(i)] = ((i < count ? lower : upper) - 1) / 2;
+    return radii;
+}
+
+// Division of a box sum by the box width. Sums stay below 2^24, so a float
+// holds them exactly and the rounding is exact for a flat area; float also
+// lets the loops below run on vector lanes.
+inline std::uint8_t average(std::uint32_t sum, float reciprocal)
+{
+    return std::uint8_t(std::uint32_t(float(sum) * reciprocal + 0.5f));
+}
+
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+using ByteLanes = std::uint8_t __attribute__((vector_size(4)));
+
+inline Lanes loadPixel(const std::uint8_t* p)
+{
+    ByteLanes bytes;
+    std::memcpy(&bytes, p, channels);
+    return __builtin_convertvector(bytes, Lanes);
+}
+
+using FloatLanes = float __attribute__((vector_size(16)));
+
+// An average never exceeds 255 (+0.5 for rounding), so truncating to bytes
+// needs no clamp.
+inline void storeAverage(std::uint8_t* p, Lanes sum, float reciprocal)
+{
+    const FloatLanes rounded = __builtin_convertvector(sum, FloatLanes) * reciprocal + 0.5f;
+    const ByteLanes bytes = __builtin_convertvector(__builtin_convertvector(rounded, Lanes), ByteLanes);
+    std::memcpy(p, &bytes, channels);
+}
+
+// One box pass along a line of count pixels: out[i] is the average of
+// in[i .. i + 2·radius], so the output is 2·radius pixels shorter. The four
+// channels of a pixel are summed as one vector.
+void boxLine(const std::uint8_t* in, std::uint8_t* out, std::int64_t count, int radius)
+{
+    const std::int64_t width = 2 * std::int64_t(radius) + 1;
+    const float reciprocal = 1.0f / float(width);
+    Lanes sum{0, 0, 0, 0};
+    for (std::int64_t k = 0; k < width; ++k)
+        sum += loadPixel(in + k * channels);
+    const std::int64_t last = count - width;
+    for (std::int64_t i = 0; i < last; ++i) {
+        storeAverage(out + i * channels, sum, reciprocal);
+        sum += loadPixel(in + (i + width) * channels) - loadPixel(in + i * channels);
+    }
+    storeAverage(out + last * channels, sum, reciprocal);
+}
+
+// One box pass down rows of `bytes` bytes each: out row j averages in rows
+// j .. j + 2·radius. Rows are read in order, all columns at once.
+void boxRows(const std::vector<const std::uint8_t*>& in, std::vector<std::uint8_t>& out, std::size_t bytes, int radius)
+{
+    const std::size_t width = 2 * std::size_t(radius) + 1;
+    const float reciprocal = 1.0f / float(width);
+    const std::size_t outRows = in.size() - 2 * std::size_t(radius);
+    out.resize(outRows * bytes);
+    std::vector<std::uint32_t> sums(bytes, 0);
+    std::uint32_t* sum = sums.data();
+    for (std::size_t k = 0; k < width; ++k) {
+        const std::uint8_t* row = in[k];
+        for (std::size_t b = 0; b < bytes; ++b)
+            sum[b] += row[b];
+    }
+    for (std::size_t j = 0; j < outRows; ++j) {
+        std::uint8_t* target = out.data() + j * bytes;
+        for (std::size_t b = 0; b < bytes; ++b)
+            target[b] = average(sum[b], reciprocal);
+        if (j + width < in.size()) {
+            const std::uint8_t* entering = in[j + width];
+            const std::uint8_t* leaving = in[j];
+            for (std::size_t b = 0; b < bytes; ++b)
+                sum[b] += std::uint32_t(entering[b]) - std::uint32_t(leaving[b]);
+        }
+    }
+}
+
+// Picture row y from column `from`, count pixels, the edge pixels repeated
+// beyond the picture's sides.
+void widenedRow(const QImage& picture, std::int64_t y, std::int64_t from, std::int64_t count, std::uint8_t* out)
+{
+    const std::uint8_t* source = picture.constScanLine(int(y));
+    const std::int64_t width = picture.width();
+    const std::int64_t before = std::clamp<std::int64_t>(-from, 0, count);
+    const std::int64_t inside = std::clamp<std::int64_t>(width - (from + before), 0, count - before);
+    for (std::int64_t k = 0; k < before; ++k)
+        std::memcpy(out + k * channels, source, channels);
+    std::memcpy(out + before * channels, source + (from + before) * channels, std::size_t(inside) * channels);
+    for (std::int64_t k = before + inside; k < count; ++k)
+        std::memcpy(out + k * channels, source + (width - 1) * channels, channels);
+}
+
+} // namespace
+
+bool MosaicFilter::readsFormat(QImage::Format format)
+{
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGBA8888_Premultiplied ||
+           format == QImage::Format_RGB32 || format == QImage::Format_RGBX8888;
+}
+
+QImage MosaicFilter::pixelate(const QImage& picture, const PixelRect& rect, double blockSize, PixelPoint anchor)
+{
+    QImage out(int(rect.width), int(rect.height), picture.format());
+    if (out.isNull())
+        return out;
+    const double size = std::isfinite(blockSize) ? std::max(blockSize, 1.0) : 1.0;
+    const double originX = double(anchor.x), originY = double(anchor.y);
+    // Each row of blocks is filled one pixel row at a time; a block's colour
+    // is sampled once per row of pixels it spans, which is cheap next to
+    // writing them.
+    std::vector<std::uint8_t> row(std::size_t(rect.width) * channels);
+    std::int64_t filledBlockRow = std::numeric_limits<std::int64_t>::min();
+    for (std::int64_t y = rect.y; y < rect.maxY(); ++y) {
+        const std::int64_t blockRow = blockOf(y, originY, size);
+        if (blockRow != filledBlockRow) {
+            const double centreY = originY + (double(blockRow) + 0.5) * size;
+            std::int64_t x = rect.x;
+            while (x < rect.maxX()) {
+                const std::int64_t blockColumn = blockOf(x, originX, size);
+                const auto colour = sample(picture, originX + (double(blockColumn) + 0.5) * size, centreY);
+                // Pixels of this block in the row: up to the next grid line.
+                const auto end = std::min<std::int64_t>(
+                    rect.maxX(), saturatingInt64(std::ceil(originX + double(blockColumn + 1) * size - 0.5)));
+                for (std::int64_t i = x; i < std::max(end, x + 1); ++i)
+                    std::memcpy(row.data() + (i - rect.x) * channels, colour.data(), channels);
+                x = std::max(end, x + 1);
+            }
+            filledBlockRow = blockRow;
+        }
+        std::memcpy(out.scanLine(int(y - rect.y)), row.data(), row.size());
+    }
+    return out;
+}
+
+QImage MosaicFilter::blur(const QImage& picture, const PixelRect& rect, double sigma, std::vector<std::uint8_t>& scratch)
+{
+    QImage out(int(rect.width), int(rect.height), picture.format());
+    if (out.isNull())
+        return out;
+    const std::size_t rowBytes = std::size_t(rect.width) * channels;
+    if (!(sigma > 0) || !std::isfinite(sigma)) {
+        for (std::int64_t y = 0; y < rect.height; ++y)
+            std::memcpy(out.scanLine(int(y)), pixelAt(picture, rect.x, rect.y + y), rowBytes);
+        return out;
+    }
+    // Beyond the picture's own size a wider blur changes nothing visible
+    // (the area is already one wash of its edge colours); the bound keeps the
+    // margins below finite.
+    sigma = std::min(sigma, double(std::max(picture.width(), picture.height())));
+    const std::array<int, boxPasses> radii = boxRadii(sigma);
+    const std::int64_t margin = radii[0] + radii[1] + radii[2];
+
+    // Horizontal passes over every picture row the vertical passes reach;
+    // rows beyond the picture repeat its edge rows, so they are not made.
+    const std::int64_t firstRow = std::max<std::int64_t>(0, rect.y - margin);
+    const std::int64_t endRow = std::min<std::int64_t>(picture.height(), rect.maxY() + margin);
+    if (scratch.size() < std::size_t(endRow - firstRow) * rowBytes)
+        scratch.resize(std::size_t(endRow - firstRow) * rowBytes);
+    std::uint8_t* const horizontal = scratch.data();
+    constexpr int rowsPerPiece = 32;
+    const int rowPieces = int((endRow - firstRow + rowsPerPiece - 1) / rowsPerPiece);
+    WorkerPool::run(rowPieces, WorkerPool::idealThreads(), [&](int piece) {
+        std::vector<std::uint8_t> lineA(std::size_t(rect.width + 2 * margin) * channels);
+        std::vector<std::uint8_t> lineB(lineA.size());
+        const std::int64_t from = firstRow + std::int64_t(piece) * rowsPerPiece;
+        for (std::int64_t y = from; y < std::min(endRow, from + rowsPerPiece); ++y) {
+            widenedRow(picture, y, rect.x - margin, rect.width + 2 * margin, lineA.data());
+            std::int64_t count = rect.width + 2 * margin;
+            for (int radius : radii) {
+                boxLine(lineA.data(), lineB.data(), count, radius);
+                count -= 2 * radius;
+                std::swap(lineA, lineB);
+            }
+            std::memcpy(horizontal + std::size_t(y - firstRow) * rowBytes, lineA.data(), rowBytes);
+        }
+    });
+
+    // Vertical passes in strips of columns, so the passes' buffers stay
+    // small and in cache: the rows above and below the rectangle by the
+    // margin, clamped to the rows made.
+    constexpr std::size_t stripBytes = 64 * channels;
+    const int strips = int((rowBytes + stripBytes - 1) / stripBytes);
+    WorkerPool::run(strips, WorkerPool::idealThreads(), [&](int index) {
+        const std::size_t strip = std::size_t(index) * stripBytes;
+        const std::size_t bytes = std::min(stripBytes, rowBytes - strip);
+        std::vector<const std::uint8_t*> rows(std::size_t(rect.height + 2 * margin));
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            const std::int64_t y = std::clamp<std::int64_t>(rect.y - margin + std::int64_t(j), firstRow, endRow - 1);
+            rows[j] = horizontal + std::size_t(y - firstRow) * rowBytes + strip;
+        }
+        std::vector<std::uint8_t> passA, passB;
+        for (int radius : radii) {
+            boxRows(rows, passA, bytes, radius);
+            rows.resize(passA.size() / bytes);
+            for (std::size_t j = 0; j < rows.size(); ++j)
+                rows[j] = passA.data() + j * bytes;
+            std::swap(passA, passB);
+        }
+        for (std::int64_t y = 0; y < rect.height; ++y)
+            std::memcpy(out.scanLine(int(y)) + strip, rows[std::size_t(y)], bytes);
+    });
+    return out;
+}
+
+} // namespace kelvra
