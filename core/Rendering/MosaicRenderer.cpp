@@ -32,7 +32,7 @@ MosaicRenderer::MosaicRenderer(const QImage& base, double scale)
 {
 }
 
-std::optional<QImage> MosaicRenderer::image(const MosaicShape& shape)
+std::optional<MosaicPicture> MosaicRenderer::image(const MosaicShape& shape)
 {
     const ImageSpace space{m_scale, m_base.width(), m_base.height()};
     if (m_base.isNull() || !space.hasValidScale())
@@ -61,8 +61,14 @@ std::optional<QImage> MosaicRenderer::image(const MosaicShape& shape)
         return std::nullopt;
     if (m_cache.size() > cacheLimit)
         m_cache.clear();
-    m_cache.emplace(key, picture);
-    return picture;
+    const MosaicPicture made{picture, space.pointRect(rect)};
+    m_cache.emplace(key, made);
+    return made;
+}
+
+MosaicProvider MosaicRenderer::provider()
+{
+    return [this](const MosaicShape& shape) { return image(shape); };
 }
 
 } // namespace kelvra

@@ -3,6 +3,7 @@
 #include "Annotations/MosaicMode.h"
 #include "Annotations/MosaicShape.h"
 #include "Geometry/PixelRect.h"
+#include "Rendering/MosaicPicture.h"
 
 #include <QImage>
 
@@ -14,9 +15,9 @@
 namespace kelvra {
 
 // The filtered pictures of a capture's mosaics. The editor keeps one per open
-// capture and hands image(for:) to the annotation renderer and the exporter,
-// which draw the picture into the shape's rectangle. Recent pictures are kept,
-// so redrawing an unchanged mosaic costs a look-up.
+// capture and hands provider() to the annotation renderer and the exporter,
+// which draw each picture where it belongs. Recent pictures are kept, so
+// redrawing an unchanged mosaic costs a look-up.
 //
 // Used from one thread only (the editor's): the cache is not locked.
 class MosaicRenderer final {
@@ -39,10 +40,13 @@ public:
     MosaicRenderer& operator=(const MosaicRenderer&) = delete;
 
     // The filtered part of the capture under the shape, exactly as large as
-    // that part in pixels; none when the shape lies outside the capture (or
-    // the capture or scale is unusable). A repeated request returns the same
-    // picture (same QImage::cacheKey()).
-    std::optional<QImage> image(const MosaicShape& shape);
+    // that part in pixels, with the image points it covers; none when the
+    // shape lies outside the capture (or the capture or scale is unusable).
+    // A repeated request returns the same picture (same QImage::cacheKey()).
+    std::optional<MosaicPicture> image(const MosaicShape& shape);
+    // image(for:) as the annotation renderer's provider. It refers to this
+    // renderer, so it must not outlive it.
+    MosaicProvider provider();
 
 private:
     struct KeyHash {
@@ -51,7 +55,7 @@ private:
 
     QImage m_base;
     double m_scale = 1;
-    std::unordered_map<CacheKey, QImage, KeyHash> m_cache;
+    std::unordered_map<CacheKey, MosaicPicture, KeyHash> m_cache;
     // Kept between blurs: a fresh buffer of this size costs page faults.
     std::vector<std::uint8_t> m_blurScratch;
 };

@@ -34,7 +34,8 @@ TEST(MosaicRendererTest, PictureCoversTheShapeCutToTheImage)
     for (MosaicMode mode : allMosaicModes) {
         const auto picture = renderer.image(mosaic(Rect(90, 20, 20, 10), mode, 3));
         ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->size(), QSize(20, 20));
+        EXPECT_EQ(picture->image.size(), QSize(20, 20));
+        EXPECT_EQ(picture->rect, Rect(90, 20, 10, 10));
     }
 }
 
@@ -43,8 +44,9 @@ TEST(MosaicRendererTest, PixelateGridStartsAtTheShapesBottomLeftCorner)
     MosaicRenderer renderer(ramps(240, 200), 2);
     // Strength 5 at scale 2: 40-pixel blocks. Shape pixels (20, 20, 100, 60):
     // block columns start at x 20, 60, 100; block rows end at y 80 and 40.
-    const auto picture = renderer.image(mosaic(Rect(10, 10, 50, 30), MosaicMode::pixelate, 5));
-    ASSERT_TRUE(picture);
+    const auto mosaicPicture = renderer.image(mosaic(Rect(10, 10, 50, 30), MosaicMode::pixelate, 5));
+    ASSERT_TRUE(mosaicPicture);
+    const QImage* picture = &mosaicPicture->image;
     ASSERT_EQ(picture->size(), QSize(100, 60));
     const auto at = [&](int x, int y) { return picture->pixel(x - 20, y - 20); };
     std::set<QRgb> colours;
@@ -67,8 +69,9 @@ TEST(MosaicRendererTest, BlurAtTheImageEdgeHasNoFringe)
     QImage flat(120, 80, QImage::Format_ARGB32_Premultiplied);
     flat.fill(QColor(200, 30, 40));
     MosaicRenderer renderer(flat, 1);
-    const auto picture = renderer.image(mosaic(Rect(-10, -10, 60, 120), MosaicMode::blur, 10));
-    ASSERT_TRUE(picture);
+    const auto mosaicPicture = renderer.image(mosaic(Rect(-10, -10, 60, 120), MosaicMode::blur, 10));
+    ASSERT_TRUE(mosaicPicture);
+    const QImage* picture = &mosaicPicture->image;
     for (int y = 0; y < picture->height(); ++y)
         for (int x = 0; x < picture->width(); ++x)
             ASSERT_EQ(picture->pixel(x, y), qRgb(200, 30, 40)) << x << "," << y;
@@ -82,34 +85,35 @@ TEST(MosaicRendererTest, BlurSpreadsAnEdgeAndStrengthZeroCopies)
         for (int x = 50; x < 100; ++x)
             step.setPixel(x, y, qRgb(255, 255, 255));
     MosaicRenderer renderer(step, 1);
-    const auto blurred = renderer.image(mosaic(Rect(0, 0, 100, 40), MosaicMode::blur, 2)); // sigma 6 px
-    ASSERT_TRUE(blurred);
+    const auto blurredPicture = renderer.image(mosaic(Rect(0, 0, 100, 40), MosaicMode::blur, 2)); // sigma 6 px
+    ASSERT_TRUE(blurredPicture);
+    const QImage* blurred = &blurredPicture->image;
     EXPECT_NEAR(qRed(blurred->pixel(49, 20)) + qRed(blurred->pixel(50, 20)), 255, 8);
     EXPECT_LT(qRed(blurred->pixel(44, 20)), qRed(blurred->pixel(48, 20)));
     EXPECT_EQ(qRed(blurred->pixel(20, 20)), 0);
     EXPECT_EQ(qRed(blurred->pixel(80, 20)), 255);
     const auto copy = renderer.image(mosaic(Rect(40, 0, 20, 40), MosaicMode::blur, 0));
     ASSERT_TRUE(copy);
-    EXPECT_EQ(*copy, step.copy(40, 0, 20, 40));
+    EXPECT_EQ(copy->image, step.copy(40, 0, 20, 40));
 }
 
 TEST(MosaicRendererTest, CacheServesRepeatsAndEmptiesAfter65Pictures)
 {
     MosaicRenderer renderer(ramps(300, 300), 1);
     const MosaicShape first = mosaic(Rect(0, 0, 30, 30), MosaicMode::pixelate, 2);
-    const qint64 firstKey = renderer.image(first)->cacheKey();
+    const qint64 firstKey = renderer.image(first)->image.cacheKey();
     // Same pixels, mode and strength: the same picture, whatever the shape.
-    EXPECT_EQ(renderer.image(first)->cacheKey(), firstKey);
-    EXPECT_EQ(renderer.image(mosaic(Rect(0, 0, 30, 30), MosaicMode::pixelate, 2))->cacheKey(), firstKey);
+    EXPECT_EQ(renderer.image(first)->image.cacheKey(), firstKey);
+    EXPECT_EQ(renderer.image(mosaic(Rect(0, 0, 30, 30), MosaicMode::pixelate, 2))->image.cacheKey(), firstKey);
     // Another strength renders anew.
-    EXPECT_NE(renderer.image(mosaic(Rect(0, 0, 30, 30), MosaicMode::pixelate, 3))->cacheKey(), firstKey);
+    EXPECT_NE(renderer.image(mosaic(Rect(0, 0, 30, 30), MosaicMode::pixelate, 3))->image.cacheKey(), firstKey);
 
     // Up to 65 entries stay; the 66th new one empties the cache first.
     for (int i = 2; i < 65; ++i)
         renderer.image(mosaic(Rect(i, 0, 30, 30), MosaicMode::blur, 1));
-    EXPECT_EQ(renderer.image(first)->cacheKey(), firstKey);
+    EXPECT_EQ(renderer.image(first)->image.cacheKey(), firstKey);
     renderer.image(mosaic(Rect(0, 100, 30, 30), MosaicMode::blur, 1));
-    EXPECT_NE(renderer.image(first)->cacheKey(), firstKey);
+    EXPECT_NE(renderer.image(first)->image.cacheKey(), firstKey);
 }
 
 } // namespace
