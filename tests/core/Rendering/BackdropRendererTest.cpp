@@ -1,5 +1,7 @@
 #include "Rendering/BackdropRenderer.h"
 
+#include "ImageBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,13 +12,6 @@
 
 namespace kelvra {
 namespace {
-
-QImage solid(int width, int height, QColor colour)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
-    return image;
-}
 
 BackdropStyle style(BackdropFill fill, double padding, double cornerRadius, bool shadow)
 {
@@ -37,7 +32,7 @@ TEST(BackdropRendererTest, CanvasGrowsByThePaddingInPixels)
                           Case{{10, 10}, 2, 8.25, {44, 44}, 17}, // 16.5 rounds away from zero
                           Case{{1000, 600}, 1, -10, {980, 580}, -10}}) { // not clamped
         const auto canvas =
-            BackdropRenderer::render(solid(c.image.width(), c.image.height(), Qt::red), c.scale,
+            BackdropRenderer::render(test::ImageBuilder(c.image.width(), c.image.height(), RGBA8{255, 0, 0, 255}).toQImage(), c.scale,
                                      style(BackdropFill::ink, c.padding, 0, false), true);
         ASSERT_TRUE(canvas) << c.padding;
         EXPECT_EQ(canvas->size(), c.canvas);
@@ -51,7 +46,7 @@ TEST(BackdropRendererTest, CanvasGrowsByThePaddingInPixels)
 
 TEST(BackdropRendererTest, RefusesStoredStylesThatCannotMakeACanvas)
 {
-    const QImage image = solid(100, 60, Qt::red);
+    const QImage image = test::ImageBuilder(100, 60, RGBA8{255, 0, 0, 255}).toQImage();
     for (double padding : {std::nan(""), std::numeric_limits<double>::infinity(), -31.0, -1e300, 1e12})
         EXPECT_FALSE(BackdropRenderer::render(image, 1, style(BackdropFill::dusk, padding, 10, true), true))
             << padding;
@@ -64,7 +59,7 @@ TEST(BackdropRendererTest, CornerRadiusIsLimitedToHalfTheShorterSide)
 {
     // Radius 32 at scale 2 on a 40-pixel-wide image: 20 pixels.
     const auto rounded =
-        BackdropRenderer::render(solid(40, 200, Qt::red), 2, style(BackdropFill::paper, 10, 32, false), true);
+        BackdropRenderer::render(test::ImageBuilder(40, 200, RGBA8{255, 0, 0, 255}).toQImage(), 2, style(BackdropFill::paper, 10, 32, false), true);
     ASSERT_TRUE(rounded);
     const QColor paper = colour(colors(BackdropFill::paper)[0]);
     EXPECT_EQ(rounded->pixelColor(20, 20), paper);              // the corner itself
@@ -73,7 +68,7 @@ TEST(BackdropRendererTest, CornerRadiusIsLimitedToHalfTheShorterSide)
     EXPECT_EQ(rounded->pixelColor(20, 140), QColor(Qt::red));   // left edge, below the arc
     // Radius 0, or rounds off, leaves square corners.
     for (const auto& [radius, rounds] : {std::pair{0.0, true}, std::pair{32.0, false}}) {
-        const auto square = BackdropRenderer::render(solid(40, 200, Qt::red), 2,
+        const auto square = BackdropRenderer::render(test::ImageBuilder(40, 200, RGBA8{255, 0, 0, 255}).toQImage(), 2,
                                                      style(BackdropFill::paper, 10, radius, false), rounds);
         ASSERT_TRUE(square);
         EXPECT_EQ(square->pixelColor(20, 20), QColor(Qt::red));
@@ -82,7 +77,7 @@ TEST(BackdropRendererTest, CornerRadiusIsLimitedToHalfTheShorterSide)
 
 TEST(BackdropRendererTest, ShadowFallsBelowTheImage)
 {
-    const QImage image = solid(200, 100, Qt::white);
+    const QImage image = test::ImageBuilder(200, 100, RGBA8::white()).toQImage();
     const auto plain = BackdropRenderer::render(image, 1, style(BackdropFill::paper, 60, 0, false), true);
     const auto shadowed = BackdropRenderer::render(image, 1, style(BackdropFill::paper, 60, 0, true), true);
     ASSERT_TRUE(plain && shadowed);

@@ -1,6 +1,8 @@
 #include "Rendering/ImageExporter.h"
 #include "Rendering/MosaicRenderer.h"
 
+#include "ImageBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,13 +13,6 @@
 
 namespace kelvra {
 namespace {
-
-QImage solid(int width, int height, QColor colour)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
-    return image;
-}
 
 // A window capture: opaque inside, transparent corners of radius 12.
 QImage roundedWindow(int width, int height)
@@ -48,7 +43,7 @@ QImage decode(const QByteArray& bytes)
 
 TEST(ImageExporterTest, ComposeCropsToTheOverlapOrNotAtAll)
 {
-    const QImage base = solid(200, 100, Qt::darkGreen);
+    const QImage base = test::ImageBuilder(200, 100, RGBA8{0, 128, 0, 255}).toQImage();
     struct Case {
         std::optional<Rect> crop;
         QSize size;
@@ -88,7 +83,7 @@ TEST(ImageExporterTest, ComposeDrawsMosaicsFromTheRenderersPictures)
 
 TEST(ImageExporterTest, MaskClipsOrFallsBack)
 {
-    const QImage image = solid(100, 60, QColor(200, 50, 50));
+    const QImage image = test::ImageBuilder(100, 60, RGBA8{200, 50, 50, 255}).toQImage();
     QByteArray alpha(100 * 60, char(255));
     alpha[0] = 0;
     alpha[1] = char(128);
@@ -115,7 +110,7 @@ TEST(ImageExporterTest, MaskClipsOrFallsBack)
 
 TEST(ImageExporterTest, CropNeedsAPositiveOverlap)
 {
-    const QImage image = solid(100, 60, Qt::blue);
+    const QImage image = test::ImageBuilder(100, 60, RGBA8{0, 0, 255, 255}).toQImage();
     EXPECT_FALSE(ImageExporter::crop(image, PixelRect{100, 0, 10, 10})); // touches the edge only
     EXPECT_FALSE(ImageExporter::crop(image, PixelRect{10, 10, 0, 5}));
     const auto part = ImageExporter::crop(image, PixelRect{90, 50, 30, 30});
@@ -143,7 +138,7 @@ TEST(ImageExporterTest, JpegCornersWhitePngKeepsAlpha)
         for (int x = 0; x < 120; ++x)
             ASSERT_EQ(fromPng.pixel(x, y), window.pixel(x, y)) << x << "," << y;
     // An opaque image keeps its pixels through JPEG (up to its loss).
-    const auto opaque = ImageExporter::encode(solid(64, 64, QColor(30, 160, 90)), 1, {ImageFormat::jpeg, 1.0});
+    const auto opaque = ImageExporter::encode(test::ImageBuilder(64, 64, RGBA8{30, 160, 90, 255}).toQImage(), 1, {ImageFormat::jpeg, 1.0});
     ASSERT_TRUE(opaque);
     const QColor kept = decode(*opaque).pixelColor(32, 32);
     EXPECT_NEAR(kept.red(), 30, 3);
@@ -153,7 +148,7 @@ TEST(ImageExporterTest, JpegCornersWhitePngKeepsAlpha)
 
 TEST(ImageExporterTest, ResolutionFollowsTheScale)
 {
-    const QImage image = solid(16, 16, Qt::gray);
+    const QImage image = test::ImageBuilder(16, 16, RGBA8{160, 160, 164, 255}).toQImage();
     for (ImageFormat format : allImageFormats)
         for (const auto& [scale, dpi] : {std::pair{1.0, 72.0}, std::pair{1.5, 108.0}, std::pair{2.0, 144.0}}) {
             const auto bytes = ImageExporter::encode(image, scale, {format, 0.9});
