@@ -35,7 +35,8 @@ using namespace kelvra;
 namespace {
 
 enum Picture { uiScreenshot, textScreen, photoLike };
-const std::array<const char*, 3> pictureNames{"UI screenshot 5120x2880", "text screen 3840x2160", "photo-like 5120x2880"};
+const std::array<const char*, 3> pictureNames{"UI screenshot 5120x2880", "text screen 3840x2160",
+                                              "photo-like 5120x2880"};
 
 // Inputs shrink in the smoke run (a debug build with sanitizers).
 int scaled(int pixels) { return bench::smokeMode() ? pixels / 8 : pixels; }

@@ -58,7 +58,8 @@ std::optional<QImage> ImageExporter::compose(const QImage& base, double scale, c
 
     QImage composed = canvas;
     if (document.crop) {
-        const PixelRect cut = space.pixelRect(*document.crop).intersection(PixelRect{0, 0, base.width(), base.height()});
+        const PixelRect bounds{0, 0, base.width(), base.height()};
+        const PixelRect cut = space.pixelRect(*document.crop).intersection(bounds);
         if (!cut.isEmpty())
             if (auto cropped = crop(composed, cut))
                 composed = *cropped;

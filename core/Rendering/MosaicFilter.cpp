@@ -204,7 +204,8 @@ QImage MosaicFilter::pixelate(const QImage& picture, const PixelRect& rect, doub
     return out;
 }
 
-QImage MosaicFilter::blur(const QImage& picture, const PixelRect& rect, double sigma, std::vector<std::uint8_t>& scratch)
+QImage MosaicFilter::blur(const QImage& picture, const PixelRect& rect, double sigma,
+                          std::vector<std::uint8_t>& scratch)
 {
     QImage out(int(rect.width), int(rect.height), picture.format());
     if (out.isNull())

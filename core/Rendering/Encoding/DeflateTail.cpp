@@ -106,7 +106,8 @@ public:
             m_maxLength = 1; // no codes: every look-up fails
         std::array<std::uint32_t, maxCodeBits + 2> nextCode{};
         for (int length = 1; length <= maxCodeBits; ++length)
-            nextCode[std::size_t(length + 1)] = (nextCode[std::size_t(length)] + std::uint32_t(lengthCount[std::size_t(length)])) << 1;
+            nextCode[std::size_t(length + 1)] =
+                (nextCode[std::size_t(length)] + std::uint32_t(lengthCount[std::size_t(length)])) << 1;
         const std::size_t size = std::size_t(1) << m_maxLength;
         std::fill_n(m_entries.begin(), size, std::uint16_t(0));
         for (int symbol = 0; symbol < count; ++symbol) {

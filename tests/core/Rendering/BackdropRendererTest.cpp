@@ -18,6 +18,8 @@ BackdropStyle style(BackdropFill fill, double padding, double cornerRadius, bool
     return BackdropStyle{fill, padding, cornerRadius, shadow};
 }
 
+constexpr RGBA8 red{255, 0, 0, 255};
+
 QColor colour(RGBA8 c) { return QColor(c.r, c.g, c.b); }
 
 TEST(BackdropRendererTest, CanvasGrowsByThePaddingInPixels)
@@ -31,9 +33,9 @@ TEST(BackdropRendererTest, CanvasGrowsByThePaddingInPixels)
     for (const Case& c : {Case{{1000, 600}, 2, 48, {1192, 792}, 96},
                           Case{{10, 10}, 2, 8.25, {44, 44}, 17}, // 16.5 rounds away from zero
                           Case{{1000, 600}, 1, -10, {980, 580}, -10}}) { // not clamped
+        const QImage image = test::ImageBuilder(c.image.width(), c.image.height(), red).toQImage();
         const auto canvas =
-            BackdropRenderer::render(test::ImageBuilder(c.image.width(), c.image.height(), RGBA8{255, 0, 0, 255}).toQImage(), c.scale,
-                                     style(BackdropFill::ink, c.padding, 0, false), true);
+            BackdropRenderer::render(image, c.scale, style(BackdropFill::ink, c.padding, 0, false), true);
         ASSERT_TRUE(canvas) << c.padding;
         EXPECT_EQ(canvas->size(), c.canvas);
         const int inside = std::max(c.offset, 0);
@@ -46,7 +48,7 @@ TEST(BackdropRendererTest, CanvasGrowsByThePaddingInPixels)
 
 TEST(BackdropRendererTest, RefusesStoredStylesThatCannotMakeACanvas)
 {
-    const QImage image = test::ImageBuilder(100, 60, RGBA8{255, 0, 0, 255}).toQImage();
+    const QImage image = test::ImageBuilder(100, 60, red).toQImage();
     for (double padding : {std::nan(""), std::numeric_limits<double>::infinity(), -31.0, -1e300, 1e12})
         EXPECT_FALSE(BackdropRenderer::render(image, 1, style(BackdropFill::dusk, padding, 10, true), true))
             << padding;
@@ -58,18 +60,17 @@ TEST(BackdropRendererTest, RefusesStoredStylesThatCannotMakeACanvas)
 TEST(BackdropRendererTest, CornerRadiusIsLimitedToHalfTheShorterSide)
 {
     // Radius 32 at scale 2 on a 40-pixel-wide image: 20 pixels.
-    const auto rounded =
-        BackdropRenderer::render(test::ImageBuilder(40, 200, RGBA8{255, 0, 0, 255}).toQImage(), 2, style(BackdropFill::paper, 10, 32, false), true);
+    const QImage tall = test::ImageBuilder(40, 200, red).toQImage();
+    const auto rounded = BackdropRenderer::render(tall, 2, style(BackdropFill::paper, 10, 32, false), true);
     ASSERT_TRUE(rounded);
     const QColor paper = colour(colors(BackdropFill::paper)[0]);
-    EXPECT_EQ(rounded->pixelColor(20, 20), paper);              // the corner itself
-    EXPECT_EQ(rounded->pixelColor(21, 30), paper);              // 21.5 from the arc's centre
-    EXPECT_EQ(rounded->pixelColor(40, 26), QColor(Qt::red));    // under the top arc
-    EXPECT_EQ(rounded->pixelColor(20, 140), QColor(Qt::red));   // left edge, below the arc
+    EXPECT_EQ(rounded->pixelColor(20, 20), paper);            // the corner itself
+    EXPECT_EQ(rounded->pixelColor(21, 30), paper);            // 21.5 from the arc's centre
+    EXPECT_EQ(rounded->pixelColor(40, 26), QColor(Qt::red));  // under the top arc
+    EXPECT_EQ(rounded->pixelColor(20, 140), QColor(Qt::red)); // left edge, below the arc
     // Radius 0, or rounds off, leaves square corners.
     for (const auto& [radius, rounds] : {std::pair{0.0, true}, std::pair{32.0, false}}) {
-        const auto square = BackdropRenderer::render(test::ImageBuilder(40, 200, RGBA8{255, 0, 0, 255}).toQImage(), 2,
-                                                     style(BackdropFill::paper, 10, radius, false), rounds);
+        const auto square = BackdropRenderer::render(tall, 2, style(BackdropFill::paper, 10, radius, false), rounds);
         ASSERT_TRUE(square);
         EXPECT_EQ(square->pixelColor(20, 20), QColor(Qt::red));
     }

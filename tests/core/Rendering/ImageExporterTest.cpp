@@ -138,7 +138,8 @@ TEST(ImageExporterTest, JpegCornersWhitePngKeepsAlpha)
         for (int x = 0; x < 120; ++x)
             ASSERT_EQ(fromPng.pixel(x, y), window.pixel(x, y)) << x << "," << y;
     // An opaque image keeps its pixels through JPEG (up to its loss).
-    const auto opaque = ImageExporter::encode(test::ImageBuilder(64, 64, RGBA8{30, 160, 90, 255}).toQImage(), 1, {ImageFormat::jpeg, 1.0});
+    const QImage green = test::ImageBuilder(64, 64, RGBA8{30, 160, 90, 255}).toQImage();
+    const auto opaque = ImageExporter::encode(green, 1, {ImageFormat::jpeg, 1.0});
     ASSERT_TRUE(opaque);
     const QColor kept = decode(*opaque).pixelColor(32, 32);
     EXPECT_NEAR(kept.red(), 30, 3);
