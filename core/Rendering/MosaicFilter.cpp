@@ -26,32 +26,14 @@ const std::uint8_t* pixelAt(const QImage& picture, std::int64_t x, std::int64_t 
     return picture.constScanLine(int(clampIndex(y, picture.height()))) + clampIndex(x, picture.width()) * channels;
 }
 
-// The picture at a point (pixel centres at half-integers), interpolated
-// between the four nearest pixels.
-std::array<std::uint8_t, channels> sample(const QImage& picture, double x, double y)
-{
-    const double fx = x - 0.5, fy = y - 0.5;
-    const double left = std::floor(fx), top = std::floor(fy);
-    const double tx = fx - left, ty = fy - top;
-    const std::int64_t column = saturatingInt64(left), row = saturatingInt64(top);
-    const std::uint8_t* p00 = pixelAt(picture, column, row);
-    const std::uint8_t* p10 = pixelAt(picture, column + 1, row);
-    const std::uint8_t* p01 = pixelAt(picture, column, row + 1);
-    const std::uint8_t* p11 = pixelAt(picture, column + 1, row + 1);
-    std::array<std::uint8_t, channels> colour{};
-    for (int c = 0; c < channels; ++c) {
-        const double upper = p00[c] + (p10[c] - p00[c]) * tx;
-        const double lower = p01[c] + (p11[c] - p01[c]) * tx;
-        colour[std::size_t(c)] = std::uint8_t(std::lround(upper + (lower - upper) * ty));
-    }
-    return colour;
-}
-
 // Block index of a pixel (by its centre) on a grid of size s from origin o.
 std::int64_t blockOf(std::int64_t pixel, double origin, double size)
 {
     return saturatingFloor((double(pixel) + 0.5 - origin) / size);
 }
+
+// The first pixel (by its centre) at or after a grid line.
+std::int64_t firstPixelFrom(double line) { return saturatingInt64(std::ceil(line - 0.5)); }
 
 // The widths of three box filters (odd) whose succession comes closest to a
 // Gaussian of sigma: a box of width w has variance (w² − 1) / 12.
@@ -175,31 +157,43 @@ QImage MosaicFilter::pixelate(const QImage& picture, const PixelRect& rect, doub
     QImage out(int(rect.width), int(rect.height), picture.format());
     if (out.isNull())
         return out;
-    const double size = std::isfinite(blockSize) ? std::max(blockSize, 1.0) : 1.0;
+    // A square larger than the picture covers all of it that it can: the
+    // bound keeps the grid's coordinates small.
+    const double largest = 4.0 * std::max(picture.width(), picture.height());
+    const double size = std::isfinite(blockSize) ? std::clamp(blockSize, 1.0, std::max(largest, 1.0)) : 1.0;
     const double originX = double(anchor.x), originY = double(anchor.y);
-    // Each row of blocks is filled one pixel row at a time; a block's colour
-    // is sampled once per row of pixels it spans, which is cheap next to
-    // writing them.
-    std::vector<std::uint8_t> row(std::size_t(rect.width) * channels);
-    std::int64_t filledBlockRow = std::numeric_limits<std::int64_t>::min();
-    for (std::int64_t y = rect.y; y < rect.maxY(); ++y) {
-        const std::int64_t blockRow = blockOf(y, originY, size);
-        if (blockRow != filledBlockRow) {
-            const double centreY = originY + (double(blockRow) + 0.5) * size;
-            std::int64_t x = rect.x;
-            while (x < rect.maxX()) {
-                const std::int64_t blockColumn = blockOf(x, originX, size);
-                const auto colour = sample(picture, originX + (double(blockColumn) + 0.5) * size, centreY);
-                // Pixels of this block in the row: up to the next grid line.
-                const auto end = std::min<std::int64_t>(
-                    rect.maxX(), saturatingInt64(std::ceil(originX + double(blockColumn + 1) * size - 0.5)));
-                for (std::int64_t i = x; i < std::max(end, x + 1); ++i)
-                    std::memcpy(row.data() + (i - rect.x) * channels, colour.data(), channels);
-                x = std::max(end, x + 1);
+    const PixelRect bounds{0, 0, picture.width(), picture.height()};
+    // Block by block: the average over the whole square (cut to the
+    // picture), written where the square meets the rectangle.
+    for (std::int64_t blockRow = blockOf(rect.y, originY, size); ; ++blockRow) {
+        const std::int64_t top = firstPixelFrom(originY + double(blockRow) * size);
+        const std::int64_t bottom = std::max(top + 1, firstPixelFrom(originY + double(blockRow + 1) * size));
+        if (top >= rect.maxY())
+            break;
+        for (std::int64_t blockColumn = blockOf(rect.x, originX, size); ; ++blockColumn) {
+            const std::int64_t left = firstPixelFrom(originX + double(blockColumn) * size);
+            const std::int64_t right = std::max(left + 1, firstPixelFrom(originX + double(blockColumn + 1) * size));
+            if (left >= rect.maxX())
+                break;
+            const PixelRect block = PixelRect{left, top, right - left, bottom - top}.intersection(bounds);
+            std::array<std::uint64_t, channels> sums{};
+            for (std::int64_t y = block.y; y < block.maxY(); ++y) {
+                const std::uint8_t* line = picture.constScanLine(int(y)) + block.x * channels;
+                for (std::int64_t x = 0; x < block.width; ++x)
+                    for (int c = 0; c < channels; ++c)
+                        sums[std::size_t(c)] += line[x * channels + c];
             }
-            filledBlockRow = blockRow;
+            const auto count = std::uint64_t(std::max<std::int64_t>(1, block.width * block.height));
+            std::array<std::uint8_t, channels> colour{};
+            for (int c = 0; c < channels; ++c)
+                colour[std::size_t(c)] = std::uint8_t((sums[std::size_t(c)] + count / 2) / count);
+            const PixelRect target = PixelRect{left, top, right - left, bottom - top}.intersection(rect);
+            for (std::int64_t y = target.y; y < target.maxY(); ++y) {
+                std::uint8_t* line = out.scanLine(int(y - rect.y)) + (target.x - rect.x) * channels;
+                for (std::int64_t x = 0; x < target.width; ++x)
+                    std::memcpy(line + x * channels, colour.data(), channels);
+            }
         }
-        std::memcpy(out.scanLine(int(y - rect.y)), row.data(), row.size());
     }
     return out;
 }

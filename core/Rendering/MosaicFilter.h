@@ -20,9 +20,10 @@ namespace kelvra {
 // treated alike). Output: a picture of the rectangle's size in the same
 // format. The rectangle must lie inside the picture and not be empty.
 struct MosaicFilter {
-    // Squares of blockSize pixels, each one colour: the picture sampled at
-    // the square's centre. The grid is anchored at `anchor` (a grid corner,
-    // in pixels). A block size below 1 counts as 1.
+    // Squares of blockSize pixels, each one colour: the average of the
+    // picture's pixels under the square. The grid is anchored at `anchor` (a
+    // grid corner, in pixels); a pixel belongs to the square its centre lies
+    // in. A block size below 1 counts as 1.
     static QImage pixelate(const QImage& picture, const PixelRect& rect, double blockSize, PixelPoint anchor);
 
     // A Gaussian blur of standard deviation sigma pixels, approximated by
