@@ -218,12 +218,18 @@ int SettingsStore::historyLimit() const
 
 void SettingsStore::setHistoryLimit(int limit) { set(limit, SettingsKeys::historyLimit); }
 
-std::optional<QByteArray> SettingsStore::backdropStyleData() const
+BackdropStyle SettingsStore::backdropStyle() const
 {
-    return m_defaults->dataForKey(SettingsKeys::backdropStyle);
+    const std::optional<QByteArray> data = m_defaults->dataForKey(SettingsKeys::backdropStyle);
+    if (!data)
+        return BackdropStyle::defaultStyle();
+    return BackdropStyle::fromJsonData(*data).value_or(BackdropStyle::defaultStyle());
 }
 
-void SettingsStore::setBackdropStyleData(const QByteArray& json) { set(json, SettingsKeys::backdropStyle); }
+void SettingsStore::setBackdropStyle(const BackdropStyle& style)
+{
+    set(style.toJsonData(), SettingsKeys::backdropStyle);
+}
 
 RGBA8 SettingsStore::strokeColor() const
 {

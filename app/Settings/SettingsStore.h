@@ -4,6 +4,7 @@
 #include "Color/ColorFormat.h"
 #include "Color/RGBA8.h"
 #include "Measurement/MeasurementUnit.h"
+#include "Rendering/BackdropStyle.h"
 #include "Settings/AfterCaptureAction.h"
 #include "Settings/HotkeySpec.h"
 #include "Settings/ImageFormat.h"
@@ -111,10 +112,10 @@ public:
     int historyLimit() const;
     void setHistoryLimit(int limit);
 
-    // The editor's backdrop as its JSON bytes; the backdrop type decodes them
-    // (absent or undecodable data mean its default backdrop).
-    std::optional<QByteArray> backdropStyleData() const;
-    void setBackdropStyleData(const QByteArray& json);
+    // The editor's backdrop. Absent or undecodable data read as the default
+    // backdrop and stay stored until the next write.
+    BackdropStyle backdropStyle() const;
+    void setBackdropStyle(const BackdropStyle& style);
 
     // Absent or undecodable data read the default style's colour.
     RGBA8 strokeColor() const;

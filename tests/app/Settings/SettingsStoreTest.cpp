@@ -86,7 +86,7 @@ TEST_F(SettingsStoreTest, FreshDefaultsReadTheRegisteredSettings)
     EXPECT_EQ(store->saveDirectory(), home() + "/Desktop");
     EXPECT_EQ(store->thumbnailTimeout(), 0);
     EXPECT_EQ(store->historyLimit(), 20);
-    EXPECT_EQ(store->backdropStyleData(), std::nullopt);
+    EXPECT_EQ(store->backdropStyle(), BackdropStyle::defaultStyle());
     EXPECT_EQ(store->strokeColor(), (RGBA8{0xFF, 0x5A, 0x1F, 255}));
     const AnnotationStyle style = store->defaultStyle();
     EXPECT_EQ(style, AnnotationStyle::defaultStyle());
@@ -116,7 +116,7 @@ TEST_F(SettingsStoreTest, EveryWriteThroughTheStoreNotifiesExactlyOnce)
         {"folder", [&] { store->setSaveDirectory("/srv/shots"); }},
         {"timeout", [&] { store->setThumbnailTimeout(8); }},
         {"history", [&] { store->setHistoryLimit(50); }},
-        {"backdrop", [&] { store->setBackdropStyleData("{}"); }},
+        {"backdrop", [&] { store->setBackdropStyle(BackdropStyle{BackdropFill::ink, 20, 4, false}); }},
         {"stroke colour", [&] { store->setStrokeColor({1, 2, 3, 4}); }},
         {"raw set", [&] { store->set(4.5, SettingsKeys::strokeWidth); }},
         {"raw removal", [&] { store->set(QVariant(), SettingsKeys::fontSize); }},
@@ -148,7 +148,7 @@ TEST_F(SettingsStoreTest, EveryWriteThroughTheStoreNotifiesExactlyOnce)
     EXPECT_EQ(store->saveDirectory(), "/srv/shots");
     EXPECT_EQ(store->thumbnailTimeout(), 8);
     EXPECT_EQ(store->historyLimit(), 50);
-    EXPECT_EQ(store->backdropStyleData(), QByteArray("{}"));
+    EXPECT_EQ(store->backdropStyle(), (BackdropStyle{BackdropFill::ink, 20, 4, false}));
     EXPECT_EQ(store->strokeColor(), (RGBA8{1, 2, 3, 4}));
     EXPECT_EQ(store->defaultStyle().strokeWidth, 4.5);
     EXPECT_EQ(store->defaultStyle().fontSize, 18) << "a removed key reads its registered value";
@@ -381,6 +381,17 @@ TEST_F(SettingsStoreTest, UnknownNamesAndBrokenDataReadTheirFallback)
         defaults().setObject(value, SettingsKeys::strokeColor);
         EXPECT_EQ(store->strokeColor(), defaultColour) << value.toString().toStdString();
         EXPECT_EQ(defaults().objectForKey(SettingsKeys::strokeColor), value) << "kept until the next write";
+    }
+
+    const std::vector<QVariant> brokenBackdrops = {
+        QByteArray("{}"),
+        QByteArray(R"({"fill":"neon","padding":1,"cornerRadius":1,"shadow":true})"),
+        QVariant(7),
+    };
+    for (const QVariant& value : brokenBackdrops) {
+        defaults().setObject(value, SettingsKeys::backdropStyle);
+        EXPECT_EQ(store->backdropStyle(), BackdropStyle::defaultStyle()) << value.toString().toStdString();
+        EXPECT_EQ(defaults().objectForKey(SettingsKeys::backdropStyle), value) << "kept until the next write";
     }
 
     defaults().setObject("YES", SettingsKeys::showCursor);
