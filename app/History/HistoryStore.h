@@ -53,7 +53,8 @@ public:
     // Reads the index of the folder (created with its parents when missing).
     // A limit below 1 is taken as 1. The encoder is called on a background
     // thread, so it must keep no state.
-    HistoryStore(int limit, QString directory, EncodeImage encode, Clock clock = {}, QObject* parent = nullptr);
+    HistoryStore(int limit, QString directory, EncodeImage encode = encodeForExport, Clock clock = {},
+                 QObject* parent = nullptr);
     // Waits for PNGs still being written and records them.
     ~HistoryStore() override;
 

@@ -20,7 +20,8 @@ inline const QString tiffType = QStringLiteral("image/tiff");
 // Both carry the size in points (pixels / scale) through their resolution.
 // A form that cannot be produced is left out; with neither, the pasteboard
 // is left empty.
-void write(Pasteboard& pasteboard, const QImage& image, double scale, const EncodeImage& encode);
+void write(Pasteboard& pasteboard, const QImage& image, double scale,
+           const EncodeImage& encode = encodeForExport);
 
 // The image as an uncompressed TIFF at 72 x scale dots per inch. None when
 // it cannot be encoded or the scale is not a positive finite number.

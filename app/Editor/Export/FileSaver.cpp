@@ -82,7 +82,7 @@ QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings
 }
 
 void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWidget* window, SavePanel& panel,
-            const EncodeImage& encode, std::function<void(std::optional<QUrl>)> completion)
+            std::function<void(std::optional<QUrl>)> completion, const EncodeImage& encode)
 {
     const SavePanelRequest request{settings.saveDirectory,
                                    defaultFilename(settings.imageFormat, QDateTime::currentDateTime())};

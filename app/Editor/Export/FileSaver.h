@@ -61,14 +61,15 @@ ImageFormat formatForPath(const QString& path);
 // The file appears whole or not at all. Throws FileSaveError when the folder
 // cannot be made, the image cannot be encoded or the file cannot be written.
 QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings& settings,
-                           const EncodeImage& encode, const QDateTime& date = QDateTime::currentDateTime());
+                           const EncodeImage& encode = encodeForExport,
+                           const QDateTime& date = QDateTime::currentDateTime());
 
 // Lets the user choose a place and a name, then writes the file (replacing
 // one the user chose to replace). `completion` is called exactly once: with
 // the written file, or with nothing when the user cancelled or the write
 // failed; a failure is logged here ("save failed: ..."), never thrown.
 void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWidget* window, SavePanel& panel,
-            const EncodeImage& encode, std::function<void(std::optional<QUrl>)> completion);
+            std::function<void(std::optional<QUrl>)> completion, const EncodeImage& encode = encodeForExport);
 
 } // namespace FileSaver
 

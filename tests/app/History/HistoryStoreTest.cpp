@@ -2,7 +2,6 @@
 
 #include "EnvironmentGuard.h"
 #include "LogCatcher.h"
-#include "TestImageEncoder.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +48,7 @@ QStringList pngFiles(const QString& dir)
 // A history in a temporary folder with a clock the test moves.
 class HistoryStoreTest : public testing::Test {
 protected:
-    std::unique_ptr<HistoryStore> makeStore(int limit, EncodeImage encode = test::encodeWithQt)
+    std::unique_ptr<HistoryStore> makeStore(int limit, EncodeImage encode = encodeForExport)
     {
         return std::make_unique<HistoryStore>(limit, historyDir(), std::move(encode),
                                               [this] { return QDateTime::fromMSecsSinceEpoch(now, Qt::UTC); });

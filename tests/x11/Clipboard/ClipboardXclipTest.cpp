@@ -1,7 +1,7 @@
 #include "Editor/Export/ClipboardWriter.h"
 #include "Pasteboard/ClipboardPasteboard.h"
 
-#include "TestImageEncoder.h"
+#include "EncodedImageSize.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +38,14 @@ TEST(ClipboardXclip, AnotherProgramReadsPngAndTiffSizedInPoints)
     QImage image(2000, 1000, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(200, 40, 90));
     ClipboardPasteboard pasteboard;
-    ClipboardWriter::write(pasteboard, image, 2, test::encodeWithQt);
+    ClipboardWriter::write(pasteboard, image, 2);
 
     const QStringList targets = QString::fromUtf8(xclipRead("TARGETS")).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(targets.contains("image/png")) << targets.join(' ').toStdString();
     EXPECT_TRUE(targets.contains("image/tiff")) << targets.join(' ').toStdString();
 
     const QByteArray png = xclipRead("image/png");
-    EXPECT_EQ(png, *test::encodeWithQt(image, 2, ImageFormat::png, 0.9));
+    EXPECT_EQ(png, *encodeForExport(image, 2, ImageFormat::png, 0.9));
     EXPECT_EQ(QImage::fromData(png, "png").size(), QSize(2000, 1000));
     EXPECT_EQ(test::pointSizeOfEncodedImage(png).toSize(), QSize(1000, 500));
 

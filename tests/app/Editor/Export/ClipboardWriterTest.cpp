@@ -1,7 +1,7 @@
 #include "Editor/Export/ClipboardWriter.h"
 
 #include "Pasteboard/RecordingPasteboard.h"
-#include "TestImageEncoder.h"
+#include "EncodedImageSize.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ QStringList types(const QList<PasteboardItem>& items)
 TEST(ClipboardWriter, OffersPngThenTiffBothSizedInPoints)
 {
     RecordingPasteboard pasteboard;
-    ClipboardWriter::write(pasteboard, image2000x1000(), 2, test::encodeWithQt);
+    ClipboardWriter::write(pasteboard, image2000x1000(), 2);
     ASSERT_EQ(types(pasteboard.contents()), (QStringList{"image/png", "image/tiff"}));
     EXPECT_EQ(pasteboard.writeCount(), 1);
 
@@ -52,7 +52,7 @@ TEST(ClipboardWriter, LeavesOutAFormThatCannotBeMade)
     EXPECT_EQ(types(pasteboard.contents()), QStringList{"image/tiff"});
 
     // Neither form: the pasteboard is emptied, not left with older contents.
-    ClipboardWriter::write(pasteboard, QImage(), 2, test::encodeWithQt);
+    ClipboardWriter::write(pasteboard, QImage(), 2);
     EXPECT_TRUE(pasteboard.contents().isEmpty());
     EXPECT_EQ(pasteboard.writeCount(), 2);
 }

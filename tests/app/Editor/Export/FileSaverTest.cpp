@@ -4,7 +4,6 @@
 #include "UserDefaults/MemoryUserDefaults.h"
 
 #include "LogCatcher.h"
-#include "TestImageEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +46,7 @@ struct RecordingEncoder {
     {
         return [this](const QImage& image, double scale, ImageFormat format, double quality) {
             calls.push_back({format, quality, scale});
-            return test::encodeWithQt(image, scale, format, quality);
+            return encodeForExport(image, scale, format, quality);
         };
     }
     struct Call {
@@ -133,7 +132,7 @@ TEST(FileSaver, SavesWithinOneSecondKeepEveryImage)
     for (QColor color : {Qt::red, Qt::green, Qt::blue}) {
         QImage image = redImage();
         image.fill(color);
-        names << FileSaver::saveToDefaultLocation(image, 1, settings, test::encodeWithQt, march3).fileName();
+        names << FileSaver::saveToDefaultLocation(image, 1, settings, encodeForExport, march3).fileName();
     }
     EXPECT_EQ(names, (QStringList{"Kelvra 2025-03-03 at 14.05.09.png", "Kelvra 2025-03-03 at 14.05.09 2.png",
                                   "Kelvra 2025-03-03 at 14.05.09 3.png"}));
@@ -154,7 +153,7 @@ TEST(FileSaver, AFolderThatCannotBeMadeThrowsAndWritesNothing)
     for (const QString& folder : {root.filePath("file"), root.filePath("file/sub"), root.filePath("file/a/b")}) {
         SCOPED_TRACE(folder.toStdString());
         EXPECT_THROW(FileSaver::saveToDefaultLocation(redImage(), 1, {folder, ImageFormat::png, 0.9},
-                                                      test::encodeWithQt, march3),
+                                                      encodeForExport, march3),
                      FileSaveError);
         EXPECT_EQ(filesUnder(root.path()), QStringList{root.filePath("file")});
         EXPECT_TRUE(readFile(root.filePath("file")).isEmpty());
@@ -176,7 +175,7 @@ std::vector<std::optional<QUrl>> saveAsAnswering(std::optional<QString> answer, 
 {
     AnsweringSavePanel panel(std::move(answer));
     std::vector<std::optional<QUrl>> completions;
-    FileSaver::saveAs(redImage(), 2, {saveDirectory, ImageFormat::png, 0.9}, nullptr, panel, test::encodeWithQt,
+    FileSaver::saveAs(redImage(), 2, {saveDirectory, ImageFormat::png, 0.9}, nullptr, panel,
                       [&](std::optional<QUrl> url) { completions.push_back(url); });
     if (panelSeen)
         *panelSeen = panel;

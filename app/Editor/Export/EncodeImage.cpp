@@ -1,0 +1,12 @@
+#include "EncodeImage.h"
+
+#include "Rendering/ImageExporter.h"
+
+namespace kelvra {
+
+std::optional<QByteArray> encodeForExport(const QImage& image, double scale, ImageFormat format, double jpegQuality)
+{
+    return ImageExporter::encode(image, scale, ImageExporter::Options{format, jpegQuality});
+}
+
+} // namespace kelvra
