@@ -1,6 +1,7 @@
 #include "X11HotkeyBackend.h"
 
 #include "Settings/KeyTable.h"
+#include "X11/XcbPointer.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -23,11 +24,7 @@ constexpr std::uint32_t keysymNumLock = 0xff7f;
 // the keyboard group, which a shortcut does not care about.
 constexpr std::uint16_t modifierBits = 0xff;
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <class T>
-using XcbPointer = std::unique_ptr<T, FreeDeleter>;
+using x11::XcbPointer;
 
 struct KeySymbolsDeleter {
     void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
