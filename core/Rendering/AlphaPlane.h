@@ -8,8 +8,9 @@
 
 namespace kelvra {
 
-// A view of 8-bit pixels in rows: an alpha mask's rows, or its columns laid
-// out as rows. The blur and the mask fill use it to skip empty blocks.
+// A view of 8-bit pixels in rows: an alpha mask's rows, its columns laid out
+// as rows, or the bytes of a 32-bit layer. The blur, the mask fill and the
+// layer use it to skip empty blocks.
 struct AlphaPlane {
     std::uint8_t* pixels = nullptr;
     std::size_t stride = 0;

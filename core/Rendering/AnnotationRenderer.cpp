@@ -2,7 +2,7 @@
 
 #include "Annotations/Annotation.h"
 #include "Annotations/AnnotationDocument.h"
-#include "Rendering/CoverageMask.h"
+#include "Rendering/DeviceLayer.h"
 #include "Rendering/SoftShadow.h"
 #include "Text/TextLayout.h"
 
@@ -27,14 +27,21 @@ QPen roundPen(const QColor& color, double width)
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// Fills a path in one colour; see DeviceLayer for why translucent fills take
+// a layer.
+void fill(QPainter& ctx, const QPainterPath& path, const QColor& color)
+{
+    DeviceLayer::paintShape(ctx, Rect::fromQRectF(path.controlPointRect()), color,
+                            [&](QPainter& p) { p.fillPath(path, color); });
+}
+
 // Strokes a path. A stroke that has no length at all (a click without a
 // drag) still shows its caps, as a dot or a square: Qt drops a line to the
 // point it starts from, and its stroker draws nothing for what is left.
 //
-// A translucent stroke is drawn through a coverage mask: Qt strokes a
-// translucent pen by filling the whole self-overlapping outline at once,
-// many times slower than an opaque one, while the mask takes the opaque
-// stroke and lays the colour down once, with the same result.
+// A translucent stroke goes through a layer (see DeviceLayer): its
+// self-overlaps are put down once either way, but Qt blends a translucent
+// stroke onto the picture many times slower.
 void stroke(QPainter& ctx, const QPainterPath& path, const QPen& pen)
 {
     const QRectF extent = path.controlPointRect();
@@ -46,24 +53,12 @@ void stroke(QPainter& ctx, const QPainterPath& path, const QPen& pen)
             dot.addEllipse(cap);
         else
             dot.addRect(cap);
-        ctx.fillPath(dot, pen.brush());
+        fill(ctx, dot, pen.color());
         return;
     }
-    // Outlines of a few segments (boxes, ellipses, lines) stroke fast either
-    // way; the mask pays off for freehand strokes.
-    constexpr int fewSegments = 16;
-    const bool opaque = pen.color().alpha() == 255 && ctx.opacity() >= 1;
-    if (opaque || path.elementCount() <= fewSegments) {
-        ctx.strokePath(path, pen);
-        return;
-    }
-    QPen solid = pen;
-    solid.setColor(Qt::black);
     const double margin = pen.widthF() + 1;
     const Rect bounds = Rect::fromQRectF(extent.adjusted(-margin, -margin, margin, margin));
-    if (const std::optional<CoverageMask> mask =
-            CoverageMask::of(ctx, bounds, 0, QPoint(), [&](QPainter& p) { p.strokePath(path, solid); }))
-        mask->fill(ctx, pen.color());
+    DeviceLayer::paintShape(ctx, bounds, pen.color(), [&](QPainter& p) { p.strokePath(path, pen); });
 }
 
 // A corner radius is kept at most half the shorter side, so a rectangle
@@ -80,7 +75,7 @@ void drawRect(QPainter& ctx, const RectShape& shape)
     QPainterPath path;
     path.addRoundedRect(rect.toQRectF(), radius, radius);
     if (shape.style.fillColor)
-        ctx.fillPath(path, cgColor(*shape.style.fillColor));
+        fill(ctx, path, cgColor(*shape.style.fillColor));
     stroke(ctx, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
 }
 
@@ -89,7 +84,7 @@ void drawEllipse(QPainter& ctx, const RectShape& shape)
     QPainterPath path;
     path.addEllipse(shape.rect.standardized().toQRectF());
     if (shape.style.fillColor)
-        ctx.fillPath(path, cgColor(*shape.style.fillColor));
+        fill(ctx, path, cgColor(*shape.style.fillColor));
     stroke(ctx, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
 }
 
@@ -124,7 +119,7 @@ void drawArrow(QPainter& ctx, const LineShape& shape)
     head.lineTo(base.x + u.dy * halfWidth, base.y - u.dx * halfWidth);
     head.closeSubpath();
     head.setFillRule(Qt::WindingFill);
-    ctx.fillPath(head, color);
+    fill(ctx, head, color);
 }
 
 void drawPen(QPainter& ctx, const PathShape& shape)
@@ -156,7 +151,7 @@ void drawCounter(QPainter& ctx, const CounterShape& shape)
     const Rect disc = shape.rect();
     QPainterPath circle;
     circle.addEllipse(disc.toQRectF());
-    ctx.fillPath(circle, cgColor(shape.style.strokeColor));
+    fill(ctx, circle, cgColor(shape.style.strokeColor));
     QPainterPath ring;
     ring.addEllipse(disc.insetBy(1, 1).toQRectF());
     ctx.strokePath(ring, QPen(Qt::white, 2));

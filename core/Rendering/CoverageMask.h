@@ -15,10 +15,9 @@ class QPainter;
 namespace kelvra {
 
 // What some drawing covers, as 8-bit alpha in the device pixels of a
-// painter: the layer that QPainter lacks. Drawing a colour through it puts
-// the drawing down as one piece, however often its parts overlap: a shadow
-// cast by a whole, or a translucent stroke whose self-overlaps must not
-// darken.
+// painter: a DeviceLayer's coverage, to blur (a soft shadow) and tint.
+// Drawing a colour through it puts the drawing down as one piece, however
+// often its parts overlap.
 struct CoverageMask {
     // Format_Alpha8, in device pixels.
     QImage alpha;

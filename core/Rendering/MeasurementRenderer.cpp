@@ -2,6 +2,7 @@
 
 #include "Measurement/MeasurementFormatter.h"
 #include "Measurement/PinnedMeasurement.h"
+#include "Rendering/DeviceLayer.h"
 #include "Text/TextLayout.h"
 
 #include <QPainter>
@@ -91,7 +92,8 @@ void MeasurementPainter::drawArea(const PinnedMeasurement::Area& area) const
 {
     const Rect rect = area.rect.standardized();
     m_ctx.save();
-    m_ctx.fillRect(rect.toQRectF(), lineColor(tintAlpha * m_alpha));
+    const QColor tint = lineColor(tintAlpha * m_alpha);
+    DeviceLayer::paintShape(m_ctx, rect, tint, [&](QPainter& p) { p.fillRect(rect.toQRectF(), tint); });
     // The outline lies just inside the rectangle.
     const Rect outline = rect.insetBy(points(0.5), points(0.5));
     if (!outline.isNull()) {

@@ -17,6 +17,8 @@ struct AttributedText {
 
     // The glyph outlines laid out on one baseline starting at (0, 0), y down.
     QPainterPath typesetLine() const { return font.outline(text); }
+    // The same glyph by glyph, the faster to fill (see ScaledFont).
+    QList<QPainterPath> typesetGlyphs() const { return font.glyphOutlines(text); }
 };
 
 } // namespace kelvra

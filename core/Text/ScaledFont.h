@@ -2,9 +2,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
+#include <QPainterPath>
 #include <QString>
-
-class QPainterPath;
 
 namespace kelvra {
 
@@ -36,6 +36,11 @@ public:
     // The glyph outlines of one line with the baseline's left end at (0, 0),
     // y down.
     QPainterPath outline(const QString& line) const;
+    // The same outlines glyph by glyph. Filling them one by one is several
+    // times faster than filling the line's outline at once: Qt's
+    // rasterizer keeps the edges of a pixel row in a list it walks for
+    // every edge it adds, and a whole line puts dozens of edges on a row.
+    QList<QPainterPath> glyphOutlines(const QString& line) const;
 
 private:
     double scale() const { return m_size / referencePixelSize; }

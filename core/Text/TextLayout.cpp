@@ -19,6 +19,12 @@ QStringList lines(const QString& text) { return text.split(QLatin1Char('\n')); }
 
 double outlineWidth(double fontSize) { return std::max(0.125 * fontSize, 1.5); }
 
+void fillGlyphs(QPainter& ctx, const QList<QPainterPath>& glyphs, QPointF baseline, const QColor& color)
+{
+    for (const QPainterPath& glyph : glyphs)
+        ctx.fillPath(glyph.translated(baseline), color);
+}
+
 } // namespace
 
 ScaledFont font(double size)
@@ -56,12 +62,13 @@ void draw(const QString& text, Point origin, double fontSize, const QColor& colo
     const QStringList all = lines(text);
     for (qsizetype i = 0; i < all.size(); ++i) {
         const AttributedText line{all[i], face, color};
-        const QPainterPath glyphs = line.typesetLine().translated(
-            origin.x + horizontalMargin, origin.y + verticalMargin + face.ascent() + double(i) * lineHeight);
+        const QPointF baseline(origin.x + horizontalMargin,
+                               origin.y + verticalMargin + face.ascent() + double(i) * lineHeight);
+        // The outline is stroked as one piece, under every glyph's fill.
         if (strokeColor)
-            ctx.strokePath(glyphs, QPen(*strokeColor, outlineWidth(fontSize), Qt::SolidLine, Qt::RoundCap,
-                                        Qt::RoundJoin));
-        ctx.fillPath(glyphs, line.color);
+            ctx.strokePath(line.typesetLine().translated(baseline),
+                           QPen(*strokeColor, outlineWidth(fontSize), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        fillGlyphs(ctx, line.typesetGlyphs(), baseline, line.color);
     }
     ctx.restore();
 }
@@ -73,7 +80,7 @@ void drawCentered(const QString& text, const Rect& rect, double fontSize, const 
     const double baseline = rect.midY() + (line.font.ascent() - line.font.descent()) / 2;
     ctx.save();
     ctx.setRenderHint(QPainter::Antialiasing);
-    ctx.fillPath(line.typesetLine().translated(rect.midX() - width / 2, baseline), line.color);
+    fillGlyphs(ctx, line.typesetGlyphs(), QPointF(rect.midX() - width / 2, baseline), line.color);
     ctx.restore();
 }
 

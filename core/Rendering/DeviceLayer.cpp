@@ -1,0 +1,126 @@
+#include "DeviceLayer.h"
+
+#include "Rendering/AlphaPlane.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace kelvra {
+
+namespace {
+
+// Device pixels from the painter's current units: its transform and the
+// device's pixel ratio (the painter maps logical pixels to device pixels
+// itself, after the transform).
+QTransform deviceTransform(const QPainter& ctx)
+{
+    const double ratio = ctx.device()->devicePixelRatio();
+    return ctx.combinedTransform() * QTransform::fromScale(ratio, ratio);
+}
+
+// Whether a block of a premultiplied image is wholly transparent: its
+// bytes, four to a pixel, are all 0.
+bool isClear(const QImage& image, const QRect& block)
+{
+    // Only read: constBits leaves a shared image shared.
+    const AlphaPlane bytes{const_cast<std::uint8_t*>(image.constBits()), std::size_t(image.bytesPerLine()),
+                           image.width() * 4, image.height()};
+    return bytes.isZero(block.left() * 4, block.top(), block.width() * 4, block.height());
+}
+
+} // namespace
+
+std::optional<DeviceLayer> DeviceLayer::of(const QPainter& ctx, const Rect& extent, int pad, QPoint reach,
+                                           const std::function<void(QPainter&)>& content)
+{
+    if (!content || !extent.isFinite() || extent.isNull())
+        return std::nullopt;
+    const QTransform toDevice = deviceTransform(ctx);
+    const double ratio = ctx.device()->devicePixelRatio();
+    const int reachX = pad + std::abs(reach.x());
+    const int reachY = pad + std::abs(reach.y());
+    const QRect device = QRect(0, 0, int(std::ceil(ctx.device()->width() * ratio)),
+                               int(std::ceil(ctx.device()->height() * ratio)))
+                             .adjusted(-reachX, -reachY, reachX, reachY);
+    // One pixel more on every side for the antialiased rim.
+    const QRect area = toDevice.mapRect(extent.standardized().toQRectF()).toAlignedRect().adjusted(-1, -1, 1, 1) &
+                       device;
+    if (area.isEmpty())
+        return std::nullopt;
+
+    const QPoint origin = area.topLeft() - QPoint(pad, pad);
+    QImage layer(area.width() + 2 * pad, area.height() + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return std::nullopt;
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHints(ctx.renderHints());
+        painter.setWorldTransform(toDevice * QTransform::fromTranslate(-origin.x(), -origin.y()));
+        content(painter);
+    }
+    return DeviceLayer{layer, origin};
+}
+
+void DeviceLayer::paintShape(QPainter& ctx, const Rect& extent, const QColor& color,
+                             const std::function<void(QPainter&)>& content)
+{
+    if (!content)
+        return;
+    if (color.alpha() == 255 && ctx.opacity() >= 1) {
+        content(ctx);
+        return;
+    }
+    // Painted over the layer's transparency in Source mode, the drawing
+    // lands there premultiplied, exactly as it would over the picture, and
+    // Qt blends opaque and Source spans on this thread.
+    const std::optional<DeviceLayer> layer = of(ctx, extent, 0, QPoint(), [&](QPainter& painter) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        content(painter);
+    });
+    if (layer)
+        layer->draw(ctx);
+}
+
+void DeviceLayer::draw(QPainter& ctx) const
+{
+    QImage image = pixels;
+    blit(ctx, image, origin, [&](const QRect& block) { return isClear(image, block); });
+}
+
+void DeviceLayer::blit(QPainter& ctx, QImage& image, QPoint at, const std::function<bool(const QRect&)>& isEmpty)
+{
+    // Drawn one image pixel to one device pixel.
+    const double ratio = ctx.device()->devicePixelRatio();
+    image.setDevicePixelRatio(ratio);
+    const auto put = [&](const QRect& run) {
+        if (!run.isEmpty())
+            ctx.drawImage(QPointF(at + run.topLeft()) / ratio, image, QRectF(run));
+    };
+    ctx.save();
+    ctx.resetTransform();
+    // Band by band; within a band, neighbouring blocks that are not empty
+    // are blended as one run.
+    for (int y = 0; y < image.height(); y += bandHeight) {
+        const int rows = std::min(bandHeight, image.height() - y);
+        QRect run;
+        for (int x = 0; x < image.width(); x += blockWidth) {
+            const QRect block(x, y, std::min(blockWidth, image.width() - x), rows);
+            if (isEmpty && isEmpty(block)) {
+                put(run);
+                run = QRect();
+            } else {
+                run = run.isEmpty() ? block : run.united(block);
+            }
+        }
+        put(run);
+    }
+    ctx.restore();
+}
+
+} // namespace kelvra
