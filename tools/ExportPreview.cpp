@@ -78,6 +78,10 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    if (!QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "could not create the folder %s\n", qPrintable(folder.path()));
+        return 1;
+    }
     const QImage base = capture();
 
     MosaicRenderer mosaics(base, scale);

@@ -179,6 +179,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    if (!QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "could not create the folder %s\n", qPrintable(folder.path()));
+        return 1;
+    }
     for (const int zoom : {1, 2}) {
         const QString path = folder.filePath(QStringLiteral("annotations-zoom%1.png").arg(zoom));
         if (!render(zoom).save(path)) {
