@@ -77,6 +77,14 @@ void declareTimeRatio(const std::string& label, const std::string& numerator, co
 
 void reportValue(const std::string& label, double value, Goal goal, double bound)
 {
+    // A benchmark body runs more than once (Google Benchmark sizes its
+    // iterations first): the last report of a label stands.
+    for (auto& report : valueReports()) {
+        if (report.label == label) {
+            report = {label, value, goal, bound};
+            return;
+        }
+    }
     valueReports().push_back({label, value, goal, bound});
 }
 
