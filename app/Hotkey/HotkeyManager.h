@@ -41,7 +41,7 @@ public:
     HotkeyManager(const HotkeyManager&) = delete;
     HotkeyManager& operator=(const HotkeyManager&) = delete;
 
-    // Makes the spec the slot's shortcut. The slot's previous shortcut is
+    // Makes the given shortcut the slot's. The slot's previous shortcut is
     // removed first, whatever follows: on failure the slot holds nothing.
     [[nodiscard]] std::optional<HotkeyError> registerSpec(const HotkeySpec& spec, Slot slot);
     void unregister(Slot slot);

@@ -1,6 +1,7 @@
 #include "MosaicFilter.h"
 
 #include "Geometry/Rounding.h"
+#include "Rendering/GaussianBoxes.h"
 #include "Rendering/WorkerPool.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace kelvra {
 
 namespace {
 
-constexpr int boxPasses = 3;
+constexpr int boxPasses = gaussianBoxPasses;
 constexpr int channels = 4;
 
 std::int64_t clampIndex(std::int64_t value, std::int64_t size) { return std::clamp<std::int64_t>(value, 0, size - 1); }
@@ -34,25 +35,6 @@ std::int64_t blockOf(std::int64_t pixel, double origin, double size)
 
 // The first pixel (by its centre) at or after a grid line.
 std::int64_t firstPixelFrom(double line) { return saturatingInt64(std::ceil(line - 0.5)); }
-
-// The widths of three box filters (odd) whose succession comes closest to a
-// Gaussian of sigma: a box of width w has variance (w² − 1) / 12.
-std::array<int, boxPasses> boxRadii(double sigma)
-{
-    const double ideal = std::sqrt(12 * sigma * sigma / boxPasses + 1);
-    int lower = int(std::floor(ideal));
-    if (lower % 2 == 0)
-        --lower;
-    lower = std::max(lower, 1);
-    const int upper = lower + 2;
-    const double lowerPasses =
-        (12 * sigma * sigma - boxPasses * lower * lower - 4 * boxPasses * lower - 3 * boxPasses) / (-4.0 * lower - 4);
-    const long count = std::clamp<long>(std::lround(lowerPasses), 0, boxPasses);
-    std::array<int, boxPasses> radii{};
-    for (int i = 0; i < boxPasses; ++i)
-        radii[std::size_t(i)] = ((i < count ? lower : upper) - 1) / 2;
-    return radii;
-}
 
 // Division of a box sum by the box width. Sums stay below 2^24, so a float
 // holds them exactly and the rounding is exact for a flat area; float also
@@ -214,7 +196,7 @@ QImage MosaicFilter::blur(const QImage& picture, const PixelRect& rect, double s
     // (the area is already one wash of its edge colours); the bound keeps the
     // margins below finite.
     sigma = std::min(sigma, double(std::max(picture.width(), picture.height())));
-    const std::array<int, boxPasses> radii = boxRadii(sigma);
+    const std::array<int, boxPasses> radii = gaussianBoxRadii(sigma);
     const std::int64_t margin = radii[0] + radii[1] + radii[2];
 
     // Horizontal passes over every picture row the vertical passes reach;

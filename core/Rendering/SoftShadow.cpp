@@ -2,6 +2,7 @@
 
 #include "Rendering/AlphaPlane.h"
 #include "Rendering/CoverageMask.h"
+#include "Rendering/GaussianBoxes.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -19,25 +20,7 @@ namespace kelvra {
 
 namespace {
 
-constexpr int boxPasses = 3;
-
-// The odd widths of three box filters whose succession comes closest to a
-// Gaussian of `sigma` (the variance of a box of width w is (w² - 1) / 12).
-std::array<int, boxPasses> boxWidths(double sigma)
-{
-    const double variance = sigma * sigma;
-    int lower = int(std::floor(std::sqrt(12 * variance / boxPasses + 1)));
-    if (lower % 2 == 0)
-        --lower;
-    lower = std::max(lower, 1);
-    const double lowerCount = (12 * variance - boxPasses * lower * lower - 4 * boxPasses * lower - 3 * boxPasses) /
-                              (-4.0 * lower - 4);
-    const long count = std::lround(lowerCount);
-    std::array<int, boxPasses> widths{};
-    for (int i = 0; i < boxPasses; ++i)
-        widths[std::size_t(i)] = i < count ? lower : lower + 2;
-    return widths;
-}
+constexpr int boxPasses = gaussianBoxPasses;
 
 // Dividing a box sum by the box width, as a fixed-point multiply.
 struct BoxAverage {
@@ -165,9 +148,7 @@ void SoftShadow::blurAlpha(QImage& alpha, double sigma)
 {
     if (alpha.format() != QImage::Format_Alpha8 || alpha.isNull() || !(sigma > 0) || !std::isfinite(sigma))
         return;
-    std::array<int, boxPasses> radii = boxWidths(sigma);
-    for (int& radius : radii)
-        radius /= 2;
+    const std::array<int, boxPasses> radii = gaussianBoxRadii(sigma);
 
     const AlphaPlane rows = AlphaPlane::of(alpha);
     blurRows(rows, radii);
