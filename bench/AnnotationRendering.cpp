@@ -2,13 +2,13 @@
 // redraw of a busy document is timed against the least the canvas could do:
 // stroking as many plain rectangles. The selection chrome's soft shadow on a
 // large box is timed against one translucent pass over the box.
-#include "BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 
-#include "Annotations/Annotation.h"
-#include "Annotations/AnnotationDocument.h"
-#include "Measurement/PinnedMeasurement.h"
-#include "Rendering/AnnotationRenderer.h"
-#include "Text/TextLayout.h"
+#include "core/Annotations/Annotation.h"
+#include "core/Annotations/AnnotationDocument.h"
+#include "core/Measurement/PinnedMeasurement.h"
+#include "core/Rendering/AnnotationRenderer.h"
+#include "core/Text/TextLayout.h"
 
 #include <benchmark/benchmark.h>
 

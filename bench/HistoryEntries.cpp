@@ -1,8 +1,8 @@
 // The status menu lists the history each time it opens. Listing must cost
 // next to nothing once the thumbnails are made: far less than decoding the
 // captures' PNGs again.
-#include "BenchRatios.h"
-#include "History/HistoryStore.h"
+#include "bench/support/BenchRatios.h"
+#include "app/History/HistoryStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // The measure mode runs an edge profile on every pointer move and an object
 // snap on every finished drag, over a whole display's pixels. Both are timed
 // against the least work they could do: reading the same pixels once.
-#include "BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 
-#include "Capture/PixelImage.h"
-#include "Color/ColorDistance.h"
-#include "Measurement/EdgeScanner.h"
-#include "Measurement/ObjectSnapper.h"
+#include "core/Capture/PixelImage.h"
+#include "core/Color/ColorDistance.h"
+#include "core/Measurement/EdgeScanner.h"
+#include "core/Measurement/ObjectSnapper.h"
 
 #include <benchmark/benchmark.h>
 

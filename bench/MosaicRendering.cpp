@@ -2,9 +2,9 @@
 // strength is dragged on a slider. A blur must cost about the same at any
 // strength (box passes, not a kernel that widens), and an unchanged mosaic
 // must come from the cache.
-#include "BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 
-#include "Rendering/MosaicRenderer.h"
+#include "core/Rendering/MosaicRenderer.h"
 
 #include <benchmark/benchmark.h>
 

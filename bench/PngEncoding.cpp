@@ -6,10 +6,10 @@
 //   2  a 5120 x 2880 photo-like picture (smooth colour waves plus noise)
 // at 1 thread, 4 threads and every hardware thread. The file sizes are
 // reported against Qt's too (ours do not depend on the thread count).
-#include "BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 
-#include "Rendering/Encoding/PngEncoder.h"
-#include "Rendering/WorkerPool.h"
+#include "core/Rendering/Encoding/PngEncoder.h"
+#include "core/Rendering/WorkerPool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 // same snapshot made with GetImage.
 //
 // Needs an X display; without one it says so and measures nothing.
-#include "BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 
-#include "Capture/ScreenSnapshotService.h"
-#include "Capture/X11ScreenCapturer.h"
-#include "Screen/DisplayLayout.h"
+#include "platform/Capture/ScreenSnapshotService.h"
+#include "platform/Capture/X11ScreenCapturer.h"
+#include "platform/Screen/DisplayLayout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // still reads every byte of the frame (summing them). Frames arrive every few
 // tens of milliseconds at full display resolution, so the stitcher must stay
 // within a small multiple of that pass, also when no row matches exactly.
-#include "BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 
-#include "Capture/PixelImage.h"
-#include "Scroll/ScrollStitcher.h"
+#include "core/Capture/PixelImage.h"
+#include "core/Scroll/ScrollStitcher.h"
 
 #include <benchmark/benchmark.h>
 

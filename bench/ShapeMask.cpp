@@ -2,9 +2,9 @@
 // large as a 5K display. solidInterior must stay within a small multiple of
 // copying the mask, and the corner estimate of an image must not grow with
 // the image (it reads only the four corners).
-#include "BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 
-#include "Capture/ShapeMask.h"
+#include "core/Capture/ShapeMask.h"
 
 #include <benchmark/benchmark.h>
 

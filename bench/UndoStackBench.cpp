@@ -2,9 +2,9 @@
 // did not change. Pushing one changed stroke must cost the same whether the
 // strokes hold 1000 points or 10, and 200 steps must stay within a small
 // multiple of one document's memory.
-#include "Annotations/AnnotationDocument.h"
-#include "Annotations/UndoStack.h"
-#include "BenchRatios.h"
+#include "core/Annotations/AnnotationDocument.h"
+#include "core/Annotations/UndoStack.h"
+#include "bench/support/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,11 +9,11 @@
 //
 //   ExportPreview [out-folder]
 
-#include "Annotations/Annotation.h"
-#include "Annotations/AnnotationDocument.h"
-#include "Rendering/BackdropRenderer.h"
-#include "Rendering/ImageExporter.h"
-#include "Rendering/MosaicRenderer.h"
+#include "core/Annotations/Annotation.h"
+#include "core/Annotations/AnnotationDocument.h"
+#include "core/Rendering/BackdropRenderer.h"
+#include "core/Rendering/ImageExporter.h"
+#include "core/Rendering/MosaicRenderer.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,13 +4,13 @@
 //
 //   RenderingPreview [out-folder]
 
-#include "Annotations/Annotation.h"
-#include "Annotations/AnnotationDocument.h"
-#include "Geometry/Geometry.h"
-#include "Measurement/PinnedMeasurement.h"
-#include "Rendering/AnnotationRenderer.h"
-#include "Rendering/MeasurementRenderer.h"
-#include "Text/TextLayout.h"
+#include "core/Annotations/Annotation.h"
+#include "core/Annotations/AnnotationDocument.h"
+#include "core/Geometry/Geometry.h"
+#include "core/Measurement/PinnedMeasurement.h"
+#include "core/Rendering/AnnotationRenderer.h"
+#include "core/Rendering/MeasurementRenderer.h"
+#include "core/Text/TextLayout.h"
 
 #include <QDir>
 #include <QGuiApplication>

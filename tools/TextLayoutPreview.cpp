@@ -3,7 +3,7 @@
 //
 //   TextLayoutPreview [out.png]
 
-#include "Text/TextLayout.h"
+#include "core/Text/TextLayout.h"
 
 #include <QGuiApplication>
 #include <QImage>

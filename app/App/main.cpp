@@ -1,5 +1,5 @@
 // Kelvra's entry point: a tray application without a main window.
-#include "Support/UnixSignalWatcher.h"
+#include "app/Support/UnixSignalWatcher.h"
 
 #include <QAction>
 #include <QApplication>

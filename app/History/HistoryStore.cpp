@@ -1,8 +1,8 @@
-#include "HistoryStore.h"
+#include "app/History/HistoryStore.h"
 
-#include "Geometry/Rounding.h"
-#include "Support/AtomicFile.h"
-#include "Support/Log.h"
+#include "core/Geometry/Rounding.h"
+#include "support/AtomicFile.h"
+#include "support/Log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Editor/Export/EncodeImage.h"
-#include "History/HistoryEntry.h"
+#include "app/Editor/Export/EncodeImage.h"
+#include "app/History/HistoryEntry.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "HotkeyError.h"
+#include "app/Hotkey/HotkeyError.h"
 
-#include "Hotkey/HotkeyBackend.h"
+#include "platform/Hotkey/HotkeyBackend.h"
 
 namespace kelvra {
 

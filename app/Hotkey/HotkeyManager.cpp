@@ -1,6 +1,6 @@
-#include "HotkeyManager.h"
+#include "app/Hotkey/HotkeyManager.h"
 
-#include "Support/Log.h"
+#include "support/Log.h"
 
 #include <QMetaObject>
 

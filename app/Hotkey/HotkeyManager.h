@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Hotkey/HotkeyBackend.h"
-#include "Hotkey/HotkeyError.h"
-#include "Settings/HotkeySpec.h"
+#include "platform/Hotkey/HotkeyBackend.h"
+#include "app/Hotkey/HotkeyError.h"
+#include "core/Settings/HotkeySpec.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "SettingsStore.h"
+#include "app/Settings/SettingsStore.h"
 
-#include "Settings/SettingsKeys.h"
+#include "core/Settings/SettingsKeys.h"
 
 #include <QDir>
 #include <QFileInfo>

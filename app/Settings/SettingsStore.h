@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Annotations/AnnotationStyle.h"
-#include "Color/ColorFormat.h"
-#include "Color/RGBA8.h"
-#include "Measurement/MeasurementUnit.h"
-#include "Rendering/BackdropStyle.h"
-#include "Settings/AfterCaptureAction.h"
-#include "Settings/HotkeySpec.h"
-#include "Settings/ImageFormat.h"
-#include "UserDefaults/UserDefaults.h"
+#include "core/Annotations/AnnotationStyle.h"
+#include "core/Color/ColorFormat.h"
+#include "core/Color/RGBA8.h"
+#include "core/Measurement/MeasurementUnit.h"
+#include "core/Rendering/BackdropStyle.h"
+#include "core/Settings/AfterCaptureAction.h"
+#include "core/Settings/HotkeySpec.h"
+#include "core/Settings/ImageFormat.h"
+#include "platform/UserDefaults/UserDefaults.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "StandardUserDefaults.h"
+#include "app/Settings/StandardUserDefaults.h"
 
-#include "Support/Log.h"
+#include "support/Log.h"
 
 namespace kelvra {
 

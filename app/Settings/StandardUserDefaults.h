@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserDefaults/JsonFileUserDefaults.h"
+#include "platform/UserDefaults/JsonFileUserDefaults.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "CaptureSound.h"
+#include "app/Support/CaptureSound.h"
 
-#include "Sound/CanberraSoundPlayer.h"
+#include "platform/Sound/CanberraSoundPlayer.h"
 
 namespace kelvra {
 

@@ -1,4 +1,4 @@
-#include "UnixSignalWatcher.h"
+#include "app/Support/UnixSignalWatcher.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "Annotation.h"
+#include "core/Annotations/Annotation.h"
 
 namespace kelvra {
 

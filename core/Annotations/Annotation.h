@@ -1,16 +1,16 @@
 #pragma once
 
-#include "Annotations/AnnotationStyle.h"
-#include "Annotations/CounterShape.h"
-#include "Annotations/LineShape.h"
-#include "Annotations/MosaicShape.h"
-#include "Annotations/PathShape.h"
-#include "Annotations/RectShape.h"
-#include "Annotations/TextShape.h"
-#include "Geometry/Handle.h"
-#include "Geometry/Point.h"
-#include "Geometry/Rect.h"
-#include "Measurement/PinnedMeasurement.h"
+#include "core/Annotations/AnnotationStyle.h"
+#include "core/Annotations/CounterShape.h"
+#include "core/Annotations/LineShape.h"
+#include "core/Annotations/MosaicShape.h"
+#include "core/Annotations/PathShape.h"
+#include "core/Annotations/RectShape.h"
+#include "core/Annotations/TextShape.h"
+#include "core/Geometry/Handle.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
+#include "core/Measurement/PinnedMeasurement.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
-#include "AnnotationDocument.h"
+#include "core/Annotations/AnnotationDocument.h"
 
-#include "Geometry/Rounding.h"
+#include "core/Geometry/Rounding.h"
 
 #include <algorithm>
 #include <utility>

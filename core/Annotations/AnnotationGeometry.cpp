@@ -1,11 +1,11 @@
 // The geometry of Annotation: extents, hit tests, selection chrome, moving
 // and resizing. Kinds that share a payload type share their rules, except
 // where rectangles and ellipses differ in the hit test.
-#include "Annotations/Annotation.h"
+#include "core/Annotations/Annotation.h"
 
-#include "Geometry/Geometry.h"
-#include "Geometry/Rounding.h"
-#include "Text/TextLayout.h"
+#include "core/Geometry/Geometry.h"
+#include "core/Geometry/Rounding.h"
+#include "core/Text/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>

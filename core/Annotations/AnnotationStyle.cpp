@@ -1,4 +1,4 @@
-#include "AnnotationStyle.h"
+#include "core/Annotations/AnnotationStyle.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Color/RGBA8.h"
+#include "core/Color/RGBA8.h"
 
 #include <array>
 #include <optional>

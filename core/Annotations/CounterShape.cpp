@@ -1,4 +1,4 @@
-#include "CounterShape.h"
+#include "core/Annotations/CounterShape.h"
 
 #include <algorithm>
 

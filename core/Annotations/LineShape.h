@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Annotations/AnnotationStyle.h"
-#include "Geometry/Point.h"
+#include "core/Annotations/AnnotationStyle.h"
+#include "core/Geometry/Point.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
-#include "MosaicMode.h"
+#include "core/Annotations/MosaicMode.h"
 
-#include "Settings/RawValue.h"
+#include "core/Settings/RawValue.h"
 
 namespace kelvra {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Annotations/MosaicMode.h"
-#include "Geometry/Rect.h"
+#include "core/Annotations/MosaicMode.h"
+#include "core/Geometry/Rect.h"
 
 #include <QUuid>
 

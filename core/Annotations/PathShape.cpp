@@ -1,4 +1,4 @@
-#include "PathShape.h"
+#include "core/Annotations/PathShape.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Annotations/AnnotationStyle.h"
-#include "Geometry/Point.h"
-#include "Geometry/Rect.h"
+#include "core/Annotations/AnnotationStyle.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
 
 #include <QList>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Annotations/AnnotationStyle.h"
-#include "Geometry/Rect.h"
+#include "core/Annotations/AnnotationStyle.h"
+#include "core/Geometry/Rect.h"
 
 #include <QUuid>
 

@@ -1,4 +1,4 @@
-#include "TextShape.h"
+#include "core/Annotations/TextShape.h"
 
 namespace kelvra {
 

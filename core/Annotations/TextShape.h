@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Annotations/AnnotationStyle.h"
-#include "Geometry/Point.h"
-#include "Geometry/Rect.h"
-#include "Geometry/Size.h"
+#include "core/Annotations/AnnotationStyle.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
+#include "core/Geometry/Size.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "CornerRadii.h"
+#include "core/Capture/CornerRadii.h"
 
 #include <QPainterPath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Geometry/Rect.h"
+#include "core/Geometry/Rect.h"
 
 class QPainterPath;
 

@@ -1,4 +1,4 @@
-#include "PixelImage.h"
+#include "core/Capture/PixelImage.h"
 
 #include <QColorSpace>
 #include <QImage>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Color/RGBA8.h"
-#include "Geometry/PixelPoint.h"
-#include "Geometry/PixelRect.h"
-#include "Geometry/Size.h"
+#include "core/Color/RGBA8.h"
+#include "core/Geometry/PixelPoint.h"
+#include "core/Geometry/PixelRect.h"
+#include "core/Geometry/Size.h"
 
 #include <QByteArray>
 

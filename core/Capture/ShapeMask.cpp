@@ -1,6 +1,6 @@
-#include "ShapeMask.h"
+#include "core/Capture/ShapeMask.h"
 
-#include "Geometry/Rounding.h"
+#include "core/Geometry/Rounding.h"
 
 #include <QColorSpace>
 #include <QImage>

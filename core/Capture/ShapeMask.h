@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Capture/CornerRadii.h"
-#include "Capture/PixelImage.h"
-#include "Geometry/PixelRect.h"
+#include "core/Capture/CornerRadii.h"
+#include "core/Capture/PixelImage.h"
+#include "core/Geometry/PixelRect.h"
 
 #include <QByteArray>
 

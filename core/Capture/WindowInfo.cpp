@@ -1,4 +1,4 @@
-#include "WindowInfo.h"
+#include "core/Capture/WindowInfo.h"
 
 #include <QMetaType>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Geometry/Point.h"
-#include "Geometry/Rect.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "ColorFormat.h"
+#include "core/Color/ColorFormat.h"
 
-#include "Settings/RawValue.h"
+#include "core/Settings/RawValue.h"
 
 namespace kelvra {
 

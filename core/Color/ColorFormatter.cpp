@@ -1,7 +1,7 @@
-#include "ColorFormatter.h"
+#include "core/Color/ColorFormatter.h"
 
-#include "Geometry/Rounding.h"
-#include "Text/NumberText.h"
+#include "core/Geometry/Rounding.h"
+#include "core/Text/NumberText.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ColorFormat.h"
-#include "SampledColor.h"
+#include "core/Color/ColorFormat.h"
+#include "core/Color/SampledColor.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "RGBA8.h"
+#include "core/Color/RGBA8.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

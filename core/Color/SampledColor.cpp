@@ -1,4 +1,4 @@
-#include "SampledColor.h"
+#include "core/Color/SampledColor.h"
 
 #include <algorithm>
 

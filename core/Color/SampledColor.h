@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RGBA8.h"
+#include "core/Color/RGBA8.h"
 
 #include <QString>
 

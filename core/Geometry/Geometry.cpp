@@ -1,6 +1,6 @@
-#include "Geometry.h"
+#include "core/Geometry/Geometry.h"
 
-#include "Rounding.h"
+#include "core/Geometry/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

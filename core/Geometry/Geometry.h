@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Handle.h"
-#include "Point.h"
-#include "Rect.h"
+#include "core/Geometry/Handle.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
 
 #include <map>
 

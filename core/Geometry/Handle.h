@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Point.h"
+#include "core/Geometry/Point.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "ImageSpace.h"
+#include "core/Geometry/ImageSpace.h"
 
-#include "Rounding.h"
+#include "core/Geometry/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

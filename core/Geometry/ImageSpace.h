@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PixelPoint.h"
-#include "PixelRect.h"
-#include "Point.h"
-#include "Rect.h"
-#include "Size.h"
+#include "core/Geometry/PixelPoint.h"
+#include "core/Geometry/PixelRect.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
+#include "core/Geometry/Size.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "PixelRect.h"
+#include "core/Geometry/PixelRect.h"
 
-#include "Rounding.h"
+#include "core/Geometry/Rounding.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PixelPoint.h"
-#include "Rect.h"
+#include "core/Geometry/PixelPoint.h"
+#include "core/Geometry/Rect.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Rect.h"
+#include "core/Geometry/Rect.h"
 
 #include <QRectF>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Point.h"
-#include "Size.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Size.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "AutoThreshold.h"
+#include "core/Measurement/AutoThreshold.h"
 
-#include "Color/ColorDistance.h"
+#include "core/Color/ColorDistance.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ColorThreshold.h"
+#include "core/Measurement/ColorThreshold.h"
 
 namespace kelvra {
 

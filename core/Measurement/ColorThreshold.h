@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Color/ColorDistance.h"
-#include "Color/RGBA8.h"
+#include "core/Color/ColorDistance.h"
+#include "core/Color/RGBA8.h"
 
 namespace kelvra {
 

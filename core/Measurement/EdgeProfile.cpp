@@ -1,4 +1,4 @@
-#include "EdgeProfile.h"
+#include "core/Measurement/EdgeProfile.h"
 
 #include <algorithm>
 

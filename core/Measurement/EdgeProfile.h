@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Geometry/PixelPoint.h"
-#include "Measurement/EdgeRays.h"
-#include "Measurement/RayEdge.h"
+#include "core/Geometry/PixelPoint.h"
+#include "core/Measurement/EdgeRays.h"
+#include "core/Measurement/RayEdge.h"
 
 #include <cstdint>
 #include <optional>

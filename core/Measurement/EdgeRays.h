@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Geometry/PixelPoint.h"
-#include "Geometry/PixelRect.h"
+#include "core/Geometry/PixelPoint.h"
+#include "core/Geometry/PixelRect.h"
 
 #include <cstdint>
 

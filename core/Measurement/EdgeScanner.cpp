@@ -1,7 +1,7 @@
-#include "EdgeScanner.h"
+#include "core/Measurement/EdgeScanner.h"
 
-#include "Color/ColorDistance.h"
-#include "Measurement/ColorThreshold.h"
+#include "core/Color/ColorDistance.h"
+#include "core/Measurement/ColorThreshold.h"
 
 #include <algorithm>
 #include <array>

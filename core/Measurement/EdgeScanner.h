@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Capture/PixelImage.h"
-#include "Color/RGBA8.h"
-#include "Geometry/PixelPoint.h"
-#include "Geometry/PixelRect.h"
-#include "Measurement/AutoThreshold.h"
-#include "Measurement/EdgeProfile.h"
-#include "Measurement/EdgeRays.h"
-#include "Measurement/RayEdge.h"
+#include "core/Capture/PixelImage.h"
+#include "core/Color/RGBA8.h"
+#include "core/Geometry/PixelPoint.h"
+#include "core/Geometry/PixelRect.h"
+#include "core/Measurement/AutoThreshold.h"
+#include "core/Measurement/EdgeProfile.h"
+#include "core/Measurement/EdgeRays.h"
+#include "core/Measurement/RayEdge.h"
 
 #include <cstdint>
 #include <optional>

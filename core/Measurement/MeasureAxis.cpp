@@ -1,6 +1,6 @@
-#include "MeasureAxis.h"
+#include "core/Measurement/MeasureAxis.h"
 
-#include "Settings/RawValue.h"
+#include "core/Settings/RawValue.h"
 
 namespace kelvra {
 

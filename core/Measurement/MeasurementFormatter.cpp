@@ -1,8 +1,8 @@
-#include "MeasurementFormatter.h"
+#include "core/Measurement/MeasurementFormatter.h"
 
-#include "Geometry/ImageSpace.h"
-#include "Geometry/Rounding.h"
-#include "Text/NumberText.h"
+#include "core/Geometry/ImageSpace.h"
+#include "core/Geometry/Rounding.h"
+#include "core/Text/NumberText.h"
 
 #include <cmath>
 

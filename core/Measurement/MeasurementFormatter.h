@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Measurement/MeasurementUnit.h"
+#include "core/Measurement/MeasurementUnit.h"
 
 #include <QString>
 

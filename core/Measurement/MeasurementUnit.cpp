@@ -1,6 +1,6 @@
-#include "MeasurementUnit.h"
+#include "core/Measurement/MeasurementUnit.h"
 
-#include "Settings/RawValue.h"
+#include "core/Settings/RawValue.h"
 
 namespace kelvra {
 

@@ -1,8 +1,8 @@
-#include "ObjectSnapper.h"
+#include "core/Measurement/ObjectSnapper.h"
 
-#include "Color/ColorDistance.h"
-#include "Measurement/AutoThreshold.h"
-#include "Measurement/ColorThreshold.h"
+#include "core/Color/ColorDistance.h"
+#include "core/Measurement/AutoThreshold.h"
+#include "core/Measurement/ColorThreshold.h"
 
 #include <algorithm>
 #include <cstring>

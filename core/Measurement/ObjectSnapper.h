@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Capture/PixelImage.h"
-#include "Geometry/PixelRect.h"
+#include "core/Capture/PixelImage.h"
+#include "core/Geometry/PixelRect.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
-#include "PinnedMeasurement.h"
+#include "core/Measurement/PinnedMeasurement.h"
 
-#include "Geometry/Geometry.h"
-#include "Geometry/ImageSpace.h"
-#include "Measurement/EdgeRays.h"
+#include "core/Geometry/Geometry.h"
+#include "core/Geometry/ImageSpace.h"
+#include "core/Measurement/EdgeRays.h"
 
 #include <cmath>
 

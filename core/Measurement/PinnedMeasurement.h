@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Geometry/Point.h"
-#include "Geometry/Rect.h"
-#include "Measurement/MeasureAxis.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
+#include "core/Measurement/MeasureAxis.h"
 
 #include <QUuid>
 

@@ -1,10 +1,10 @@
-#include "AnnotationRenderer.h"
+#include "core/Rendering/AnnotationRenderer.h"
 
-#include "Annotations/Annotation.h"
-#include "Annotations/AnnotationDocument.h"
-#include "Rendering/DeviceLayer.h"
-#include "Rendering/SoftShadow.h"
-#include "Text/TextLayout.h"
+#include "core/Annotations/Annotation.h"
+#include "core/Annotations/AnnotationDocument.h"
+#include "core/Rendering/DeviceLayer.h"
+#include "core/Rendering/SoftShadow.h"
+#include "core/Text/TextLayout.h"
 
 #include <QPainter>
 #include <QPainterPath>

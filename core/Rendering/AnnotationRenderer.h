@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Geometry/Point.h"
-#include "Geometry/Rect.h"
-#include "Rendering/MeasurementRenderer.h"
-#include "Rendering/MosaicPicture.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
+#include "core/Rendering/MeasurementRenderer.h"
+#include "core/Rendering/MosaicPicture.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "BackdropFill.h"
+#include "core/Rendering/BackdropFill.h"
 
 namespace kelvra {
 

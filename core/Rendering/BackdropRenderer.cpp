@@ -1,7 +1,7 @@
-#include "BackdropRenderer.h"
+#include "core/Rendering/BackdropRenderer.h"
 
-#include "Geometry/Rounding.h"
-#include "Rendering/SoftShadow.h"
+#include "core/Geometry/Rounding.h"
+#include "core/Rendering/SoftShadow.h"
 
 #include <QColorSpace>
 #include <QLinearGradient>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Geometry/Rect.h"
-#include "Rendering/BackdropFill.h"
-#include "Rendering/BackdropStyle.h"
+#include "core/Geometry/Rect.h"
+#include "core/Rendering/BackdropFill.h"
+#include "core/Rendering/BackdropStyle.h"
 
 #include <QImage>
 

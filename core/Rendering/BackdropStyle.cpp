@@ -1,4 +1,4 @@
-#include "BackdropStyle.h"
+#include "core/Rendering/BackdropStyle.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

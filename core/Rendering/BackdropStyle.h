@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Rendering/BackdropFill.h"
+#include "core/Rendering/BackdropFill.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
-#include "CoverageMask.h"
+#include "core/Rendering/CoverageMask.h"
 
-#include "Rendering/AlphaPlane.h"
-#include "Rendering/DeviceLayer.h"
+#include "core/Rendering/AlphaPlane.h"
+#include "core/Rendering/DeviceLayer.h"
 
 #include <QPainter>
 

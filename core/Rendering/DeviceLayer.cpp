@@ -1,6 +1,6 @@
-#include "DeviceLayer.h"
+#include "core/Rendering/DeviceLayer.h"
 
-#include "Rendering/AlphaPlane.h"
+#include "core/Rendering/AlphaPlane.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "ImageExporter.h"
+#include "core/Rendering/ImageExporter.h"
 
-#include "Geometry/ImageSpace.h"
-#include "Rendering/AnnotationRenderer.h"
-#include "Rendering/Encoding/JpegEncoder.h"
-#include "Rendering/Encoding/PngEncoder.h"
+#include "core/Geometry/ImageSpace.h"
+#include "core/Rendering/AnnotationRenderer.h"
+#include "core/Rendering/Encoding/JpegEncoder.h"
+#include "core/Rendering/Encoding/PngEncoder.h"
 
 #include <QColorSpace>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Annotations/AnnotationDocument.h"
-#include "Capture/ShapeMask.h"
-#include "Geometry/PixelRect.h"
-#include "Rendering/MeasurementRenderer.h"
-#include "Rendering/MosaicPicture.h"
-#include "Settings/ImageFormat.h"
+#include "core/Annotations/AnnotationDocument.h"
+#include "core/Capture/ShapeMask.h"
+#include "core/Geometry/PixelRect.h"
+#include "core/Rendering/MeasurementRenderer.h"
+#include "core/Rendering/MosaicPicture.h"
+#include "core/Settings/ImageFormat.h"
 
 #include <QByteArray>
 #include <QImage>

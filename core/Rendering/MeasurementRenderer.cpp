@@ -1,9 +1,9 @@
-#include "MeasurementRenderer.h"
+#include "core/Rendering/MeasurementRenderer.h"
 
-#include "Measurement/MeasurementFormatter.h"
-#include "Measurement/PinnedMeasurement.h"
-#include "Rendering/DeviceLayer.h"
-#include "Text/TextLayout.h"
+#include "core/Measurement/MeasurementFormatter.h"
+#include "core/Measurement/PinnedMeasurement.h"
+#include "core/Rendering/DeviceLayer.h"
+#include "core/Text/TextLayout.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Color/RGBA8.h"
-#include "Geometry/Rect.h"
-#include "Measurement/MeasurementUnit.h"
+#include "core/Color/RGBA8.h"
+#include "core/Geometry/Rect.h"
+#include "core/Measurement/MeasurementUnit.h"
 
 class QPainter;
 

@@ -1,8 +1,8 @@
-#include "MosaicFilter.h"
+#include "core/Rendering/MosaicFilter.h"
 
-#include "Geometry/Rounding.h"
-#include "Rendering/GaussianBoxes.h"
-#include "Rendering/WorkerPool.h"
+#include "core/Geometry/Rounding.h"
+#include "core/Rendering/GaussianBoxes.h"
+#include "core/Rendering/WorkerPool.h"
 
 #include <algorithm>
 #include <array>

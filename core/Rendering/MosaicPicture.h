@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Annotations/MosaicShape.h"
-#include "Geometry/Rect.h"
+#include "core/Annotations/MosaicShape.h"
+#include "core/Geometry/Rect.h"
 
 #include <QImage>
 

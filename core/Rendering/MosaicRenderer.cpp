@@ -1,7 +1,7 @@
-#include "MosaicRenderer.h"
+#include "core/Rendering/MosaicRenderer.h"
 
-#include "Geometry/ImageSpace.h"
-#include "Rendering/MosaicFilter.h"
+#include "core/Geometry/ImageSpace.h"
+#include "core/Rendering/MosaicFilter.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Annotations/MosaicMode.h"
-#include "Annotations/MosaicShape.h"
-#include "Geometry/PixelRect.h"
-#include "Rendering/MosaicPicture.h"
+#include "core/Annotations/MosaicMode.h"
+#include "core/Annotations/MosaicShape.h"
+#include "core/Geometry/PixelRect.h"
+#include "core/Rendering/MosaicPicture.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
-#include "SoftShadow.h"
+#include "core/Rendering/SoftShadow.h"
 
-#include "Rendering/AlphaPlane.h"
-#include "Rendering/CoverageMask.h"
-#include "Rendering/GaussianBoxes.h"
+#include "core/Rendering/AlphaPlane.h"
+#include "core/Rendering/CoverageMask.h"
+#include "core/Rendering/GaussianBoxes.h"
 
 #include <QImage>
 #include <QPaintDevice>

@@ -1,4 +1,4 @@
-#include "WorkerPool.h"
+#include "core/Rendering/WorkerPool.h"
 
 #include <QThreadPool>
 

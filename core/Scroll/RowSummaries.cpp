@@ -1,4 +1,4 @@
-#include "RowSummaries.h"
+#include "core/Scroll/RowSummaries.h"
 
 #include <algorithm>
 #include <cstring>

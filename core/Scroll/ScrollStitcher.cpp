@@ -1,4 +1,4 @@
-#include "ScrollStitcher.h"
+#include "core/Scroll/ScrollStitcher.h"
 
 #include <algorithm>
 #include <cstdint>

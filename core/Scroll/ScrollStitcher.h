@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Capture/PixelImage.h"
-#include "RowSummaries.h"
+#include "core/Capture/PixelImage.h"
+#include "core/Scroll/RowSummaries.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "AfterCaptureAction.h"
+#include "core/Settings/AfterCaptureAction.h"
 
-#include "Settings/RawValue.h"
+#include "core/Settings/RawValue.h"
 
 namespace kelvra {
 

@@ -1,6 +1,6 @@
-#include "HotkeySpec.h"
+#include "core/Settings/HotkeySpec.h"
 
-#include "Settings/KeyTable.h"
+#include "core/Settings/KeyTable.h"
 
 namespace kelvra {
 

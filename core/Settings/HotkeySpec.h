@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings/CarbonModifiers.h"
+#include "core/Settings/CarbonModifiers.h"
 
 #include <QString>
 

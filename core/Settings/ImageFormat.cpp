@@ -1,6 +1,6 @@
-#include "ImageFormat.h"
+#include "core/Settings/ImageFormat.h"
 
-#include "Settings/RawValue.h"
+#include "core/Settings/RawValue.h"
 
 namespace kelvra {
 

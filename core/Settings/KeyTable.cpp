@@ -1,4 +1,4 @@
-#include "KeyTable.h"
+#include "core/Settings/KeyTable.h"
 
 #include <algorithm>
 #include <array>

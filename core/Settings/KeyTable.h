@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings/HotkeySpec.h"
+#include "core/Settings/HotkeySpec.h"
 
 #include <QKeyCombination>
 

@@ -1,8 +1,8 @@
-#include "SettingsKeys.h"
+#include "core/Settings/SettingsKeys.h"
 
-#include "Settings/AfterCaptureAction.h"
-#include "Settings/HotkeySpec.h"
-#include "Settings/ImageFormat.h"
+#include "core/Settings/AfterCaptureAction.h"
+#include "core/Settings/HotkeySpec.h"
+#include "core/Settings/ImageFormat.h"
 
 namespace kelvra::SettingsKeys {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Text/ScaledFont.h"
+#include "core/Text/ScaledFont.h"
 
 #include <QColor>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "core/Text/NumberText.h"
 
 #include <array>
 #include <charconv>

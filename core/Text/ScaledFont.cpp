@@ -1,4 +1,4 @@
-#include "ScaledFont.h"
+#include "core/Text/ScaledFont.h"
 
 #include <QCache>
 #include <QGlyphRun>

@@ -1,4 +1,4 @@
-#include "TextAssembler.h"
+#include "core/Text/TextAssembler.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Text/TextFragment.h"
+#include "core/Text/TextFragment.h"
 
 #include <QString>
 

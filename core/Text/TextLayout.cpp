@@ -1,4 +1,4 @@
-#include "TextLayout.h"
+#include "core/Text/TextLayout.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Color/RGBA8.h"
-#include "Geometry/Point.h"
-#include "Geometry/Rect.h"
-#include "Geometry/Size.h"
-#include "Text/AttributedText.h"
-#include "Text/ScaledFont.h"
+#include "core/Color/RGBA8.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
+#include "core/Geometry/Size.h"
+#include "core/Text/AttributedText.h"
+#include "core/Text/ScaledFont.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Geometry/Rect.h"
-#include "Text/TextFragment.h"
+#include "core/Geometry/Rect.h"
+#include "core/Text/TextFragment.h"
 
 #include <QString>
 

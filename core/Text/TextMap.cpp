@@ -1,6 +1,6 @@
-#include "TextMap.h"
+#include "core/Text/TextMap.h"
 
-#include "Text/TextAssembler.h"
+#include "core/Text/TextAssembler.h"
 
 #include <algorithm>
 #include <cmath>

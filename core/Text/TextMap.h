@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Geometry/Point.h"
-#include "Geometry/Rect.h"
-#include "Text/TextFragment.h"
-#include "Text/TextLine.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
+#include "core/Text/TextFragment.h"
+#include "core/Text/TextLine.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "TextTiles.h"
+#include "core/Text/TextTiles.h"
 
-#include "Geometry/Rounding.h"
+#include "core/Geometry/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

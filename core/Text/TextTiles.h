@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Geometry/PixelRect.h"
-#include "Geometry/Size.h"
-#include "Text/TextLine.h"
+#include "core/Geometry/PixelRect.h"
+#include "core/Geometry/Size.h"
+#include "core/Text/TextLine.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Geometry/PixelRect.h"
+#include "core/Geometry/PixelRect.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screen/Screen.h"
+#include "platform/Screen/Screen.h"
 
 #include <QImage>
 

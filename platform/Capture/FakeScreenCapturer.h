@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/ScreenCapturer.h"
+#include "platform/Capture/ScreenCapturer.h"
 
 #include <QImage>
 

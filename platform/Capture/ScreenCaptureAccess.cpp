@@ -1,7 +1,7 @@
-#include "Capture/ScreenCaptureAccess.h"
+#include "platform/Capture/ScreenCaptureAccess.h"
 
-#include "X11/X11Connection.h"
-#include "X11/XcbPointer.h"
+#include "platform/X11/X11Connection.h"
+#include "platform/X11/XcbPointer.h"
 
 namespace kelvra::ScreenCaptureAccess {
 

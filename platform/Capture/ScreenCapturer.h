@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Capture/CaptureError.h"
-#include "Capture/Display.h"
+#include "platform/Capture/CaptureError.h"
+#include "platform/Capture/Display.h"
 
 #include <QImage>
 #include <QSize>

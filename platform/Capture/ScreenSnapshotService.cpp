@@ -1,10 +1,10 @@
-#include "Capture/ScreenSnapshotService.h"
+#include "platform/Capture/ScreenSnapshotService.h"
 
-#include "Capture/X11ScreenCapturer.h"
-#include "Geometry/Rounding.h"
-#include "Screen/CoordinateSpaces.h"
-#include "Support/CaptureLog.h"
-#include "Support/MainThread.h"
+#include "platform/Capture/X11ScreenCapturer.h"
+#include "core/Geometry/Rounding.h"
+#include "platform/Screen/CoordinateSpaces.h"
+#include "platform/Support/CaptureLog.h"
+#include "platform/Support/MainThread.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Capture/CaptureError.h"
-#include "Capture/DisplaySnapshot.h"
-#include "Capture/ScreenCapturer.h"
+#include "platform/Capture/CaptureError.h"
+#include "platform/Capture/DisplaySnapshot.h"
+#include "platform/Capture/ScreenCapturer.h"
 
 #include <QObject>
 

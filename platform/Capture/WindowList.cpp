@@ -1,8 +1,8 @@
-#include "Capture/WindowList.h"
+#include "platform/Capture/WindowList.h"
 
-#include "Capture/WindowLayer.h"
-#include "Screen/DisplayLayout.h"
-#include "X11/X11Window.h"
+#include "platform/Capture/WindowLayer.h"
+#include "platform/Screen/DisplayLayout.h"
+#include "platform/X11/X11Window.h"
 
 #include <algorithm>
 #include <utility>

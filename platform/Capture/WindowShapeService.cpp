@@ -1,9 +1,9 @@
-#include "Capture/WindowShapeService.h"
+#include "platform/Capture/WindowShapeService.h"
 
-#include "Geometry/Rounding.h"
-#include "Support/MainThread.h"
-#include "X11/X11Window.h"
-#include "X11/XcbPointer.h"
+#include "core/Geometry/Rounding.h"
+#include "platform/Support/MainThread.h"
+#include "platform/X11/X11Window.h"
+#include "platform/X11/XcbPointer.h"
 
 #include <xcb/shape.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Capture/ShapeMask.h"
-#include "Screen/DisplayLayout.h"
+#include "core/Capture/ShapeMask.h"
+#include "platform/Screen/DisplayLayout.h"
 
 #include <QObject>
 

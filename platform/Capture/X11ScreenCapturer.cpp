@@ -1,9 +1,9 @@
-#include "Capture/X11ScreenCapturer.h"
+#include "platform/Capture/X11ScreenCapturer.h"
 
-#include "Screen/DisplayLayout.h"
-#include "X11/SharedMemoryPool.h"
-#include "X11/X11Connection.h"
-#include "X11/XcbPointer.h"
+#include "platform/Screen/DisplayLayout.h"
+#include "platform/X11/SharedMemoryPool.h"
+#include "platform/X11/X11Connection.h"
+#include "platform/X11/XcbPointer.h"
 
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>

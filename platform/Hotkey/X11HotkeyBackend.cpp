@@ -1,7 +1,7 @@
-#include "X11HotkeyBackend.h"
+#include "platform/Hotkey/X11HotkeyBackend.h"
 
-#include "Settings/KeyTable.h"
-#include "X11/XcbPointer.h"
+#include "core/Settings/KeyTable.h"
+#include "platform/X11/XcbPointer.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Hotkey/HotkeyBackend.h"
+#include "platform/Hotkey/HotkeyBackend.h"
 
 #include <QAbstractNativeEventFilter>
 

@@ -1,4 +1,4 @@
-#include "ClipboardPasteboard.h"
+#include "platform/Pasteboard/ClipboardPasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

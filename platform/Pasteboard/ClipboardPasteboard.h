@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pasteboard/Pasteboard.h"
+#include "platform/Pasteboard/Pasteboard.h"
 
 namespace kelvra {
 

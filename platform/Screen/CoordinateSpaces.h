@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Geometry/Point.h"
-#include "Geometry/Rect.h"
-#include "Screen/Screen.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
+#include "platform/Screen/Screen.h"
 
 #include <QPointF>
 #include <QRectF>

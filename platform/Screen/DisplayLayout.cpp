@@ -1,8 +1,8 @@
-#include "Screen/DisplayLayout.h"
+#include "platform/Screen/DisplayLayout.h"
 
-#include "Screen/CoordinateSpaces.h"
-#include "X11/X11Connection.h"
-#include "X11/XcbPointer.h"
+#include "platform/Screen/CoordinateSpaces.h"
+#include "platform/X11/X11Connection.h"
+#include "platform/X11/XcbPointer.h"
 
 #include <xcb/randr.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Geometry/PixelRect.h"
-#include "Geometry/Rect.h"
-#include "Screen/Screen.h"
+#include "core/Geometry/PixelRect.h"
+#include "core/Geometry/Rect.h"
+#include "platform/Screen/Screen.h"
 
 #include <cstdint>
 #include <optional>

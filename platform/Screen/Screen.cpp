@@ -1,7 +1,7 @@
-#include "Screen/Screen.h"
+#include "platform/Screen/Screen.h"
 
-#include "Screen/CoordinateSpaces.h"
-#include "X11/X11Connection.h"
+#include "platform/Screen/CoordinateSpaces.h"
+#include "platform/X11/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "CanberraSoundPlayer.h"
+#include "platform/Sound/CanberraSoundPlayer.h"
 
 #include <QThreadPool>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sound/SoundPlayer.h"
+#include "platform/Sound/SoundPlayer.h"
 
 namespace kelvra {
 

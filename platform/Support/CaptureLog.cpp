@@ -1,4 +1,4 @@
-#include "Support/CaptureLog.h"
+#include "platform/Support/CaptureLog.h"
 
 namespace kelvra {
 

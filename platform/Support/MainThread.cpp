@@ -1,4 +1,4 @@
-#include "Support/MainThread.h"
+#include "platform/Support/MainThread.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "JsonFileUserDefaults.h"
+#include "platform/UserDefaults/JsonFileUserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserDefaults/UserDefaults.h"
+#include "platform/UserDefaults/UserDefaults.h"
 
 #include <functional>
 

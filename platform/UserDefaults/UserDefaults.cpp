@@ -1,7 +1,7 @@
-#include "UserDefaults.h"
+#include "platform/UserDefaults/UserDefaults.h"
 
-#include "Geometry/Rounding.h"
-#include "Text/NumberText.h"
+#include "core/Geometry/Rounding.h"
+#include "core/Text/NumberText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "X11/SharedMemoryPool.h"
+#include "platform/X11/SharedMemoryPool.h"
 
-#include "X11/XcbPointer.h"
+#include "platform/X11/XcbPointer.h"
 
 #include <xcb/shm.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "X11/X11Connection.h"
+#include "platform/X11/X11Connection.h"
 
 #include <xcb/shm.h>
 

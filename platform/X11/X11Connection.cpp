@@ -1,6 +1,6 @@
-#include "X11/X11Connection.h"
+#include "platform/X11/X11Connection.h"
 
-#include "X11/XcbPointer.h"
+#include "platform/X11/XcbPointer.h"
 
 #include <xcb/randr.h>
 #include <xcb/shape.h>

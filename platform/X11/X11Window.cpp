@@ -1,6 +1,6 @@
-#include "X11/X11Window.h"
+#include "platform/X11/X11Window.h"
 
-#include "X11/XcbPointer.h"
+#include "platform/X11/XcbPointer.h"
 
 #include <QByteArrayList>
 

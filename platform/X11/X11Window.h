@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Geometry/PixelRect.h"
-#include "X11/X11Connection.h"
+#include "core/Geometry/PixelRect.h"
+#include "platform/X11/X11Connection.h"
 
 #include <QString>
 

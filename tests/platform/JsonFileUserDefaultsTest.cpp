@@ -1,6 +1,6 @@
-#include "UserDefaults/JsonFileUserDefaults.h"
+#include "platform/UserDefaults/JsonFileUserDefaults.h"
 
-#include "EnvironmentGuard.h"
+#include "tests/support/EnvironmentGuard.h"
 
 #include <gtest/gtest.h>
 

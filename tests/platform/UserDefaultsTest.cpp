@@ -1,4 +1,4 @@
-#include "UserDefaults/MemoryUserDefaults.h"
+#include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Capture/PixelImage.h"
-#include "Color/RGBA8.h"
-#include "Geometry/PixelRect.h"
+#include "core/Capture/PixelImage.h"
+#include "core/Color/RGBA8.h"
+#include "core/Geometry/PixelRect.h"
 
 #include <QImage>
 

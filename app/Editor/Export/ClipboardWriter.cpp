@@ -1,4 +1,4 @@
-#include "ClipboardWriter.h"
+#include "app/Editor/Export/ClipboardWriter.h"
 
 #include <QBuffer>
 #include <QImageWriter>

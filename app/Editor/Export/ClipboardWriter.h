@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Editor/Export/EncodeImage.h"
-#include "Pasteboard/Pasteboard.h"
+#include "app/Editor/Export/EncodeImage.h"
+#include "platform/Pasteboard/Pasteboard.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "EncodeImage.h"
+#include "app/Editor/Export/EncodeImage.h"
 
-#include "Rendering/ImageExporter.h"
+#include "core/Rendering/ImageExporter.h"
 
 namespace kelvra {
 

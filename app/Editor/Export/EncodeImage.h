@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings/ImageFormat.h"
+#include "core/Settings/ImageFormat.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "FileDialogSavePanel.h"
+#include "app/Editor/Export/FileDialogSavePanel.h"
 
 #include <QDir>
 #include <QFileDialog>

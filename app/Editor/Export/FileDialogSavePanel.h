@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Editor/Export/SavePanel.h"
+#include "app/Editor/Export/SavePanel.h"
 
 namespace kelvra {
 

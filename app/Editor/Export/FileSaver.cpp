@@ -1,8 +1,8 @@
-#include "FileSaver.h"
+#include "app/Editor/Export/FileSaver.h"
 
-#include "Settings/SettingsStore.h"
-#include "Support/AtomicFile.h"
-#include "Support/Log.h"
+#include "app/Settings/SettingsStore.h"
+#include "support/AtomicFile.h"
+#include "support/Log.h"
 
 #include <QDir>
 #include <QFileInfo>

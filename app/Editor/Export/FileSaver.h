@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Editor/Export/EncodeImage.h"
-#include "Editor/Export/SavePanel.h"
-#include "Settings/ImageFormat.h"
+#include "app/Editor/Export/EncodeImage.h"
+#include "app/Editor/Export/SavePanel.h"
+#include "core/Settings/ImageFormat.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "BandCompressor.h"
+#include "core/Rendering/Encoding/BandCompressor.h"
 
-#include "Rendering/Encoding/DeflateTail.h"
+#include "core/Rendering/Encoding/DeflateTail.h"
 
 #include <libdeflate.h>
 

@@ -1,4 +1,4 @@
-#include "DeflateTail.h"
+#include "core/Rendering/Encoding/DeflateTail.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "JpegEncoder.h"
+#include "core/Rendering/Encoding/JpegEncoder.h"
 
-#include "Geometry/Rounding.h"
-#include "Rendering/Encoding/PixelRows.h"
+#include "core/Geometry/Rounding.h"
+#include "core/Rendering/Encoding/PixelRows.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "PixelRows.h"
+#include "core/Rendering/Encoding/PixelRows.h"
 
 #include <QColorSpace>
 #include <QtEndian>

@@ -1,10 +1,10 @@
-#include "PngEncoder.h"
+#include "core/Rendering/Encoding/PngEncoder.h"
 
-#include "Geometry/Rounding.h"
-#include "Rendering/Encoding/BandCompressor.h"
-#include "Rendering/Encoding/PixelRows.h"
-#include "Rendering/Encoding/PngRowFilter.h"
-#include "Rendering/WorkerPool.h"
+#include "core/Geometry/Rounding.h"
+#include "core/Rendering/Encoding/BandCompressor.h"
+#include "core/Rendering/Encoding/PixelRows.h"
+#include "core/Rendering/Encoding/PngRowFilter.h"
+#include "core/Rendering/WorkerPool.h"
 
 #include <QImage>
 

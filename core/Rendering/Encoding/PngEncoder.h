@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Rendering/Encoding/ImageEncoder.h"
+#include "core/Rendering/Encoding/ImageEncoder.h"
 
 namespace kelvra {
 

@@ -1,4 +1,4 @@
-#include "PngRowFilter.h"
+#include "core/Rendering/Encoding/PngRowFilter.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "History/HistoryStore.h"
+#include "app/History/HistoryStore.h"
 
-#include "EnvironmentGuard.h"
-#include "LogCatcher.h"
-#include "WaitUntil.h"
+#include "tests/support/EnvironmentGuard.h"
+#include "tests/support/LogCatcher.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Hotkey/HotkeyManager.h"
+#include "app/Hotkey/HotkeyManager.h"
 
-#include "Hotkey/FakeHotkeyBackend.h"
-#include "LogCatcher.h"
+#include "platform/Hotkey/FakeHotkeyBackend.h"
+#include "tests/support/LogCatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Settings/SettingsStore.h"
+#include "app/Settings/SettingsStore.h"
 
-#include "EnvironmentGuard.h"
-#include "Settings/SettingsKeys.h"
-#include "UserDefaults/JsonFileUserDefaults.h"
-#include "UserDefaults/MemoryUserDefaults.h"
+#include "tests/support/EnvironmentGuard.h"
+#include "core/Settings/SettingsKeys.h"
+#include "platform/UserDefaults/JsonFileUserDefaults.h"
+#include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include <gtest/gtest.h>
 

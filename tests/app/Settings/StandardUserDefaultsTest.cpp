@@ -1,6 +1,6 @@
-#include "Settings/StandardUserDefaults.h"
+#include "app/Settings/StandardUserDefaults.h"
 
-#include "EnvironmentGuard.h"
+#include "tests/support/EnvironmentGuard.h"
 
 #include <gtest/gtest.h>
 

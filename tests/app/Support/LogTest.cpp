@@ -1,7 +1,7 @@
-#include "Support/Log.h"
+#include "support/Log.h"
 
-#include "LocaleGuard.h"
-#include "LogCatcher.h"
+#include "tests/support/LocaleGuard.h"
+#include "tests/support/LogCatcher.h"
 
 #include <gtest/gtest.h>
 

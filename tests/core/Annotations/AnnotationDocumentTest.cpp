@@ -1,4 +1,4 @@
-#include "Annotations/AnnotationDocument.h"
+#include "core/Annotations/AnnotationDocument.h"
 
 #include <gtest/gtest.h>
 

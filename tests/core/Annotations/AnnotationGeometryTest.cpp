@@ -1,6 +1,6 @@
-#include "Annotations/Annotation.h"
-#include "Geometry/Geometry.h"
-#include "Text/TextLayout.h"
+#include "core/Annotations/Annotation.h"
+#include "core/Geometry/Geometry.h"
+#include "core/Text/TextLayout.h"
 
 #include <gtest/gtest.h>
 

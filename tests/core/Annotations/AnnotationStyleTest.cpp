@@ -1,4 +1,4 @@
-#include "Annotations/AnnotationStyle.h"
+#include "core/Annotations/AnnotationStyle.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

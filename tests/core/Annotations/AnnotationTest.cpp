@@ -1,6 +1,6 @@
-#include "Annotations/Annotation.h"
-#include "Annotations/MosaicMode.h"
-#include "Text/TextLayout.h"
+#include "core/Annotations/Annotation.h"
+#include "core/Annotations/MosaicMode.h"
+#include "core/Text/TextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Annotations/AnnotationDocument.h"
-#include "Annotations/UndoStack.h"
+#include "core/Annotations/AnnotationDocument.h"
+#include "core/Annotations/UndoStack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Capture/CornerRadii.h"
+#include "core/Capture/CornerRadii.h"
 
 #include <QPainterPath>
 

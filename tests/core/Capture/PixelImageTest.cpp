@@ -1,5 +1,5 @@
-#include "Capture/PixelImage.h"
-#include "ImageBuilder.h"
+#include "core/Capture/PixelImage.h"
+#include "tests/support/ImageBuilder.h"
 
 #include <QColorSpace>
 #include <QImage>

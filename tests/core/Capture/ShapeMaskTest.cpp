@@ -1,5 +1,5 @@
-#include "Capture/ShapeMask.h"
-#include "ImageBuilder.h"
+#include "core/Capture/ShapeMask.h"
+#include "tests/support/ImageBuilder.h"
 
 #include <QColorSpace>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "Capture/WindowInfo.h"
+#include "core/Capture/WindowInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Color/ColorDistance.h"
-#include "Color/RGBA8.h"
+#include "core/Color/ColorDistance.h"
+#include "core/Color/RGBA8.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

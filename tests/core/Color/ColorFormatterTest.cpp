@@ -1,5 +1,5 @@
-#include "Color/ColorFormatter.h"
-#include "LocaleGuard.h"
+#include "core/Color/ColorFormatter.h"
+#include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Geometry/Geometry.h"
-#include "Geometry/Rounding.h"
+#include "core/Geometry/Geometry.h"
+#include "core/Geometry/Rounding.h"
 
 #include <gtest/gtest.h>
 

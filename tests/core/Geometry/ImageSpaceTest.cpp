@@ -1,4 +1,4 @@
-#include "Geometry/ImageSpace.h"
+#include "core/Geometry/ImageSpace.h"
 
 #include <gtest/gtest.h>
 

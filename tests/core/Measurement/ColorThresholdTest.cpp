@@ -1,5 +1,5 @@
-#include "Measurement/AutoThreshold.h"
-#include "Measurement/ColorThreshold.h"
+#include "core/Measurement/AutoThreshold.h"
+#include "core/Measurement/ColorThreshold.h"
 
 #include <gtest/gtest.h>
 

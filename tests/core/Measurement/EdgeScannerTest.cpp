@@ -1,6 +1,6 @@
-#include "Measurement/EdgeScanner.h"
+#include "core/Measurement/EdgeScanner.h"
 
-#include "ImageBuilder.h"
+#include "tests/support/ImageBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Measurement/MeasurementFormatter.h"
+#include "core/Measurement/MeasurementFormatter.h"
 
-#include "LocaleGuard.h"
+#include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 

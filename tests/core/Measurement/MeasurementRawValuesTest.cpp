@@ -1,5 +1,5 @@
-#include "Measurement/MeasureAxis.h"
-#include "Measurement/MeasurementUnit.h"
+#include "core/Measurement/MeasureAxis.h"
+#include "core/Measurement/MeasurementUnit.h"
 
 #include <gtest/gtest.h>
 

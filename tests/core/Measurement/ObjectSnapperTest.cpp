@@ -1,6 +1,6 @@
-#include "Measurement/ObjectSnapper.h"
+#include "core/Measurement/ObjectSnapper.h"
 
-#include "ImageBuilder.h"
+#include "tests/support/ImageBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Geometry/ImageSpace.h"
-#include "Measurement/EdgeRays.h"
-#include "Measurement/PinnedMeasurement.h"
+#include "core/Geometry/ImageSpace.h"
+#include "core/Measurement/EdgeRays.h"
+#include "core/Measurement/PinnedMeasurement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Rendering/AnnotationRenderer.h"
+#include "core/Rendering/AnnotationRenderer.h"
 
-#include "Annotations/Annotation.h"
-#include "Annotations/AnnotationDocument.h"
-#include "Measurement/PinnedMeasurement.h"
-#include "Rendering/SoftShadow.h"
+#include "core/Annotations/Annotation.h"
+#include "core/Annotations/AnnotationDocument.h"
+#include "core/Measurement/PinnedMeasurement.h"
+#include "core/Rendering/SoftShadow.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "Rendering/BackdropRenderer.h"
+#include "core/Rendering/BackdropRenderer.h"
 
-#include "ImageBuilder.h"
+#include "tests/support/ImageBuilder.h"
 
 #include <gtest/gtest.h>
 

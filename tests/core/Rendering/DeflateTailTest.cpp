@@ -1,5 +1,5 @@
-#include "Rendering/Encoding/BandCompressor.h"
-#include "Rendering/Encoding/DeflateTail.h"
+#include "core/Rendering/Encoding/BandCompressor.h"
+#include "core/Rendering/Encoding/DeflateTail.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Rendering/ImageExporter.h"
-#include "Rendering/MosaicRenderer.h"
+#include "core/Rendering/ImageExporter.h"
+#include "core/Rendering/MosaicRenderer.h"
 
-#include "ImageBuilder.h"
+#include "tests/support/ImageBuilder.h"
 
 #include <gtest/gtest.h>
 

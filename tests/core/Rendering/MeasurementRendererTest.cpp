@@ -1,7 +1,7 @@
-#include "Rendering/MeasurementRenderer.h"
+#include "core/Rendering/MeasurementRenderer.h"
 
-#include "Measurement/PinnedMeasurement.h"
-#include "Text/TextLayout.h"
+#include "core/Measurement/PinnedMeasurement.h"
+#include "core/Text/TextLayout.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "Rendering/MosaicRenderer.h"
+#include "core/Rendering/MosaicRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Rendering/Encoding/PngEncoder.h"
+#include "core/Rendering/Encoding/PngEncoder.h"
 
 #include <gtest/gtest.h>
 

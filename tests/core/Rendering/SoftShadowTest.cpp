@@ -1,4 +1,4 @@
-#include "Rendering/SoftShadow.h"
+#include "core/Rendering/SoftShadow.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "ImageBuilder.h"
-#include "Scroll/RowSummaries.h"
+#include "tests/support/ImageBuilder.h"
+#include "core/Scroll/RowSummaries.h"
 
 #include <gtest/gtest.h>
 

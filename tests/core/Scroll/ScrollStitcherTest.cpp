@@ -1,5 +1,5 @@
-#include "ImageBuilder.h"
-#include "Scroll/ScrollStitcher.h"
+#include "tests/support/ImageBuilder.h"
+#include "core/Scroll/ScrollStitcher.h"
 
 #include <gtest/gtest.h>
 

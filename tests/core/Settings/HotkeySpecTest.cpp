@@ -1,4 +1,4 @@
-#include "Settings/HotkeySpec.h"
+#include "core/Settings/HotkeySpec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Settings/KeyTable.h"
+#include "core/Settings/KeyTable.h"
 
 #include <gtest/gtest.h>
 

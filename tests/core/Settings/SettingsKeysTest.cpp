@@ -1,7 +1,7 @@
-#include "Settings/AfterCaptureAction.h"
-#include "Settings/HotkeySpec.h"
-#include "Settings/ImageFormat.h"
-#include "Settings/SettingsKeys.h"
+#include "core/Settings/AfterCaptureAction.h"
+#include "core/Settings/HotkeySpec.h"
+#include "core/Settings/ImageFormat.h"
+#include "core/Settings/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 

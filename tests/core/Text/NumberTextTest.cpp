@@ -1,5 +1,5 @@
-#include "LocaleGuard.h"
-#include "Text/NumberText.h"
+#include "tests/support/LocaleGuard.h"
+#include "core/Text/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Text/ScaledFont.h"
-#include "Text/TextLayout.h"
+#include "core/Text/ScaledFont.h"
+#include "core/Text/TextLayout.h"
 
 #include <QPainterPath>
 #include <QTransform>

@@ -1,4 +1,4 @@
-#include "Text/TextAssembler.h"
+#include "core/Text/TextAssembler.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "Text/TextLayout.h"
+#include "core/Text/TextLayout.h"
 
 #include <QFontInfo>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "Text/TextMap.h"
+#include "core/Text/TextMap.h"
 
 #include <gtest/gtest.h>
 

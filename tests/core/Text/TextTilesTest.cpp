@@ -1,4 +1,4 @@
-#include "Text/TextTiles.h"
+#include "core/Text/TextTiles.h"
 
 #include <QStringList>
 

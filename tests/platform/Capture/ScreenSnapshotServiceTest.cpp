@@ -1,6 +1,6 @@
-#include "Capture/FakeScreenCapturer.h"
-#include "Capture/ScreenSnapshotService.h"
-#include "LogCatcher.h"
+#include "platform/Capture/FakeScreenCapturer.h"
+#include "platform/Capture/ScreenSnapshotService.h"
+#include "tests/support/LogCatcher.h"
 
 #include <gtest/gtest.h>
 

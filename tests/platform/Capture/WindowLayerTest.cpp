@@ -1,4 +1,4 @@
-#include "Capture/WindowLayer.h"
+#include "platform/Capture/WindowLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The core keeps X keysyms as plain numbers so that it needs no X headers;
 // here, where X headers are allowed, every number is checked against them.
-#include "Settings/KeyTable.h"
+#include "core/Settings/KeyTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Pasteboard/ClipboardPasteboard.h"
+#include "platform/Pasteboard/ClipboardPasteboard.h"
 
 #include <gtest/gtest.h>
 

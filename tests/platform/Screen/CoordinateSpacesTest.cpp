@@ -1,4 +1,4 @@
-#include "Screen/CoordinateSpaces.h"
+#include "platform/Screen/CoordinateSpaces.h"
 
 #include <gtest/gtest.h>
 

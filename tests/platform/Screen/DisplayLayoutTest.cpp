@@ -1,4 +1,4 @@
-#include "Screen/DisplayLayout.h"
+#include "platform/Screen/DisplayLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Sound/CanberraSoundPlayer.h"
+#include "platform/Sound/CanberraSoundPlayer.h"
 
 #include <gtest/gtest.h>
 

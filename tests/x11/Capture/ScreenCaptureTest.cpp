@@ -1,13 +1,13 @@
 // Reads the real X display: the window list, display snapshots, the pointer
 // and window outlines, against windows this test shows.
-#include "Capture/ScreenCaptureAccess.h"
-#include "Capture/ScreenSnapshotService.h"
-#include "Capture/WindowInfo.h"
-#include "Capture/WindowList.h"
-#include "Capture/WindowShapeService.h"
-#include "Capture/X11ScreenCapturer.h"
-#include "Screen/CoordinateSpaces.h"
-#include "ScreenTestSupport.h"
+#include "platform/Capture/ScreenCaptureAccess.h"
+#include "platform/Capture/ScreenSnapshotService.h"
+#include "core/Capture/WindowInfo.h"
+#include "platform/Capture/WindowList.h"
+#include "platform/Capture/WindowShapeService.h"
+#include "platform/Capture/X11ScreenCapturer.h"
+#include "platform/Screen/CoordinateSpaces.h"
+#include "tests/x11/Capture/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 

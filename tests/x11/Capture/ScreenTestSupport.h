@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/ScreenSnapshotService.h"
+#include "platform/Capture/ScreenSnapshotService.h"
 
 #include <gtest/gtest.h>
 

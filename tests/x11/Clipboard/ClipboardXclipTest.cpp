@@ -1,8 +1,8 @@
-#include "Editor/Export/ClipboardWriter.h"
-#include "Pasteboard/ClipboardPasteboard.h"
+#include "app/Editor/Export/ClipboardWriter.h"
+#include "platform/Pasteboard/ClipboardPasteboard.h"
 
-#include "EncodedImageSize.h"
-#include "WaitUntil.h"
+#include "tests/support/EncodedImageSize.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

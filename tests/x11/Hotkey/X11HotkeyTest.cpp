@@ -1,9 +1,9 @@
 // Global shortcuts against a real X server: keys are typed with xdotool
 // (XTest, so the server treats them as the keyboard's), and "another
 // program" is a second X connection of this test.
-#include "Hotkey/HotkeyManager.h"
-#include "Hotkey/X11HotkeyBackend.h"
-#include "Settings/KeyTable.h"
+#include "app/Hotkey/HotkeyManager.h"
+#include "platform/Hotkey/X11HotkeyBackend.h"
+#include "core/Settings/KeyTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Editor/Export/ClipboardWriter.h"
+#include "app/Editor/Export/ClipboardWriter.h"
 
-#include "Pasteboard/RecordingPasteboard.h"
-#include "EncodedImageSize.h"
+#include "platform/Pasteboard/RecordingPasteboard.h"
+#include "tests/support/EncodedImageSize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Editor/Export/FileDialogSavePanel.h"
+#include "app/Editor/Export/FileDialogSavePanel.h"
 
-#include "WaitUntil.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

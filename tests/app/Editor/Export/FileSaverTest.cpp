@@ -1,9 +1,9 @@
-#include "Editor/Export/FileSaver.h"
+#include "app/Editor/Export/FileSaver.h"
 
-#include "Settings/SettingsStore.h"
-#include "UserDefaults/MemoryUserDefaults.h"
+#include "app/Settings/SettingsStore.h"
+#include "platform/UserDefaults/MemoryUserDefaults.h"
 
-#include "LogCatcher.h"
+#include "tests/support/LogCatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/LogFormat.h"
+#include "support/LogFormat.h"
 
 #include <QLoggingCategory>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "LogFormat.h"
+#include "support/LogFormat.h"
 
-#include "Text/NumberText.h"
+#include "core/Text/NumberText.h"
 
 namespace kelvra {
 
