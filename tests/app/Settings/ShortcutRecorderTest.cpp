@@ -146,6 +146,8 @@ struct KeyCase {
     const char* label; // after the owner's refresh
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 const std::optional<HotkeySpec> none;
 const std::optional<HotkeySpec> commandA = HotkeySpec{0, command};
 const HotkeySpec captureDefault{7, command | shift};
