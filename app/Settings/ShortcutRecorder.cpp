@@ -23,8 +23,7 @@ constexpr qreal recordingFillAlpha = 0.18;
 constexpr qreal idleFillAlpha = 0.08;
 
 // The window's own colours, so the field follows the desktop's light or dark
-// appearance. Qt has no system red: these are the platform red of the light
-// and the dark appearance.
+// appearance.
 struct FieldColors {
     QColor label;
     QColor secondaryLabel;
@@ -34,9 +33,8 @@ struct FieldColors {
 
 FieldColors colorsOf(const QPalette& palette)
 {
-    const bool dark = palette.color(QPalette::Window).lightness() < 128;
     return {palette.color(QPalette::WindowText), palette.color(QPalette::PlaceholderText),
-            palette.color(QPalette::Highlight), dark ? QColor(255, 69, 58) : QColor(255, 59, 48)};
+            palette.color(QPalette::Highlight), ShortcutRecorder::errorColor(palette)};
 }
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -121,6 +119,12 @@ QString ShortcutRecorder::labelText() const
     if (m_recording)
         return QStringLiteral("Press shortcut\u2026");
     return m_spec ? m_spec->displayString() : QStringLiteral("None");
+}
+
+QColor ShortcutRecorder::errorColor(const QPalette& palette)
+{
+    const bool dark = palette.color(QPalette::Window).lightness() < 128;
+    return dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
 }
 
 QSize ShortcutRecorder::sizeHint() const { return fieldSize; }

@@ -4,6 +4,8 @@
 #include "core/Settings/HotkeySpec.h"
 #include "platform/Keys/KeyboardMap.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -59,6 +61,10 @@ public:
     // What the field shows: "Press shortcut…" while recording, else the
     // shortcut's display string or "None".
     QString labelText() const;
+
+    // The red of the border, for the owner's words under the field: the
+    // platform red of the palette's light or dark appearance (Qt has none).
+    static QColor errorColor(const QPalette& palette);
 
     QSize sizeHint() const override;
 
