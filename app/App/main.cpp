@@ -35,6 +35,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra"));
+    QApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
     kelvra::UnixSignalWatcher signalWatcher;

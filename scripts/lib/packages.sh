@@ -9,11 +9,15 @@ KELVRA_PACKAGES=(
   libxcb1-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-shm0-dev libxcb-randr0-dev
   libxcb-ewmh-dev libxcb-icccm4-dev libxcb-shape0-dev libx11-xcb-dev libxkbcommon-dev
   zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev libspng-dev
+  # the system's certificate authorities, which the update check trusts
+  ca-certificates
   # fonts: Nimbus Sans is the metric twin of the annotation font
   fontconfig fonts-urw-base35 fonts-liberation2
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev locales
   xvfb openbox trayer xdotool x11-utils x11-xserver-utils xclip
+  # throw-away certificates for the update check's test server
+  openssl
 )
 
 # Installs whatever of KELVRA_PACKAGES is missing (as root, or through sudo).
