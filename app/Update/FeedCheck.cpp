@@ -1,5 +1,7 @@
 #include "app/Update/FeedCheck.h"
 
+#include "app/Update/HttpsUrl.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,11 +13,6 @@ namespace {
 
 // A feed moves rarely; a chain of redirects is a fault, not a feed.
 constexpr int maximumRedirects = 5;
-
-bool isHttps(const QUrl& url)
-{
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
-}
 
 QNetworkRequest feedRequest(const QUrl& feed, const QSslConfiguration& tls)
 {
@@ -42,7 +39,7 @@ FeedCheck::FeedCheck(QNetworkAccessManager& network, const QUrl& feed, const QSs
     connect(&m_deadline, &QTimer::timeout, this, [this, timeout] {
         fail(QStringLiteral("no answer within %1 s").arg(double(timeout.count()) / 1000));
     });
-    if (!isHttps(feed)) {
+    if (!isHttpsUrl(feed)) {
         // Reported from the event loop, as every other end.
         QTimer::singleShot(0, this, [this] { fail(QStringLiteral("the feed address is no https address")); });
         return;
@@ -93,7 +90,7 @@ void FeedCheck::readAvailable()
 
 void FeedCheck::followRedirect(const QUrl& target)
 {
-    if (!isHttps(target)) {
+    if (!isHttpsUrl(target)) {
         fail(QStringLiteral("the feed redirects to an address that is not https"));
         return;
     }

@@ -57,6 +57,8 @@ void FeedUpdater::setAutomaticallyChecksForUpdates(bool on)
 
 void FeedUpdater::checkForUpdates()
 {
+    if (!m_delegate)
+        return; // not started
     if (m_dialog) {
         m_dialog->raise();
         m_dialog->activateWindow();
@@ -71,7 +73,7 @@ void FeedUpdater::checkForUpdates()
 void FeedUpdater::checkInBackground()
 {
     // A check under way, or the user's dialog open, answers already.
-    if (!m_automatic || m_check || m_dialog)
+    if (!m_delegate || !m_automatic || m_check || m_dialog)
         return;
     startCheck(CheckKind::scheduled);
 }

@@ -13,6 +13,8 @@ UpdateCheckDialog::UpdateCheckDialog(OpenPage openPage, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Software Update"));
     setObjectName(QStringLiteral("updateCheckDialog"));
+    // A fixed-size message: a close box, nothing to maximize or minimize.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("message"));
@@ -20,6 +22,8 @@ UpdateCheckDialog::UpdateCheckDialog(OpenPage openPage, QWidget* parent)
     font.setBold(true);
     m_message->setFont(font);
     m_message->setWordWrap(true);
+    // Wide enough for the title bar's text and a long version number.
+    m_message->setMinimumWidth(300);
 
     // Without a range it shows that work goes on, not how much is done.
     m_progress = new QProgressBar(this);
@@ -34,7 +38,6 @@ UpdateCheckDialog::UpdateCheckDialog(OpenPage openPage, QWidget* parent)
     layout->addWidget(m_message);
     layout->addWidget(m_progress);
     layout->addWidget(m_buttons);
-    setMinimumWidth(340);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

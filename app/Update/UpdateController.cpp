@@ -2,6 +2,7 @@
 
 #include "app/Update/FeedAddress.h"
 #include "app/Update/FeedUpdater.h"
+#include "app/Update/HttpsUrl.h"
 #include "platform/Support/MainThread.h"
 #include "support/Log.h"
 
@@ -25,20 +26,12 @@ std::unique_ptr<UpdateController> UpdateController::make(const QString& feedAddr
 {
     if (feedAddress.isEmpty())
         return nullptr;
-    const std::optional<QUrl> feed = feedUrl(feedAddress);
+    const std::optional<QUrl> feed = httpsUrl(feedAddress);
     if (!feed) {
         Log::error(Log::app(), "update feed not used, it is no https address: %s", feedAddress);
         return nullptr;
     }
     return std::make_unique<UpdateController>(makeUpdater(*feed));
-}
-
-std::optional<QUrl> UpdateController::feedUrl(const QString& address)
-{
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
 }
 
 UpdateController::UpdateController(std::unique_ptr<Updater> updater, QObject* parent)

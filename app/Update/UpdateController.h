@@ -38,8 +38,6 @@ public:
     // address is empty or not an https address with a host (logged).
     [[nodiscard]] static std::unique_ptr<UpdateController> make(const QString& feedAddress,
                                                                 const UpdaterFactory& makeUpdater);
-    // The feed of an address: an https address with a host, nothing else.
-    [[nodiscard]] static std::optional<QUrl> feedUrl(const QString& address);
 
     // Starts the updater with this controller as its user-driver delegate and
     // takes over its automatic-check choice.

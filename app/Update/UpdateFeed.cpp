@@ -1,5 +1,7 @@
 #include "app/Update/UpdateFeed.h"
 
+#include "app/Update/HttpsUrl.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -13,14 +15,6 @@ std::optional<UpdateFeed> refuse(QString* problem, const QString& reason)
     if (problem)
         *problem = reason;
     return std::nullopt;
-}
-
-std::optional<QUrl> httpsPage(const QJsonValue& value)
-{
-    const QUrl url(value.toString(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
 }
 
 } // namespace
@@ -42,7 +36,7 @@ std::optional<UpdateFeed> UpdateFeed::parse(const QByteArray& json, QString* pro
     std::optional<SoftwareVersion> parsed = SoftwareVersion::parse(version.toString());
     if (!parsed)
         return refuse(problem, QStringLiteral("the feed's version is no version number"));
-    return UpdateFeed{std::move(*parsed), httpsPage(object.value(QLatin1String("url")))};
+    return UpdateFeed{std::move(*parsed), httpsUrl(object.value(QLatin1String("url")).toString())};
 }
 
 } // namespace kelvra
