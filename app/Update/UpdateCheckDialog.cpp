@@ -48,6 +48,14 @@ QString UpdateCheckDialog::message() const
     return m_message->text();
 }
 
+QPushButton* UpdateCheckDialog::button(const QString& title) const
+{
+    for (QAbstractButton* button : m_buttons->buttons())
+        if (button->text() == title)
+            return qobject_cast<QPushButton*>(button);
+    return nullptr;
+}
+
 void UpdateCheckDialog::showChecking()
 {
     m_message->setText(QStringLiteral("Checking for Updates…"));

@@ -10,6 +10,7 @@
 class QDialogButtonBox;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace kelvra {
 
@@ -34,6 +35,8 @@ public:
     void showFailed();
 
     QString message() const;
+    // The shown button with this title, if any.
+    QPushButton* button(const QString& title) const;
 
 private:
     void showResult(const QString& message);

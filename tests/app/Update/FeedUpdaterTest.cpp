@@ -115,14 +115,6 @@ protected:
         return titles;
     }
 
-    static QPushButton* button(const QDialog& dialog, const QString& title)
-    {
-        for (QPushButton* b : dialog.findChildren<QPushButton*>())
-            if (b->text() == title)
-                return b;
-        return nullptr;
-    }
-
     QTemporaryDir folder;
     TlsTestServer server;
     RecordingDelegate delegate;
@@ -244,7 +236,7 @@ TEST_F(FeedUpdaterTest, TheUsersCheckShowsProgressThenTheUpdateWithADownloadButt
     updater->checkForUpdates();
     EXPECT_EQ(updater->dialog(), dialog);
 
-    button(*dialog, QStringLiteral("Download"))->click();
+    dialog->button(QStringLiteral("Download"))->click();
     EXPECT_EQ(opened, std::vector{QUrl(QStringLiteral("https://example.org/get"))});
     EXPECT_EQ(delegate.events, (Events{"show 2.1", "attended 2.1", "end"}));
     EXPECT_EQ(updater->dialog(), nullptr);
@@ -282,7 +274,7 @@ TEST_F(FeedUpdaterTest, TheUsersCheckSaysUpToDateOrCouldNotCheck)
         ASSERT_TRUE(waitUntil([&] { return dialog->message() == c.message; })) << dialog->message().toStdString();
         EXPECT_EQ(buttons(*dialog), std::vector{QStringLiteral("OK")});
         EXPECT_EQ(programLines(log).size(), c.logLines);
-        button(*dialog, QStringLiteral("OK"))->click();
+        dialog->button(QStringLiteral("OK"))->click();
         EXPECT_EQ(delegate.events.back(), "end");
         EXPECT_EQ(updater->dialog(), nullptr);
     }

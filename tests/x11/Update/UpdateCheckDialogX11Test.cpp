@@ -25,14 +25,6 @@ bool xdotool(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
-QPushButton* button(const QDialog& dialog, const QString& title)
-{
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->text() == title)
-            return b;
-    return nullptr;
-}
-
 // Shows the dialog and waits until the window manager has placed it and it
 // has the keyboard focus.
 bool showAndWait(UpdateCheckDialog& dialog)
@@ -69,7 +61,7 @@ TEST(UpdateCheckDialogX11, ClickingDownloadOpensThePageAndClosesTheDialog)
     ASSERT_TRUE(showAndWait(dialog));
     saveScreenshot(QStringLiteral("update-dialog-available.png"));
 
-    QPushButton* download = button(dialog, QStringLiteral("Download"));
+    QPushButton* download = dialog.button(QStringLiteral("Download"));
     ASSERT_NE(download, nullptr);
     clickAt(download->mapToGlobal(download->rect().center()));
     ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
