@@ -128,8 +128,8 @@ FeedUpdater::Outcome FeedUpdater::evaluate(const FeedCheck::Result& result) cons
 void FeedUpdater::offerScheduledUpdate(const AvailableUpdate& update)
 {
     // A tray program is never in focus when its schedule fires.
-    const bool show =
-        !m_delegate->supportsGentleScheduledUpdateReminders() || m_delegate->shouldHandleShowingScheduledUpdate(update, false);
+    const bool show = !m_delegate->supportsGentleScheduledUpdateReminders() ||
+                      m_delegate->shouldHandleShowingScheduledUpdate(update, false);
     m_delegate->willHandleShowingUpdate(show, update);
     if (!show)
         return;

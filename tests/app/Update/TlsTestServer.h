@@ -101,7 +101,8 @@ public:
     }
     static QByteArray redirect(const QString& location)
     {
-        return "HTTP/1.1 302 Found\r\nLocation: " + location.toUtf8() + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        return "HTTP/1.1 302 Found\r\nLocation: " + location.toUtf8() +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     }
     static QByteArray status(const QByteArray& line)
     {
