@@ -1,6 +1,6 @@
 #include "support/Log.h"
 
-#include <QFile>
+#include "support/LaunchArguments.h"
 
 #include <cerrno>
 #include <chrono>
@@ -20,22 +20,6 @@ struct NamedCategory {
     const QByteArray name;
     const QLoggingCategory category;
 };
-
-QStringList processArguments()
-{
-    // The process's own argument list, not QCoreApplication's: it can be read
-    // before the application object exists and keeps every argument.
-    QFile cmdline(QStringLiteral("/proc/self/cmdline"));
-    if (!cmdline.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = cmdline.readAll();
-    if (bytes.endsWith('\0'))
-        bytes.chop(1);
-    QStringList arguments;
-    for (const QByteArray& argument : bytes.split('\0'))
-        arguments.append(QString::fromLocal8Bit(argument));
-    return arguments;
-}
 
 // Milliseconds from 1970 to 1 January 2001, the reference date of the stamps.
 // It is a multiple of 100000, so the stamp also equals Unix milliseconds
@@ -91,14 +75,9 @@ void write(const QLoggingCategory& category, QtMsgType level, const QString& mes
     }
 }
 
-bool argumentsEnableTiming(const QStringList& arguments)
-{
-    return arguments.contains(QStringLiteral("--timing"));
-}
-
 bool timingEnabled()
 {
-    static const bool enabled = argumentsEnableTiming(processArguments());
+    static const bool enabled = LaunchArguments::process().has(u"--timing");
     return enabled;
 }
 

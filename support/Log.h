@@ -4,7 +4,6 @@
 
 #include <QLoggingCategory>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
@@ -59,9 +58,8 @@ void error(const QLoggingCategory& category, LogFormat<std::type_identity_t<Args
 }
 
 // True when the process was started with the exact argument "--timing", at
-// any position. Decided once, on first use.
+// any position (LaunchArguments::has). Decided once, on first use.
 bool timingEnabled();
-bool argumentsEnableTiming(const QStringList& arguments);
 
 // One timing line: "[timing N] message\n", N the milliseconds since
 // 1 January 2001 modulo 100000 (so it wraps every 100 seconds), as UTF-8.

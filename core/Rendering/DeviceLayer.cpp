@@ -14,14 +14,10 @@ namespace kelvra {
 
 namespace {
 
-// Device pixels from the painter's current units: its transform and the
-// device's pixel ratio (the painter maps logical pixels to device pixels
-// itself, after the transform).
-QTransform deviceTransform(const QPainter& ctx)
-{
-    const double ratio = ctx.device()->devicePixelRatio();
-    return ctx.combinedTransform() * QTransform::fromScale(ratio, ratio);
-}
+// Device pixels from the painter's current units. Qt's combined transform
+// already holds the device's pixel ratio (a widget on a scale-2 screen, an
+// image with a ratio of 2): it must not be applied twice.
+QTransform deviceTransform(const QPainter& ctx) { return ctx.combinedTransform(); }
 
 // Whether a block of a premultiplied image is wholly transparent: its
 // bytes, four to a pixel, are all 0.

@@ -170,8 +170,8 @@ void SoftShadow::cast(QPainter& ctx, const Rect& extent, const std::function<voi
     if (!content || color.alpha() == 0 || !std::isfinite(blur) || blur < 0 || !std::isfinite(offset.dx) ||
         !std::isfinite(offset.dy))
         return;
-    const double ratio = ctx.device()->devicePixelRatio();
-    const QTransform toDevice = ctx.combinedTransform() * QTransform::fromScale(ratio, ratio);
+    // The combined transform includes the device's pixel ratio.
+    const QTransform toDevice = ctx.combinedTransform();
     const double sigma = blur / 2 * std::sqrt(std::abs(toDevice.determinant()));
     const QPointF shift = toDevice.map(QPointF(offset.dx, offset.dy)) - toDevice.map(QPointF(0, 0));
     // Room for the blur to spread: three standard deviations hold all but a

@@ -4,7 +4,10 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QPointF>
 #include <QString>
+
+class QPainter;
 
 namespace kelvra {
 
@@ -19,6 +22,13 @@ struct AttributedText {
     QPainterPath typesetLine() const { return font.outline(text); }
     // The same glyph by glyph, the faster to fill (see ScaledFont).
     QList<QPainterPath> typesetGlyphs() const { return font.glyphOutlines(text); }
+
+    // The advance width of the line.
+    double width() const { return font.typographicWidth(text); }
+    // The height of the line: ascent, descent and leading.
+    double height() const { return font.lineHeight(); }
+    // Fills the line with its top (ascent above the baseline) at `topLeft`.
+    void draw(QPainter& painter, QPointF topLeft) const;
 };
 
 } // namespace kelvra

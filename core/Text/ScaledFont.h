@@ -23,6 +23,14 @@ public:
     ScaledFont(const QString& family, QFont::Weight weight, double size);
 
     double size() const { return m_size; }
+    // The same face at another size. Cheap: the face is shared, not loaded
+    // again.
+    ScaledFont withSize(double size) const
+    {
+        ScaledFont other = *this;
+        other.m_size = size;
+        return other;
+    }
     // The face as loaded, at the reference pixel size.
     const QFont& referenceFont() const { return m_font; }
 

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace kelvra {
 
@@ -25,6 +26,13 @@ std::optional<std::uint32_t> displayIDOf(const QScreen& screen)
     return atom;
 }
 
+Screen describe(QScreen& qtScreen, const QRectF& qtPrimary)
+{
+    return Screen{displayIDOf(qtScreen), CoordinateSpaces::fromQt(QRectF(qtScreen.geometry()), qtPrimary),
+                  qtScreen.devicePixelRatio(), &qtScreen,
+                  CoordinateSpaces::fromQt(QRectF(qtScreen.availableGeometry()), qtPrimary)};
+}
+
 } // namespace
 
 std::vector<Screen> Screen::screens()
@@ -39,9 +47,26 @@ std::vector<Screen> Screen::screens()
     std::vector<Screen> screens;
     screens.reserve(std::size_t(ordered.size()));
     for (QScreen* qtScreen : ordered)
-        screens.push_back(Screen{displayIDOf(*qtScreen), CoordinateSpaces::fromQt(QRectF(qtScreen->geometry()), qtPrimary),
-                                 qtScreen->devicePixelRatio(), qtScreen});
+        screens.push_back(describe(*qtScreen, qtPrimary));
     return screens;
+}
+
+std::optional<Screen> Screen::of(QScreen* qtScreen)
+{
+    QScreen* primary = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    if (!qtScreen || !primary)
+        return std::nullopt;
+    return describe(*qtScreen, primary->geometry());
+}
+
+std::optional<Screen> Screen::main()
+{
+    if (!qGuiApp)
+        return std::nullopt;
+    QWindow* focused = QGuiApplication::focusWindow();
+    if (focused && focused->screen())
+        return of(focused->screen());
+    return of(QGuiApplication::primaryScreen());
 }
 
 } // namespace kelvra

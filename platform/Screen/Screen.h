@@ -23,14 +23,22 @@ struct Screen {
     double backingScaleFactor = 1;
     // The Qt screen behind it, for placing windows; null in tests.
     QPointer<QScreen> qtScreen;
+    // The frame without the panels and docks the desktop keeps for itself
+    // (Qt's available geometry), in global screen points like `frame`.
+    Rect visibleFrame;
 
     // Every screen, the primary first. Main thread only.
     static std::vector<Screen> screens();
+    // The screen of the window that has the keyboard focus, else the primary
+    // screen; none when there is no screen at all. Main thread only.
+    static std::optional<Screen> main();
+    // The screen for a Qt screen; none for a null one. Main thread only.
+    static std::optional<Screen> of(QScreen* qtScreen);
 
     friend bool operator==(const Screen& a, const Screen& b)
     {
         return a.displayID == b.displayID && a.frame == b.frame && a.backingScaleFactor == b.backingScaleFactor &&
-               a.qtScreen == b.qtScreen;
+               a.qtScreen == b.qtScreen && a.visibleFrame == b.visibleFrame;
     }
 };
 

@@ -40,13 +40,13 @@ X11Connection* X11Connection::shared()
             xcb_disconnect(raw);
             return static_cast<X11Connection*>(nullptr);
         }
-        return new X11Connection(raw, screen);
+        return new X11Connection(raw, screen, screenNumber);
     }();
     return connection;
 }
 
-X11Connection::X11Connection(xcb_connection_t* connection, const xcb_screen_t* screen)
-    : m_connection(connection), m_screen(screen)
+X11Connection::X11Connection(xcb_connection_t* connection, const xcb_screen_t* screen, int screenNumber)
+    : m_connection(connection), m_screen(screen), m_screenNumber(screenNumber)
 {
     probeExtensions();
     m_rootPixelsAreBGRX = probeRootPixelLayout();

@@ -31,6 +31,8 @@ public:
     xcb_connection_t* get() const { return m_connection; }
     xcb_window_t root() const { return m_screen->root; }
     const xcb_screen_t& screen() const { return *m_screen; }
+    // The number of that screen on the server (the N of ":0.N").
+    int screenNumber() const { return m_screenNumber; }
     // False once the server went away; every request then fails.
     bool isAlive() const;
 
@@ -52,13 +54,14 @@ public:
     xcb_atom_t existingAtom(const QByteArray& name);
 
 private:
-    X11Connection(xcb_connection_t* connection, const xcb_screen_t* screen);
+    X11Connection(xcb_connection_t* connection, const xcb_screen_t* screen, int screenNumber);
     xcb_atom_t lookUpAtom(const QByteArray& name, bool onlyIfExists);
     void probeExtensions();
     bool probeRootPixelLayout() const;
 
     xcb_connection_t* m_connection = nullptr;
     const xcb_screen_t* m_screen = nullptr;
+    int m_screenNumber = 0;
     bool m_rootPixelsAreBGRX = false;
     bool m_hasSharedMemory = false;
     bool m_hasXFixes = false;

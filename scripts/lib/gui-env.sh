@@ -1,9 +1,15 @@
 # A private X session for tests and for running without a display:
 # Xvfb on a free display number, openbox as window manager and trayer as tray
-# host. Source this file, then: gui_env_start [WxH] ; ... ; gui_env_stop
+# host. Source this file, then: gui_env_start [WxH] [--two-monitors] ; ... ;
+# gui_env_stop
+#
+# --two-monitors splits the screen into two monitors side by side, LEFT
+# 1920x1080 (primary) and RIGHT 1280x1024 at x 1920; the geometry is then
+# at least 3200x1080.
 
 gui_env_start() {
-  local geom=${1:-1920x1080}
+  local geom=${1:-1920x1080} mode=${2:-}
+  if [ "$mode" = --two-monitors ] && [ "$geom" = 1920x1080 ]; then geom=3200x1080; fi
   GUI_ENV_DIR=$(mktemp -d)
   # Xvfb picks a free display and writes its number to fd 9. -noreset keeps
   # monitors set with xrandr when the last client disconnects.
@@ -17,6 +23,10 @@ gui_env_start() {
   fi
   export DISPLAY=":$(head -n1 "$GUI_ENV_DIR/display")"
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  if [ "$mode" = --two-monitors ]; then
+    xrandr --setmonitor LEFT 1920/508x1080/286+0+0 screen >/dev/null
+    xrandr --setmonitor RIGHT 1280/339x1024/271+1920+0 none >/dev/null
+  fi
   openbox >"$GUI_ENV_DIR/openbox.log" 2>&1 &
   echo $! >"$GUI_ENV_DIR/openbox.pid"
   for _ in $(seq 100); do

@@ -13,9 +13,13 @@ KELVRA_PACKAGES=(
   ca-certificates
   # fonts: Nimbus Sans is the metric twin of the annotation font
   fontconfig fonts-urw-base35 fonts-liberation2
+  # the system font: DejaVu Sans has the key-cap symbols ⌃⌥⇧⌘⌫↩⌤
+  fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev locales
   xvfb openbox trayer xdotool x11-utils x11-xserver-utils xclip
+  # a compositing manager, for the tests of translucent windows
+  xcompmgr
   # throw-away certificates for the update check's test server
   openssl
 )

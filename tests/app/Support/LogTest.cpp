@@ -48,22 +48,6 @@ TEST(Log, LinesGoToTheirCategoryAtTheirLevel)
     EXPECT_EQ(catcher.lines()[1].message, QStringLiteral("Registered hotkey ⇧⌘X"));
 }
 
-TEST(Log, TimingIsOnlyForTheWholeArgument)
-{
-    const std::vector<std::pair<QStringList, bool>> cases = {
-        {{"kelvra", "--timing"}, true},
-        {{"kelvra", "--capture", "--timing", "--settings"}, true},
-        {{"kelvra"}, false},
-        {{"kelvra", "--timingX"}, false},
-        {{"kelvra", "--timing=1"}, false},
-        {{"kelvra", "-timing"}, false},
-        {{"kelvra", "--TIMING"}, false},
-        {{"kelvra", " --timing"}, false},
-    };
-    for (const auto& [arguments, enabled] : cases)
-        EXPECT_EQ(Log::argumentsEnableTiming(arguments), enabled) << arguments.join(' ').toStdString();
-}
-
 TEST(Log, WithoutTheOptionNothingIsBuiltOrWritten)
 {
     ASSERT_FALSE(Log::timingEnabled()); // the test program is never started with "--timing"

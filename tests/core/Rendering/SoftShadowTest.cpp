@@ -94,6 +94,32 @@ TEST(SoftShadow, CastsTheOffsetShadowBeneathTheContentInPainterUnits)
     EXPECT_EQ(image.pixelColor(10, 70), QColor(255, 255, 255));
 }
 
+TEST(SoftShadow, OnADeviceWithTwoPixelsPerPointItIsTheShadowOfAZoomOfTwo)
+{
+    // A widget on a scale-2 screen paints through a device pixel ratio of 2;
+    // its shadow must land where a painter scaled by 2 puts it.
+    const SoftShadow shadow{{0, 4}, 6, QColor(0, 0, 0, 200)};
+    const auto content = [](QPainter& p) { p.fillRect(QRectF(20, 15, 30, 20), QColor(255, 0, 0)); };
+    QImage scaled = canvas(160, 120, Qt::white);
+    {
+        QPainter painter(&scaled);
+        painter.scale(2, 2);
+        shadow.paint(painter, Rect(20, 15, 30, 20), content);
+    }
+    QImage ratio = canvas(160, 120, Qt::white);
+    ratio.setDevicePixelRatio(2);
+    {
+        QPainter painter(&ratio);
+        shadow.paint(painter, Rect(20, 15, 30, 20), content);
+    }
+    int largest = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            largest = std::max(largest, std::abs(qRed(scaled.pixel(x, y)) - qRed(ratio.pixel(x, y))));
+    EXPECT_LE(largest, 1);
+    EXPECT_LT(qRed(ratio.pixel(70, 74)), 200); // the shadow below the content
+}
+
 TEST(SoftShadow, SoftensTheEdgeAndRespectsTheClip)
 {
     QImage image = canvas(100, 100);

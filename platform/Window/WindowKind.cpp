@@ -1,0 +1,160 @@
+#include "platform/Window/WindowKind.h"
+
+#include "platform/X11/X11Connection.h"
+#include "platform/X11/XcbPointer.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace kelvra {
+
+namespace {
+
+bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Adds states to a window's _NET_WM_STATE before it is mapped (a window
+// manager reads the property when the window maps, and drops it when the
+// window is withdrawn). Qt merges its own states into what it finds there
+// when it maps the window, so these stay. The request is checked, so the
+// server has applied it before Qt's connection reads the property.
+void addNetWmStates(x11::X11Connection& x, xcb_window_t window, const std::vector<QByteArray>& names)
+{
+    xcb_connection_t* c = x.get();
+    const xcb_atom_t stateAtom = x.atom("_NET_WM_STATE");
+    std::vector<xcb_atom_t> states;
+    if (auto reply = x11::takeReply(xcb_get_property_reply, c,
+                                    xcb_get_property(c, 0, window, stateAtom, XCB_ATOM_ATOM, 0, 64))) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+            states.assign(data, data + xcb_get_property_value_length(reply.get()) / 4);
+        }
+    }
+    for (const QByteArray& name : names) {
+        const xcb_atom_t atom = x.atom(name);
+        if (atom != XCB_ATOM_NONE && std::find(states.begin(), states.end(), atom) == states.end())
+            states.push_back(atom);
+    }
+    x11::XcbError ignored(xcb_request_check(
+        c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, stateAtom, XCB_ATOM_ATOM, 32,
+                                       std::uint32_t(states.size()), states.data())));
+    // On every desktop, for window managers that read the desktop number
+    // rather than the sticky state.
+    const std::uint32_t allDesktops = 0xFFFFFFFF;
+    ignored.reset(xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window,
+                                                                   x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
+                                                                   32, 1, &allDesktops)));
+}
+
+// Puts the panel's states on its window each time it is about to map: the
+// event comes before Qt maps the window.
+class PanelStates final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            apply(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void apply(QWidget& window)
+    {
+        if (!onX11() || !window.isWindow())
+            return;
+        x11::X11Connection* x = x11::X11Connection::shared();
+        if (!x)
+            return;
+        addNetWmStates(*x, xcb_window_t(window.winId()),
+                       {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    }
+};
+
+void makeTranslucent(QWidget& window)
+{
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.setAttribute(Qt::WA_NoSystemBackground);
+    window.setAutoFillBackground(false);
+}
+
+} // namespace
+
+void applyWindowKind(QWidget& window, WindowKind kind, ClickHandling clicks)
+{
+    switch (kind) {
+    case WindowKind::shieldingOverlay:
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                              Qt::WindowStaysOnTopHint);
+        return;
+    case WindowKind::toast:
+    case WindowKind::tooltip: {
+        // A tooltip-type window is override-redirect on X11: it stacks above
+        // what is mapped before it, full-screen windows included, and no
+        // window manager gives it the focus.
+        Qt::WindowFlags flags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
+        if (kind == WindowKind::tooltip || clicks == ClickHandling::passesThrough)
+            flags |= Qt::WindowTransparentForInput;
+        window.setWindowFlags(flags);
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+        makeTranslucent(window);
+        return;
+    }
+    case WindowKind::panel:
+        window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                              Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+        makeTranslucent(window);
+        if (!window.findChild<PanelStates*>(QString(), Qt::FindDirectChildrenOnly))
+            window.installEventFilter(new PanelStates(&window));
+        return;
+    }
+}
+
+void takeKeyboardFocus(QWidget& window)
+{
+    // Qt gives an override-redirect window the X input focus directly
+    // instead of asking the window manager.
+    window.raise();
+    window.activateWindow();
+    window.setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool compositorRunning()
+{
+    if (!onX11())
+        return true;
+    x11::X11Connection* x = x11::X11Connection::shared();
+    if (!x)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(x->screenNumber());
+    const xcb_atom_t selection = x->atom(name);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_connection_t* c = x->get();
+    const auto owner = x11::takeReply(xcb_get_selection_owner_reply, c, xcb_get_selection_owner(c, selection));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+void shapeToSurface(QWidget& window, const QPainterPath& surface)
+{
+    if (compositorRunning()) {
+        window.clearMask();
+        return;
+    }
+    // Pixels whose centre lies inside the surface stay; the mask has no
+    // partial coverage, so the rounded edge is cut to whole pixels.
+    window.setMask(QRegion(surface.toFillPolygon().toPolygon(), Qt::WindingFill));
+}
+
+} // namespace kelvra

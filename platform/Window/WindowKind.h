@@ -1,0 +1,54 @@
+#pragma once
+
+class QPainterPath;
+class QWidget;
+
+// The few kinds of top-level window the program shows, each set up in one
+// place, so that what the window manager and the X server are told about a
+// window (override-redirect, type, state, focus, input) never differs
+// between two windows of one kind.
+namespace kelvra {
+
+enum class WindowKind {
+    // The capture overlay over a whole display: override-redirect (no window
+    // manager stands between it and the user), frameless and on top; it
+    // takes the keyboard itself (takeKeyboardFocus).
+    shieldingOverlay,
+    // The floating message near the bottom of a screen: a tooltip-type
+    // override-redirect window that never takes the focus and lets clicks
+    // through unless it has a button.
+    toast,
+    // The tooltip pill: as the toast, and never takes a click.
+    tooltip,
+    // A floating tool window that never activates: frameless, on top, on
+    // every desktop, kept out of the taskbar and the pager.
+    panel,
+};
+
+enum class ClickHandling { passesThrough, takesClicks };
+
+// Gives a window that is not yet shown the flags, attributes and X
+// properties of its kind. Every kind but the overlay draws its own
+// background with translucency. `clicks` matters for the toast only: a
+// tooltip always lets clicks through, the others always take them.
+void applyWindowKind(QWidget& window, WindowKind kind, ClickHandling clicks = ClickHandling::passesThrough);
+
+// Moves the keyboard focus to a shown override-redirect window, which no
+// window manager will focus.
+void takeKeyboardFocus(QWidget& window);
+
+// Whether a compositing manager runs on the window's X screen now (the
+// owner of the selection _NET_WM_CM_S<screen>). Without one, translucent
+// pixels of a window show as if over black. Asked at each show: a
+// compositor may start or stop at any time. Off X11 (offscreen tests) the
+// window's own pixels are all there is to see, so this answers true.
+bool compositorRunning();
+
+// Cuts a translucent window to its drawn surface when no compositor would
+// blend its transparent pixels, so the desktop shows at its rounded corners
+// instead of black (a shadow drawn outside the surface is then cut off); with
+// a compositor the window keeps its whole rectangle. Call before each show,
+// `surface` in the window's own coordinates.
+void shapeToSurface(QWidget& window, const QPainterPath& surface);
+
+} // namespace kelvra
