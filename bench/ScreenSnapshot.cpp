@@ -41,7 +41,7 @@ std::optional<Screen> screenOfItsOwnSize(std::uint32_t displayID)
 {
     for (const Monitor& monitor : readMonitors().value_or(std::vector<Monitor>{}))
         if (monitor.displayID == displayID)
-            return Screen{displayID, monitor.pixels.cgRect(), 1, nullptr};
+            return Screen{displayID, monitor.pixels.cgRect(), 1, nullptr, monitor.pixels.cgRect()};
     return std::nullopt;
 }
 

@@ -23,7 +23,7 @@ Display display(std::uint32_t id, double width, double height, double scale)
 
 Screen screenOf(std::uint32_t id, double width, double height)
 {
-    return Screen{id, Rect(0, 0, width, height), 1, nullptr};
+    return Screen{id, Rect(0, 0, width, height), 1, nullptr, Rect(0, 0, width, height)};
 }
 
 // A service over the fake whose screens are the given ones.

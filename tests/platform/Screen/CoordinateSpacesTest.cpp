@@ -8,7 +8,7 @@ namespace {
 
 Screen screenAt(std::optional<std::uint32_t> id, Rect frame, double scale = 1)
 {
-    return Screen{id, frame, scale, nullptr};
+    return Screen{id, frame, scale, nullptr, frame};
 }
 
 } // namespace
