@@ -1,23 +1,17 @@
 #pragma once
 
-#include "platform/Window/WindowKind.h"
+#include "tests/support/DisplayScene.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPalette>
-#include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
-#include <QWindow>
 
 #include <cstdio>
-#include <functional>
-#include <memory>
 
 // What the kit's preview sections share: waiting for the real windows to be
 // on screen, grabbing them as the X server shows them, and writing PNGs.
@@ -33,24 +27,11 @@ inline void settle(int milliseconds = 150)
     }
 }
 
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 inline void showAndWait(QWidget& window)
 {
     window.show();
-    waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
-    settle(300);
+    test::waitUntilShown(window);
+    settle(250);
 }
 
 // One window as the X server shows it, wherever the window manager put it.
@@ -85,38 +66,7 @@ inline QImage magnified(const QImage& image, int factor)
     return image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-// A plain window of one colour, for translucent windows to show over: the
-// root's own background is not drawn by every compositor.
-inline std::unique_ptr<QWidget> backdrop(const QColor& color, const QRect& geometry)
-{
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    window->setAutoFillBackground(true);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, color);
-    window->setPalette(palette);
-    window->setGeometry(geometry);
-    showAndWait(*window);
-    return window;
-}
-
-// A compositing manager while it lives (xcompmgr, without shadows of its own).
-class Compositor {
-public:
-    Compositor()
-    {
-        m_process.start(QStringLiteral("xcompmgr"), {QStringLiteral("-n")});
-        m_process.waitForStarted();
-        waitFor([] { return compositorRunning(); });
-    }
-    ~Compositor()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-        waitFor([] { return !compositorRunning(); });
-    }
-
-private:
-    QProcess m_process;
-};
+using test::backdropWindow;
+using test::Compositor;
 
 } // namespace kelvra::preview

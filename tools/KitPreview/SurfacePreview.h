@@ -32,7 +32,7 @@ protected:
 inline void writeCapsules(const QString& out)
 {
     const QRect area(180, 180, 328, 128);
-    const auto blue = backdrop(QColor(40, 120, 200), area);
+    const auto blue = backdropWindow(QColor(40, 120, 200), area);
     {
         CapsuleWindow window;
         showAndWait(window);

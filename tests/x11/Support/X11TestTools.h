@@ -1,22 +1,16 @@
 #pragma once
 
-#include "platform/Window/WindowKind.h"
-#include "tests/support/WaitUntil.h"
+#include "tests/support/DisplayScene.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPalette>
 #include <QProcess>
-#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <QWindow>
 
-#include <memory>
+#include <cstdlib>
 
 // What the tests on the real display use to look at windows the way the X
 // server and other programs see them.
@@ -53,64 +47,6 @@ inline qulonglong focusedWindow()
 }
 
 inline bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
-
-// The whole primary screen as the X server shows it now.
-inline QImage rootGrab()
-{
-    QCoreApplication::processEvents();
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Waits until the window is mapped and has been painted on screen.
-inline bool waitUntilShown(QWidget& window)
-{
-    return waitUntil([&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }) &&
-           (QCoreApplication::processEvents(), QThread::msleep(50), QCoreApplication::processEvents(), true);
-}
-
-// A plain frameless window of one colour, shown: something known for
-// translucent windows to show over (a compositor does not draw the root's
-// own background colour).
-inline std::unique_ptr<QWidget> backdropWindow(const QColor& color, const QRect& geometry)
-{
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    window->setAutoFillBackground(true);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, color);
-    window->setPalette(palette);
-    window->setGeometry(geometry);
-    window->show();
-    waitUntilShown(*window);
-    return window;
-}
-
-// A compositing manager (xcompmgr without shadows of its own) while it
-// lives.
-class Compositor {
-public:
-    Compositor()
-    {
-        m_process.start(QStringLiteral("xcompmgr"), {QStringLiteral("-n")});
-        m_started = m_process.waitForStarted() && waitUntil([] { return compositorRunning(); });
-    }
-    ~Compositor()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-        waitUntil([] { return !compositorRunning(); });
-    }
-    Compositor(const Compositor&) = delete;
-    Compositor& operator=(const Compositor&) = delete;
-
-    bool started() const { return m_started; }
-
-private:
-    QProcess m_process;
-    bool m_started = false;
-};
 
 // Whether two colours differ by at most `tolerance` in every channel.
 inline bool near(const QColor& a, const QColor& b, int tolerance = 2)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/Window/WindowKind.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+
+// A known scene on a real X display, for the tests of the real display and
+// the preview tools: windows shown and painted, a plain backdrop, a
+// compositing manager on demand, and the screen as the X server shows it.
+namespace kelvra::test {
+
+// Waits until the window is mapped and has been painted on screen.
+inline bool waitUntilShown(QWidget& window)
+{
+    if (!waitUntil([&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }))
+        return false;
+    QCoreApplication::processEvents();
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The whole primary screen as the X server shows it now.
+inline QImage rootGrab()
+{
+    QCoreApplication::processEvents();
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A plain frameless window of one colour, shown: something known for
+// translucent windows to show over (a compositor does not draw the root's
+// own background colour).
+inline std::unique_ptr<QWidget> backdropWindow(const QColor& color, const QRect& geometry)
+{
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, color);
+    window->setPalette(palette);
+    window->setGeometry(geometry);
+    window->show();
+    waitUntilShown(*window);
+    return window;
+}
+
+// A compositing manager (xcompmgr without shadows of its own) while it
+// lives.
+class Compositor {
+public:
+    Compositor()
+    {
+        m_process.start(QStringLiteral("xcompmgr"), {QStringLiteral("-n")});
+        m_started = m_process.waitForStarted() && waitUntil([] { return compositorRunning(); });
+    }
+    ~Compositor()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        waitUntil([] { return !compositorRunning(); });
+    }
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    bool started() const { return m_started; }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+};
+
+} // namespace kelvra::test
