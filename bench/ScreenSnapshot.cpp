@@ -9,7 +9,7 @@
 
 #include "platform/Capture/ScreenSnapshotService.h"
 #include "platform/Capture/X11ScreenCapturer.h"
-#include "platform/Screen/DisplayLayout.h"
+#include "platform/Screen/X11DisplayLayoutSource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ bool displayReachable()
 // display is paired with a screen of its own pixel size.
 std::optional<Screen> screenOfItsOwnSize(std::uint32_t displayID)
 {
-    for (const Monitor& monitor : readMonitors().value_or(std::vector<Monitor>{}))
+    for (const Monitor& monitor : X11DisplayLayoutSource::monitors().value_or(std::vector<Monitor>{}))
         if (monitor.displayID == displayID)
             return Screen{displayID, monitor.pixels.cgRect(), 1, nullptr, monitor.pixels.cgRect()};
     return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<Screen> screenOfItsOwnSize(std::uint32_t displayID)
 
 void snapshotAllDisplays(benchmark::State& state, X11ScreenCapturer::Transfer transfer)
 {
-    const ScreenSnapshotService service(std::make_shared<X11ScreenCapturer>(transfer), screenOfItsOwnSize);
+    const ScreenSnapshotService service(std::make_shared<X11ScreenCapturer>(std::make_shared<X11DisplayLayoutSource>(), transfer), screenOfItsOwnSize);
     std::int64_t pixels = 0;
     for (auto _ : state) {
         QEventLoop loop;
@@ -74,7 +74,7 @@ void bareGetImage(benchmark::State& state)
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const std::vector<Monitor> monitors = readMonitors().value_or(std::vector<Monitor>{});
+    const std::vector<Monitor> monitors = X11DisplayLayoutSource::monitors().value_or(std::vector<Monitor>{});
     std::int64_t pixels = 0;
     for (auto _ : state) {
         for (const Monitor& monitor : monitors) {

@@ -3,6 +3,7 @@
 //
 //   TextLayoutPreview [out.png]
 
+#include "core/Color/RGBA8.h"
 #include "core/Text/TextLayout.h"
 
 #include <QGuiApplication>

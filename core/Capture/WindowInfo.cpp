@@ -120,6 +120,21 @@ std::vector<WindowInfo> WindowInfo::parse(const QList<QVariantMap>& windowList)
     return windows;
 }
 
+QVariantMap WindowInfo::dictionary() const
+{
+    const QVariantMap boundsDictionary{{QStringLiteral("X"), bounds.minX()},
+                                       {QStringLiteral("Y"), bounds.minY()},
+                                       {QStringLiteral("Width"), bounds.width()},
+                                       {QStringLiteral("Height"), bounds.height()}};
+    return {{QStringLiteral("kCGWindowNumber"), qint64(id)},
+            {QStringLiteral("kCGWindowOwnerPID"), qint64(ownerPID)},
+            {QStringLiteral("kCGWindowOwnerName"), ownerName},
+            {QStringLiteral("kCGWindowName"), title},
+            {QStringLiteral("kCGWindowBounds"), boundsDictionary},
+            {QStringLiteral("kCGWindowLayer"), qint64(layer)},
+            {QStringLiteral("kCGWindowAlpha"), alpha}};
+}
+
 std::vector<WindowInfo> WindowInfo::captureCandidates(const std::vector<WindowInfo>& windows,
                                                       std::int32_t excludingPID, double minSize,
                                                       std::int64_t maxLayer)

@@ -32,6 +32,8 @@ struct WindowInfo {
     // "kCGWindowLayer" and "kCGWindowAlpha"). Entries with a missing or
     // out-of-range required value are left out; the rest keep their order.
     static std::vector<WindowInfo> parse(const QList<QVariantMap>& windowList);
+    // The window as one of those dictionaries, every key present.
+    QVariantMap dictionary() const;
 
     // The windows the overlay offers, in the input's front-to-back order:
     // layer within 0...maxLayer, not owned by excludingPID, visibly opaque

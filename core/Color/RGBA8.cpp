@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvra {
@@ -39,6 +40,14 @@ std::optional<RGBA8> RGBA8::fromJson(const QJsonValue& value)
     if (!r || !g || !b || !a)
         return std::nullopt;
     return RGBA8{*r, *g, *b, *a};
+}
+
+QColor cgColor(RGBA8 color) { return QColor(color.r, color.g, color.b, color.a); }
+
+QColor cgColor(RGBA8 color, double alpha)
+{
+    return QColor::fromRgbF(float(color.r / 255.0), float(color.g / 255.0), float(color.b / 255.0),
+                            float(std::clamp(alpha, 0.0, 1.0)));
 }
 
 } // namespace kelvra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,6 +32,11 @@ struct RGBA8 {
 };
 
 static_assert(sizeof(RGBA8) == 4);
+
+// The sRGB colour of an RGBA8 (each component divided by 255).
+QColor cgColor(RGBA8 color);
+// The same red, green and blue with the given alpha (0-1, clamped).
+QColor cgColor(RGBA8 color, double alpha);
 
 } // namespace kelvra
 

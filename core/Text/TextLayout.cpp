@@ -85,15 +85,3 @@ void drawCentered(const QString& text, const Rect& rect, double fontSize, const 
 }
 
 } // namespace kelvra::TextLayout
-
-namespace kelvra {
-
-QColor cgColor(RGBA8 color) { return QColor(color.r, color.g, color.b, color.a); }
-
-QColor cgColor(RGBA8 color, double alpha)
-{
-    return QColor::fromRgbF(float(color.r / 255.0), float(color.g / 255.0), float(color.b / 255.0),
-                            float(std::clamp(alpha, 0.0, 1.0)));
-}
-
-} // namespace kelvra

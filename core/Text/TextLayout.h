@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Color/RGBA8.h"
 #include "core/Geometry/Point.h"
 #include "core/Geometry/Rect.h"
 #include "core/Geometry/Size.h"
@@ -47,12 +46,3 @@ void draw(const QString& text, Point origin, double fontSize, const QColor& colo
 void drawCentered(const QString& text, const Rect& rect, double fontSize, const QColor& color, QPainter& ctx);
 
 } // namespace kelvra::TextLayout
-
-namespace kelvra {
-
-// The sRGB colour of an RGBA8 (each component divided by 255).
-QColor cgColor(RGBA8 color);
-// The same red, green and blue with the given alpha (0-1, clamped).
-QColor cgColor(RGBA8 color, double alpha);
-
-} // namespace kelvra

@@ -1,13 +1,17 @@
 #pragma once
 
-// Whether this process may read the screen. On X11 any client may read the
-// root window, so access is granted where the root can be read and refused
-// where it cannot (no X server, as in a Wayland session without X11).
-namespace kelvra::ScreenCaptureAccess {
+namespace kelvra {
 
-// Whether the screen can be read now. Asks nothing of the user.
-bool preflight();
-// Asks for access. X11 has no prompt to show, so this answers as preflight.
-bool request();
+// Whether this process may read the screen. X11ScreenCaptureAccess answers
+// for the X server; FakeScreenCaptureAccess serves tests.
+class ScreenCaptureAccess {
+public:
+    virtual ~ScreenCaptureAccess() = default;
 
-} // namespace kelvra::ScreenCaptureAccess
+    // Whether the screen can be read now. Asks nothing of the user.
+    virtual bool preflight() = 0;
+    // Asks for access where the system has a way to ask; the answer.
+    virtual bool request() = 0;
+};
+
+} // namespace kelvra

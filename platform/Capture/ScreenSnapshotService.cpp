@@ -1,10 +1,8 @@
 #include "platform/Capture/ScreenSnapshotService.h"
 
-#include "platform/Capture/X11ScreenCapturer.h"
 #include "core/Geometry/Rounding.h"
-#include "platform/Screen/CoordinateSpaces.h"
-#include "platform/Support/CaptureLog.h"
 #include "platform/Support/MainThread.h"
+#include "support/Log.h"
 
 #include <atomic>
 #include <mutex>
@@ -32,12 +30,12 @@ CaptureOutcome<std::vector<DisplaySnapshot>> pairWithScreens(const std::vector<R
     for (const RawShot& shot : shots) {
         auto screen = screenForDisplay(shot.displayID);
         if (!screen) {
-            qCCritical(captureLog()).noquote() << QString::asprintf("no NSScreen for display %u", shot.displayID);
+            Log::error(Log::capture(), "no NSScreen for display %u", shot.displayID);
             continue;
         }
         const double scale = double(shot.image.width()) / screen->frame.width();
-        qCDebug(captureLog()).noquote() << QString::asprintf("display %u: %ldx%ld scale %f", shot.displayID,
-                                                             long(shot.image.width()), long(shot.image.height()), scale);
+        Log::debug(Log::capture(), "display %u: %ldx%ld scale %f", shot.displayID, long(shot.image.width()),
+                   long(shot.image.height()), scale);
         snapshots.push_back(DisplaySnapshot{shot.displayID, std::move(*screen), shot.image, scale});
     }
     if (snapshots.empty())
@@ -46,12 +44,6 @@ CaptureOutcome<std::vector<DisplaySnapshot>> pairWithScreens(const std::vector<R
 }
 
 } // namespace
-
-ScreenSnapshotService::ScreenSnapshotService()
-    : ScreenSnapshotService(std::make_shared<X11ScreenCapturer>(),
-                            [](std::uint32_t displayID) { return CoordinateSpaces::screen(displayID); })
-{
-}
 
 ScreenSnapshotService::ScreenSnapshotService(std::shared_ptr<ScreenCapturer> capturer, ScreenLookup screenForDisplay)
     : m_capturer(std::move(capturer)), m_screenForDisplay(std::move(screenForDisplay))

@@ -21,8 +21,6 @@ public:
     using ScreenLookup = std::function<std::optional<Screen>(std::uint32_t displayID)>;
     using Completion = std::function<void(CaptureOutcome<std::vector<DisplaySnapshot>>)>;
 
-    // Over the X server and the screens Qt shows.
-    ScreenSnapshotService();
     ScreenSnapshotService(std::shared_ptr<ScreenCapturer> capturer, ScreenLookup screenForDisplay);
 
     // A full-resolution screenshot of the display: its size in points times

@@ -3,16 +3,21 @@
 #include <QList>
 #include <QVariantMap>
 
-// The system's window list, read from the X server.
-namespace kelvra::WindowList {
+namespace kelvra {
 
-// The windows on screen, front to back, as the dictionaries
-// WindowInfo::parse reads: "kCGWindowNumber" (the X window), "kCGWindowOwnerPID"
-// (_NET_WM_PID, 0 when unknown), "kCGWindowOwnerName" (the WM_CLASS class),
-// "kCGWindowName" (the title), "kCGWindowBounds" (the window with its frame,
-// in window-list points), "kCGWindowLayer" and "kCGWindowAlpha". Windows come
-// from the window manager's stacking list, or from the root's children when
-// no window manager runs. Empty without an X server. Main thread.
-QList<QVariantMap> copyWindowInfo();
+// The system's window list. X11WindowList reads the X server; FakeWindowList
+// serves tests.
+class WindowList {
+public:
+    virtual ~WindowList() = default;
 
-} // namespace kelvra::WindowList
+    // The windows on screen, front to back, as the dictionaries
+    // WindowInfo::parse reads: "kCGWindowNumber" (the system's window
+    // number), "kCGWindowOwnerPID" (0 when unknown), "kCGWindowOwnerName",
+    // "kCGWindowName" (the title), "kCGWindowBounds" (the window with its
+    // frame, in window-list points), "kCGWindowLayer" and "kCGWindowAlpha".
+    // Empty when the list cannot be read. Main thread.
+    virtual QList<QVariantMap> copyWindowInfo() = 0;
+};
+
+} // namespace kelvra

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/Capture/ShapeMask.h"
-#include "platform/Screen/DisplayLayout.h"
 
 #include <QObject>
 
@@ -9,23 +8,25 @@
 #include <functional>
 #include <optional>
 
+namespace kelvra {
+
 // Window outlines: the shape a window shows on screen, for the highlight and
-// the captured image to follow rounded corners.
-namespace kelvra::WindowShapeService {
+// the captured image to follow rounded corners. X11WindowShapeService reads
+// the X server; FakeWindowShapeService serves tests.
+class WindowShapeService {
+public:
+    using Completion = std::function<void(std::optional<ShapeMask>)>;
 
-// The outline of a window of the window list (its number there) as an alpha
-// mask over its bounds there (the window with its frame), the bounds' size in
-// points times the scale, rounded half away from zero: solid inside, with the
-// edge of rounded corners kept. It is the X shape of the window's top-level
-// frame, so a rectangular window gives a mask that is 255 everywhere. None
-// when the window is not on screen, a side is below one pixel, the shape is
-// empty or the server cannot be read. Never draws the pointer.
-// Blocks; any thread. The layout relates the window's pixels to points.
-std::optional<ShapeMask> mask(std::int64_t windowID, double scale, const DisplayLayout& layout);
+    virtual ~WindowShapeService() = default;
 
-// The same off the main thread with the current layout. Call on the main
-// thread; the completion runs there later, unless the receiver is gone.
-void mask(std::int64_t windowID, double scale, QObject* receiver,
-          std::function<void(std::optional<ShapeMask>)> completion);
+    // The outline of a window of the window list (its number there) as an
+    // alpha mask over its bounds there (the window with its frame), the
+    // bounds' size in points times the scale, rounded half away from zero:
+    // solid inside, with the edge of rounded corners kept. None when the
+    // window is not on screen, a side is below one pixel or the outline
+    // cannot be read. Call on the main thread; the work runs off it and the
+    // completion runs on it later, unless the receiver is gone by then.
+    virtual void mask(std::int64_t windowID, double scale, QObject* receiver, Completion completion) = 0;
+};
 
-} // namespace kelvra::WindowShapeService
+} // namespace kelvra

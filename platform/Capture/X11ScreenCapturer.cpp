@@ -1,6 +1,5 @@
 #include "platform/Capture/X11ScreenCapturer.h"
 
-#include "platform/Screen/DisplayLayout.h"
 #include "platform/X11/SharedMemoryPool.h"
 #include "platform/X11/X11Connection.h"
 #include "platform/X11/XcbPointer.h"
@@ -110,12 +109,11 @@ CaptureOutcome<std::vector<Display>> X11ScreenCapturer::shareableDisplays()
 {
     if (!X11Connection::shared())
         return CaptureError::failed(QStringLiteral("Cannot connect to the X display."));
-    const auto monitors = readMonitors();
-    if (!monitors)
+    const std::optional<DisplayLayout> layout = m_displays->currentLayout();
+    if (!layout)
         return CaptureError::failed(QStringLiteral("The X server does not list its monitors (RandR 1.5)."));
-    const DisplayLayout layout = DisplayLayout::make(*monitors, Screen::screens());
     std::vector<Display> displays;
-    for (const DisplayArea& area : layout.areas())
+    for (const DisplayArea& area : layout->areas())
         displays.push_back(
             Display{area.displayID, area.pixels, area.frame.width(), area.frame.height(), area.scale});
     return displays;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/Capture/ScreenCapturer.h"
+#include "platform/Screen/DisplayLayoutSource.h"
+
+#include <memory>
 
 namespace kelvra {
 
@@ -15,12 +18,17 @@ public:
     // comparing the two paths in tests and benchmarks.
     enum class Transfer { sharedMemoryWhenAllowed, getImageOnly };
 
-    explicit X11ScreenCapturer(Transfer transfer = Transfer::sharedMemoryWhenAllowed) : m_transfer(transfer) {}
+    explicit X11ScreenCapturer(std::shared_ptr<DisplayLayoutSource> displays,
+                               Transfer transfer = Transfer::sharedMemoryWhenAllowed)
+        : m_displays(std::move(displays)), m_transfer(transfer)
+    {
+    }
 
     CaptureOutcome<std::vector<Display>> shareableDisplays() override;
     CaptureOutcome<QImage> screenshot(const Display& display, const ScreenshotConfiguration& configuration) override;
 
 private:
+    std::shared_ptr<DisplayLayoutSource> m_displays;
     Transfer m_transfer;
 };
 

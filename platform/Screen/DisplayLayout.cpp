@@ -1,10 +1,6 @@
 #include "platform/Screen/DisplayLayout.h"
 
 #include "platform/Screen/CoordinateSpaces.h"
-#include "platform/X11/X11Connection.h"
-#include "platform/X11/XcbPointer.h"
-
-#include <xcb/randr.h>
 
 namespace kelvra {
 
@@ -21,12 +17,6 @@ DisplayLayout DisplayLayout::make(const std::vector<Monitor>& monitors, const st
         areas.push_back(area);
     }
     return DisplayLayout(std::move(areas));
-}
-
-DisplayLayout DisplayLayout::current()
-{
-    const auto monitors = readMonitors();
-    return monitors ? make(*monitors, Screen::screens()) : DisplayLayout();
 }
 
 const DisplayArea* DisplayLayout::areaFor(const PixelRect& pixels) const
@@ -53,23 +43,6 @@ Rect DisplayLayout::windowListRect(const PixelRect& pixels) const
     return Rect(area->frame.minX() + double(pixels.x - area->pixels.x) / scale,
                 area->frame.minY() + double(pixels.y - area->pixels.y) / scale, double(pixels.width) / scale,
                 double(pixels.height) / scale);
-}
-
-std::optional<std::vector<Monitor>> readMonitors()
-{
-    auto* x = x11::X11Connection::shared();
-    if (!x || !x->hasMonitors())
-        return std::nullopt;
-    const auto reply = x11::takeReply(xcb_randr_get_monitors_reply, x->get(),
-                                      xcb_randr_get_monitors(x->get(), x->root(), /*get_active*/ 1));
-    if (!reply)
-        return std::nullopt;
-    std::vector<Monitor> monitors;
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0; xcb_randr_monitor_info_next(&it)) {
-        const xcb_randr_monitor_info_t& info = *it.data;
-        monitors.push_back(Monitor{info.name, PixelRect{info.x, info.y, info.width, info.height}});
-    }
-    return monitors;
 }
 
 } // namespace kelvra

@@ -41,9 +41,6 @@ public:
     // Pairs each monitor with the screen of the same display. A monitor that
     // no screen shows keeps its pixels as points (scale 1).
     static DisplayLayout make(const std::vector<Monitor>& monitors, const std::vector<Screen>& screens);
-    // The monitors of the X server with the screens Qt shows now; empty when
-    // the server cannot be read. Main thread only.
-    static DisplayLayout current();
 
     const std::vector<DisplayArea>& areas() const { return m_areas; }
     // The area a pixel rectangle belongs to: the one it overlaps most, else
@@ -56,9 +53,5 @@ public:
 private:
     std::vector<DisplayArea> m_areas;
 };
-
-// The monitors of the X server in its own order; none when it cannot list
-// them. Any thread.
-std::optional<std::vector<Monitor>> readMonitors();
 
 } // namespace kelvra

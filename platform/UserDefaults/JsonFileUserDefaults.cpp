@@ -1,5 +1,8 @@
 #include "platform/UserDefaults/JsonFileUserDefaults.h"
 
+#include "support/AtomicFile.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,10 +10,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace kelvra {
 
@@ -48,11 +53,124 @@ QVariant fromJson(const QJsonValue& value)
 
 } // namespace
 
+// Writes the file from a thread of its own. A change marks the state dirty;
+// the thread takes a copy of the latest state (under the lock, so the main
+// thread's next change copies the map once, not at every change), writes it,
+// and starts over while changes arrived in the meantime.
+class JsonFileUserDefaults::Writer {
+public:
+    Writer(const QString& filePath, const QVariantMap& stored, ProblemReport report)
+        : m_filePath(filePath), m_stored(stored), m_report(std::move(report))
+    {
+    }
+
+    ~Writer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join(); // writes what is still dirty first
+    }
+
+    // Runs the change of the stored values under the lock and wakes the thread.
+    template <class Change>
+    void change(Change&& change)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            change();
+            m_dirty = true;
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { run(); });
+        }
+        m_wake.notify_one();
+    }
+
+    void flush()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_dirty && !m_writing; });
+    }
+
+    int writeCount() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_writeCount;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_dirty || m_stopping; });
+            if (!m_dirty)
+                return;
+            const QVariantMap state = m_stored;
+            m_dirty = false;
+            m_writing = true;
+            lock.unlock();
+            write(state);
+            lock.lock();
+            m_writing = false;
+            ++m_writeCount;
+            m_idle.notify_all();
+        }
+    }
+
+    void write(const QVariantMap& state)
+    {
+        QJsonObject object;
+        for (auto it = state.cbegin(); it != state.cend(); ++it)
+            object.insert(it.key(), toJson(it.value()));
+        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+        const std::optional<QString> failure =
+            writeFileAtomically(m_filePath, QJsonDocument(object).toJson(QJsonDocument::Indented));
+        // One report for a run of failures: a full disk under a dragged
+        // slider would otherwise log at every step.
+        if (failure && !m_failing && m_report)
+            m_report(QStringLiteral("settings file %1 could not be written (%2)").arg(m_filePath, *failure));
+        m_failing = failure.has_value();
+    }
+
+    const QString m_filePath;
+    const QVariantMap& m_stored; // guarded by m_mutex
+    const ProblemReport m_report;
+    bool m_failing = false; // the writer thread's own
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    bool m_dirty = false;
+    bool m_writing = false;
+    bool m_stopping = false;
+    int m_writeCount = 0;
+    std::thread m_thread;
+};
+
 JsonFileUserDefaults::JsonFileUserDefaults(QString filePath, ProblemReport reportProblem)
     : m_filePath(std::move(filePath)), m_reportProblem(std::move(reportProblem))
 {
     load();
+    m_writer = std::make_unique<Writer>(m_filePath, m_stored, m_reportProblem);
+    // Quitting (from the menu or through a SIGTERM) writes what is pending
+    // while the program still runs.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        m_flushAtQuit = QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { flush(); });
 }
+
+JsonFileUserDefaults::~JsonFileUserDefaults()
+{
+    QObject::disconnect(m_flushAtQuit);
+    m_writer.reset();
+}
+
+void JsonFileUserDefaults::flush() { m_writer->flush(); }
+
+int JsonFileUserDefaults::writeCount() const { return m_writer->writeCount(); }
 
 QString JsonFileUserDefaults::standardFilePath()
 {
@@ -64,17 +182,26 @@ void JsonFileUserDefaults::storeObject(const QString& key, const QVariant& value
 {
     // Kept as the file will read it back, so this session and the next agree.
     const QVariant stored = fromJson(toJson(value));
-    if (stored.isValid())
+    if (!stored.isValid()) {
+        removeStoredObject(key);
+        return;
+    }
+    if (m_memoryOnly) {
         m_stored.insert(key, stored);
-    else
-        m_stored.remove(key);
-    save();
+        return;
+    }
+    m_writer->change([&] { m_stored.insert(key, stored); });
 }
 
 void JsonFileUserDefaults::removeStoredObject(const QString& key)
 {
-    if (m_stored.remove(key) > 0)
-        save();
+    if (!m_stored.contains(key))
+        return;
+    if (m_memoryOnly) {
+        m_stored.remove(key);
+        return;
+    }
+    m_writer->change([&] { m_stored.remove(key); });
 }
 
 void JsonFileUserDefaults::load()
@@ -126,21 +253,6 @@ void JsonFileUserDefaults::setAside(const QString& reason)
     report(QStringLiteral("settings file %1 %2 and cannot be set aside; using the default settings, "
                           "changes are not saved in this session")
                .arg(m_filePath, reason));
-}
-
-void JsonFileUserDefaults::save()
-{
-    if (m_memoryOnly)
-        return;
-    QJsonObject object;
-    for (auto it = m_stored.cbegin(); it != m_stored.cend(); ++it)
-        object.insert(it.key(), toJson(it.value()));
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
-    if (!written)
-        report(QStringLiteral("settings file %1 could not be written (%2)").arg(m_filePath, file.errorString()));
 }
 
 void JsonFileUserDefaults::report(const QString& problem) const

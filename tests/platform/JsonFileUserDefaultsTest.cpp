@@ -139,6 +139,7 @@ TEST_F(JsonFileUserDefaultsTest, ABrokenFileIsKeptAsideAndDefaultsAreUsed)
 
         // The next write starts a fresh file and leaves the kept one alone.
         defaults->setObject(3, "history.limit");
+        defaults->flush();
         EXPECT_EQ(open()->integerForKey("history.limit"), 3);
         EXPECT_EQ(readFile(m_dir.filePath("kelvra/" + aside[0])), broken);
         EXPECT_EQ(problems.size(), 1);
@@ -158,6 +159,7 @@ TEST_F(JsonFileUserDefaultsTest, AnUnreadablePathIsKeptAsideToo)
     ASSERT_EQ(asideFiles().size(), 1);
     EXPECT_TRUE(QFile::exists(m_dir.filePath("kelvra/" + asideFiles()[0] + "/inside")));
     defaults->setObject(1, "a");
+    defaults->flush();
     EXPECT_EQ(open()->integerForKey("a"), 1);
 }
 
@@ -185,8 +187,59 @@ TEST_F(JsonFileUserDefaultsTest, AFailedWriteIsReportedAndTheValueStillReads)
     auto defaults = open();
     defaults->setObject(4, "history.limit");
     EXPECT_EQ(defaults->integerForKey("history.limit"), 4);
+    defaults->flush();
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains("could not be written"));
+}
+
+TEST_F(JsonFileUserDefaultsTest, QuickChangesAreWrittenTogetherAndTheFileEndsWithTheLast)
+{
+    auto defaults = open();
+    constexpr int styleWrites = 500;
+    for (int i = 1; i <= styleWrites; ++i) {
+        // One style write: three keys, as the editor's palette stores them.
+        defaults->setObject(QByteArray::number(i), "style.strokeColor");
+        defaults->setObject(double(i) / 10, "style.strokeWidth");
+        defaults->setObject(i, "style.fontSize");
+    }
+    defaults->flush();
+    EXPECT_GE(defaults->writeCount(), 1);
+    EXPECT_LT(defaults->writeCount(), styleWrites / 10) << "changes made during a write join the next one";
+    const auto reread = open();
+    EXPECT_EQ(reread->dataForKey("style.strokeColor"), QByteArray::number(styleWrites));
+    EXPECT_EQ(reread->doubleForKey("style.strokeWidth"), 50.0);
+    EXPECT_EQ(reread->integerForKey("style.fontSize"), styleWrites);
+    EXPECT_TRUE(problems.isEmpty());
+}
+
+TEST_F(JsonFileUserDefaultsTest, DefaultsDestroyedRightAfterAChangeHaveWrittenIt)
+{
+    for (int round = 1; round <= 20; ++round) {
+        open()->setObject(round, "history.limit");
+        ASSERT_EQ(open()->integerForKey("history.limit"), round);
+    }
+}
+
+TEST_F(JsonFileUserDefaultsTest, AFailedWriteIsReportedOnceAndTriedAgainWithTheNextChange)
+{
+    QFile blocker(m_dir.filePath("kelvra"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto defaults = open();
+    defaults->setObject(4, "history.limit");
+    defaults->flush();
+    defaults->setObject(true, "capture.showCursor");
+    defaults->flush();
+    EXPECT_EQ(problems.size(), 1) << "a run of failures is reported once";
+
+    ASSERT_TRUE(QFile::remove(m_dir.filePath("kelvra")));
+    defaults->setObject(false, "capture.playSound");
+    defaults->flush();
+    const auto reread = open();
+    EXPECT_EQ(reread->integerForKey("history.limit"), 4) << "nothing failed writes held is lost";
+    EXPECT_TRUE(reread->boolForKey("capture.showCursor"));
+    EXPECT_TRUE(reread->exists("capture.playSound"));
+    EXPECT_EQ(problems.size(), 1);
 }
 
 TEST(JsonFileUserDefaults, TheStandardFileLivesInTheConfigFolder)

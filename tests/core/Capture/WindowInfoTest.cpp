@@ -56,6 +56,8 @@ TEST(WindowInfoParse, ReadsEveryFieldAndKeepsOrder)
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_EQ(windows[0], (WindowInfo{9, 300, "Terminal", "bash", Rect(10, 20, 300, 200), 0, 1.0}));
     EXPECT_EQ(windows[1], (WindowInfo{42, 301, "Terminal", "bash", Rect(1.5, -2, 30.25, 40), 3, 0.5}));
+    // A window's own dictionary reads back as the window.
+    EXPECT_EQ(WindowInfo::parse({windows[1].dictionary()}), std::vector<WindowInfo>{windows[1]});
 }
 
 TEST(WindowInfoParse, OptionalKeysFallBackToDefaults)

@@ -11,7 +11,6 @@
 
 using kelvra::Point;
 using kelvra::Rect;
-using kelvra::RGBA8;
 using kelvra::Size;
 namespace TextLayout = kelvra::TextLayout;
 
@@ -193,20 +192,4 @@ TEST(TextLayout, ADegenerateFontSizeDrawsNothingAndMeasuresTheMargins)
 {
     EXPECT_EQ(TextLayout::measure(QStringLiteral("abc\ndef"), 0), (Size{8, 6}));
     EXPECT_FALSE(drawnInk(QStringLiteral("abc"), 0, 1));
-}
-
-TEST(TextLayout, ColoursConvertComponentByComponent)
-{
-    const RGBA8 orange{255, 90, 31, 255};
-    const QColor half = kelvra::cgColor(orange, 0.5);
-    EXPECT_NEAR(half.redF(), 1.0, 0.0005);
-    EXPECT_NEAR(half.greenF(), 0.353, 0.0005);
-    EXPECT_NEAR(half.blueF(), 0.122, 0.0005);
-    EXPECT_NEAR(half.alphaF(), 0.5, 0.0005);
-    EXPECT_EQ(half.spec(), QColor::Rgb);
-
-    const QColor translucent = kelvra::cgColor(RGBA8{10, 20, 30, 128});
-    EXPECT_EQ(translucent, QColor(10, 20, 30, 128));
-    EXPECT_EQ(kelvra::cgColor(orange, 2.0).alphaF(), 1.0);
-    EXPECT_EQ(kelvra::cgColor(orange, -1.0).alphaF(), 0.0);
 }

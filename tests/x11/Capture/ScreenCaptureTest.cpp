@@ -1,12 +1,9 @@
 // Reads the real X display: the window list, display snapshots, the pointer
 // and window outlines, against windows this test shows.
-#include "platform/Capture/ScreenCaptureAccess.h"
-#include "platform/Capture/ScreenSnapshotService.h"
+#include "app/App/PlatformServices.h"
 #include "core/Capture/WindowInfo.h"
-#include "platform/Capture/WindowList.h"
-#include "platform/Capture/WindowShapeService.h"
 #include "platform/Capture/X11ScreenCapturer.h"
-#include "platform/Screen/CoordinateSpaces.h"
+#include "platform/Capture/X11WindowShapeService.h"
 #include "tests/x11/Capture/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +20,18 @@ using namespace kelvra::test;
 
 namespace {
 
+// The real services, made as the program makes them.
+const PlatformServices& services()
+{
+    static const PlatformServices real = PlatformServices::x11();
+    return real;
+}
+
+DisplayLayout layoutNow() { return services().displays->currentLayout().value_or(DisplayLayout()); }
+
 std::optional<WindowInfo> listedWindow(const QWidget& window)
 {
-    for (const WindowInfo& info : WindowInfo::parse(WindowList::copyWindowInfo()))
+    for (const WindowInfo& info : WindowInfo::parse(services().windowList->copyWindowInfo()))
         if (info.id == std::int64_t(window.winId()))
             return info;
     return std::nullopt;
@@ -68,14 +74,14 @@ std::unique_ptr<QWidget> showSettledWindow(const ScreenSnapshotService& service,
 
 TEST(ScreenCaptureX11, AccessIsGrantedWhereTheRootCanBeRead)
 {
-    EXPECT_TRUE(ScreenCaptureAccess::preflight());
-    EXPECT_TRUE(ScreenCaptureAccess::request());
+    EXPECT_TRUE(services().captureAccess->preflight());
+    EXPECT_TRUE(services().captureAccess->request());
 }
 
 TEST(ScreenCaptureX11, WindowOfKnownColourIsListedAndGrabbedExactly)
 {
     const QColor colour(0x33, 0x66, 0xcc);
-    const ScreenSnapshotService service;
+    const ScreenSnapshotService service = services().snapshotService();
     const auto window = showSettledWindow(service, colour, QRect(300, 200, 240, 160));
 
     const auto listed = listedWindow(*window);
@@ -87,7 +93,7 @@ TEST(ScreenCaptureX11, WindowOfKnownColourIsListedAndGrabbedExactly)
     EXPECT_EQ(listed->ownerPID, std::int32_t(QCoreApplication::applicationPid()));
     EXPECT_EQ(listed->layer, 0);
     EXPECT_EQ(listed->alpha, 1.0);
-    const auto windows = WindowInfo::parse(WindowList::copyWindowInfo());
+    const auto windows = WindowInfo::parse(services().windowList->copyWindowInfo());
     const auto front = WindowInfo::topmost(Point{420, 280}, WindowInfo::captureCandidates(windows, -1, 20, 4));
     ASSERT_TRUE(front);
     EXPECT_EQ(front->id, listed->id) << "the list runs front to back";
@@ -102,8 +108,8 @@ TEST(ScreenCaptureX11, WindowOfKnownColourIsListedAndGrabbedExactly)
 
     // Plain GetImage reads the same pixels as shared memory.
     const ScreenSnapshotService getImage(
-        std::make_shared<X11ScreenCapturer>(X11ScreenCapturer::Transfer::getImageOnly),
-        [](std::uint32_t id) { return CoordinateSpaces::screen(id); });
+        std::make_shared<X11ScreenCapturer>(services().displays, X11ScreenCapturer::Transfer::getImageOnly),
+        services().screenForDisplay);
     const auto plain = primarySnapshot(snapshotNow(getImage, false));
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->image, shared->image);
@@ -112,7 +118,7 @@ TEST(ScreenCaptureX11, WindowOfKnownColourIsListedAndGrabbedExactly)
 TEST(ScreenCaptureX11, PointerIsDrawnOnlyWhenAsked)
 {
     const QColor colour(0x20, 0xa0, 0x60);
-    const ScreenSnapshotService service;
+    const ScreenSnapshotService service = services().snapshotService();
     const auto window = showSettledWindow(service, colour, QRect(700, 300, 200, 200));
     const QPoint pointer(800, 400);
     QCursor::setPos(pointer);
@@ -142,11 +148,11 @@ TEST(ScreenCaptureX11, RoundedWindowShapeGivesMatchingCornerRadii)
         painter.setPen(Qt::NoPen);
         painter.drawRoundedRect(QRect(QPoint(0, 0), size), radius, radius);
     }
-    const ScreenSnapshotService service;
+    const ScreenSnapshotService service = services().snapshotService();
     const auto window =
         showSettledWindow(service, colour, QRect(QPoint(400, 500), size), Qt::FramelessWindowHint, shape, int(radius));
 
-    const auto mask = WindowShapeService::mask(std::int64_t(window->winId()), 1, DisplayLayout::current());
+    const auto mask = X11WindowShapeService::outline(std::int64_t(window->winId()), 1, layoutNow());
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->width(), 200);
     EXPECT_EQ(mask->height(), 150);
@@ -159,8 +165,8 @@ TEST(ScreenCaptureX11, RoundedWindowShapeGivesMatchingCornerRadii)
     // Asked off the main thread at scale 2: twice the pixels, twice the radii.
     QObject receiver;
     std::optional<std::optional<ShapeMask>> twice;
-    WindowShapeService::mask(std::int64_t(window->winId()), 2, &receiver,
-                             [&](std::optional<ShapeMask> result) { twice = std::move(result); });
+    services().windowShapes->mask(std::int64_t(window->winId()), 2, &receiver,
+                                  [&](std::optional<ShapeMask> result) { twice = std::move(result); });
     ASSERT_TRUE(waitUntil([&] { return twice.has_value(); }));
     ASSERT_TRUE(*twice);
     EXPECT_EQ((*twice)->width(), 400);
@@ -171,12 +177,12 @@ TEST(ScreenCaptureX11, RoundedWindowShapeGivesMatchingCornerRadii)
 TEST(ScreenCaptureX11, SquareWindowGivesAnOpaqueMaskAndAWindowOffScreenNone)
 {
     const QColor colour(0x80, 0x80, 0x20);
-    const ScreenSnapshotService service;
+    const ScreenSnapshotService service = services().snapshotService();
     const auto window = showSettledWindow(service, colour, QRect(1200, 600, 220, 140));
     const auto listed = listedWindow(*window);
     ASSERT_TRUE(listed);
 
-    const auto mask = WindowShapeService::mask(listed->id, 1, DisplayLayout::current());
+    const auto mask = X11WindowShapeService::outline(listed->id, 1, layoutNow());
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->width(), std::int64_t(listed->bounds.width()));
     EXPECT_EQ(mask->height(), std::int64_t(listed->bounds.height()));
@@ -184,8 +190,8 @@ TEST(ScreenCaptureX11, SquareWindowGivesAnOpaqueMaskAndAWindowOffScreenNone)
 
     window->hide();
     ASSERT_TRUE(waitUntil([&] { return !listedWindow(*window); }));
-    EXPECT_FALSE(WindowShapeService::mask(listed->id, 1, DisplayLayout::current())) << "no longer on screen";
-    EXPECT_FALSE(WindowShapeService::mask(0x7ffffff0, 1, DisplayLayout::current())) << "no such window";
+    EXPECT_FALSE(X11WindowShapeService::outline(listed->id, 1, layoutNow())) << "no longer on screen";
+    EXPECT_FALSE(X11WindowShapeService::outline(0x7ffffff0, 1, layoutNow())) << "no such window";
 }
 
 // Qt fixes the scale when the application starts, so the scale-2 case runs
@@ -211,7 +217,7 @@ TEST(ScreenCaptureX11, SnapshotAtScaleTwoIsTwiceThePointSize)
 
     ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
     const QColor colour(0x60, 0x30, 0x90);
-    const ScreenSnapshotService service;
+    const ScreenSnapshotService service = services().snapshotService();
     const auto window = showSettledWindow(service, colour, QRect(150, 100, 120, 80));
 
     const auto snapshot = primarySnapshot(snapshotNow(service, false));
@@ -227,7 +233,7 @@ TEST(ScreenCaptureX11, SnapshotAtScaleTwoIsTwiceThePointSize)
     EXPECT_NEAR(listed->bounds.minY(), expected.minY(), 1);
     EXPECT_NEAR(listed->bounds.width(), expected.width(), 1);
     EXPECT_NEAR(listed->bounds.height(), expected.height(), 1);
-    const auto mask = WindowShapeService::mask(listed->id, 2, DisplayLayout::current());
+    const auto mask = X11WindowShapeService::outline(listed->id, 2, layoutNow());
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->width(), std::int64_t(std::round(listed->bounds.width() * 2)));
 }

@@ -1,33 +1,17 @@
 #pragma once
 
 #include "platform/Capture/ScreenSnapshotService.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 namespace kelvra::test {
-
-// Runs the main loop until the condition holds; false after the timeout.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // Snapshots all displays and waits for the result on the main loop.
 inline CaptureOutcome<std::vector<DisplaySnapshot>> snapshotNow(const ScreenSnapshotService& service, bool showCursor)

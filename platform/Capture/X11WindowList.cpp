@@ -1,13 +1,14 @@
-#include "platform/Capture/WindowList.h"
+#include "platform/Capture/X11WindowList.h"
 
+#include "core/Capture/WindowInfo.h"
 #include "platform/Capture/WindowLayer.h"
-#include "platform/Screen/DisplayLayout.h"
 #include "platform/X11/X11Window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
-namespace kelvra::WindowList {
+namespace kelvra {
 
 using x11::X11Connection;
 using x11::X11Window;
@@ -55,22 +56,14 @@ bool hasState(const X11Window& window, xcb_atom_t state)
     return std::find(window.states.begin(), window.states.end(), state) != window.states.end();
 }
 
-QVariantMap boundsDictionary(const Rect& bounds)
-{
-    return {{QStringLiteral("X"), bounds.minX()},
-            {QStringLiteral("Y"), bounds.minY()},
-            {QStringLiteral("Width"), bounds.width()},
-            {QStringLiteral("Height"), bounds.height()}};
-}
-
 } // namespace
 
-QList<QVariantMap> copyWindowInfo()
+QList<QVariantMap> X11WindowList::copyWindowInfo()
 {
     X11Connection* x = X11Connection::shared();
     if (!x || !x->isAlive())
         return {};
-    const DisplayLayout layout = DisplayLayout::current();
+    const DisplayLayout layout = m_displays->currentLayout().value_or(DisplayLayout());
     std::vector<xcb_window_t> order = x11::stackingOrder(*x);
     std::reverse(order.begin(), order.end()); // front to back
     const auto known = windowTypeAtoms(*x);
@@ -84,17 +77,18 @@ QList<QVariantMap> copyWindowInfo()
             continue;
         const std::int64_t layer =
             WindowLayer::of(windowType(*window, known), hasState(*window, above), window->overrideRedirect);
-        list.append(QVariantMap{
-            {QStringLiteral("kCGWindowNumber"), qint64(window->id)},
-            {QStringLiteral("kCGWindowOwnerPID"), qint64(window->pid.value_or(0))},
-            {QStringLiteral("kCGWindowOwnerName"), window->className},
-            {QStringLiteral("kCGWindowName"), window->title},
-            {QStringLiteral("kCGWindowBounds"), boundsDictionary(layout.windowListRect(window->outer))},
-            {QStringLiteral("kCGWindowLayer"), qint64(layer)},
-            {QStringLiteral("kCGWindowAlpha"), window->opacity.value_or(1.0)},
-        });
+        // No process id fits beyond the signed 32-bit range: a larger one is bogus.
+        const std::uint32_t pid = window->pid.value_or(0);
+        const WindowInfo info{std::int64_t(window->id),
+                              pid <= std::uint32_t(INT32_MAX) ? std::int32_t(pid) : 0,
+                              window->className,
+                              window->title,
+                              layout.windowListRect(window->outer),
+                              layer,
+                              window->opacity.value_or(1.0)};
+        list.append(info.dictionary());
     }
     return list;
 }
 
-} // namespace kelvra::WindowList
+} // namespace kelvra

@@ -1,11 +1,11 @@
-#include "platform/Capture/ScreenCaptureAccess.h"
+#include "platform/Capture/X11ScreenCaptureAccess.h"
 
 #include "platform/X11/X11Connection.h"
 #include "platform/X11/XcbPointer.h"
 
-namespace kelvra::ScreenCaptureAccess {
+namespace kelvra {
 
-bool preflight()
+bool X11ScreenCaptureAccess::preflight()
 {
     x11::X11Connection* x = x11::X11Connection::shared();
     if (!x || !x->isAlive())
@@ -16,6 +16,4 @@ bool preflight()
                           xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), 0, 0, 1, 1, ~0u)) != nullptr;
 }
 
-bool request() { return preflight(); }
-
-} // namespace kelvra::ScreenCaptureAccess
+} // namespace kelvra

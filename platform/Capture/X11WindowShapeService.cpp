@@ -1,4 +1,4 @@
-#include "platform/Capture/WindowShapeService.h"
+#include "platform/Capture/X11WindowShapeService.h"
 
 #include "core/Geometry/Rounding.h"
 #include "platform/Support/MainThread.h"
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <limits>
 
-namespace kelvra::WindowShapeService {
+namespace kelvra {
 
 using x11::X11Connection;
 
@@ -86,7 +86,7 @@ std::optional<ShapeMask> rasterize(const QPainterPath& region, const PixelRect& 
 
 } // namespace
 
-std::optional<ShapeMask> mask(std::int64_t windowID, double scale, const DisplayLayout& layout)
+std::optional<ShapeMask> X11WindowShapeService::outline(std::int64_t windowID, double scale, const DisplayLayout& layout)
 {
     X11Connection* x = X11Connection::shared();
     if (!x || !x->isAlive() || windowID <= 0 || windowID > std::numeric_limits<std::uint32_t>::max() ||
@@ -107,20 +107,21 @@ std::optional<ShapeMask> mask(std::int64_t windowID, double scale, const Display
     const auto region = topLevel ? visibleRegion(*x, *topLevel) : std::nullopt;
     if (!region)
         return std::nullopt;
-    const auto outline = rasterize(*region, bounds, width, height);
-    if (!outline)
+    const auto drawn = rasterize(*region, bounds, width, height);
+    if (!drawn)
         return std::nullopt;
-    return outline->solidInterior(rimDepth);
+    return drawn->solidInterior(rimDepth);
 }
 
-void mask(std::int64_t windowID, double scale, QObject* receiver,
-          std::function<void(std::optional<ShapeMask>)> completion)
+void X11WindowShapeService::mask(std::int64_t windowID, double scale, QObject* receiver, Completion completion)
 {
-    screenReadThreads().start([windowID, scale, layout = DisplayLayout::current(), guard = QPointer<QObject>(receiver),
+    // The layout is read here: the screens belong to the main thread.
+    const DisplayLayout layout = m_displays->currentLayout().value_or(DisplayLayout());
+    screenReadThreads().start([windowID, scale, layout, guard = QPointer<QObject>(receiver),
                                completion = std::move(completion)] {
-        auto outline = mask(windowID, scale, layout);
-        runOnMainThread(guard, [completion, outline = std::move(outline)] { completion(outline); });
+        auto found = outline(windowID, scale, layout);
+        runOnMainThread(guard, [completion, found = std::move(found)] { completion(found); });
     });
 }
 
-} // namespace kelvra::WindowShapeService
+} // namespace kelvra
