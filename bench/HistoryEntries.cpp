@@ -46,7 +46,7 @@ Folder& folder()
 void BM_ListHistory(benchmark::State& state)
 {
     HistoryStore store(20, folder().root.path(),
-                       [](const QImage&, double, ImageFormat, double) { return std::optional<QByteArray>(); });
+                       [](const QImage&, double) { return std::optional<QByteArray>(); });
     store.entries(); // the first opening makes the thumbnails
     for (auto _ : state)
         benchmark::DoNotOptimize(store.entries());

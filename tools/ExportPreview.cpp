@@ -118,6 +118,6 @@ int main(int argc, char** argv)
     clip.setClipPath(outline);
     clip.drawImage(0, 0, *composed);
     clip.end();
-    ok = write(folder, "export-window.jpg", ImageExporter::encode(window, scale, {ImageFormat::jpeg, 0.9})) && ok;
+    ok = write(folder, "export-window.jpg", ImageExporter::encode(window, scale, {ImageFormat::jpeg, defaultJpegQuality})) && ok;
     return ok ? 0 : 1;
 }

@@ -28,8 +28,6 @@ const QString dateKey = QStringLiteral("date");
 
 // Dates are stored in seconds since 1 January 2001 00:00:00 UTC.
 constexpr qint64 referenceDateMilliseconds = 978'307'200'000;
-// History PNGs are encoded as every PNG export is; PNG ignores the quality.
-constexpr double pngQuality = 0.9;
 // The menu draws thumbnails at 48 x 32 points; they are made at twice that
 // in pixels so that they stay sharp on a scale-2 screen.
 constexpr int thumbnailWidthPoints = 48;
@@ -74,10 +72,10 @@ QString timeWithSecondsFormat(const QLocale& locale)
 
 } // namespace
 
-HistoryStore::HistoryStore(int limit, QString directory, EncodeImage encode, Clock clock, QObject* parent)
+HistoryStore::HistoryStore(int limit, QString directory, EncodePng encodePng, Clock clock, QObject* parent)
     : QObject(parent),
       m_dir(std::move(directory)),
-      m_encode(std::move(encode)),
+      m_encodePng(std::move(encodePng)),
       m_clock(clock ? std::move(clock) : Clock(systemNow)),
       m_limit(std::max(1, limit))
 {
@@ -215,7 +213,7 @@ void HistoryStore::writePng(const QImage& image, double scale, const QString& fi
     FinishedWrite finished;
     finished.file = file;
     finished.scale = scale;
-    const std::optional<QByteArray> png = m_encode(image, scale, ImageFormat::png, pngQuality);
+    const std::optional<QByteArray> png = m_encodePng(image, scale);
     finished.encoded = png.has_value();
     if (png) {
         const QString path = filePath(file);

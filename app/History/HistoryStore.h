@@ -2,6 +2,7 @@
 
 #include "app/Editor/Export/EncodeImage.h"
 #include "app/History/HistoryEntry.h"
+#include "core/Rendering/ImageExporter.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -53,7 +54,7 @@ public:
     // Reads the index of the folder (created with its parents when missing).
     // A limit below 1 is taken as 1. The encoder is called on a background
     // thread, so it must keep no state.
-    HistoryStore(int limit, QString directory, EncodeImage encode = encodeForExport, Clock clock = {},
+    HistoryStore(int limit, QString directory, EncodePng encodePng = ImageExporter::encodePng, Clock clock = {},
                  QObject* parent = nullptr);
     // Waits for PNGs still being written and records them.
     ~HistoryStore() override;
@@ -127,7 +128,7 @@ private:
     static QImage makeThumbnail(const QImage& image);
 
     QString m_dir;
-    EncodeImage m_encode;
+    EncodePng m_encodePng;
     Clock m_clock;
     int m_limit = 1;
     QList<Record> m_records;

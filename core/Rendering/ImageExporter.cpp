@@ -4,6 +4,8 @@
 #include "core/Rendering/AnnotationRenderer.h"
 #include "core/Rendering/Encoding/JpegEncoder.h"
 #include "core/Rendering/Encoding/PngEncoder.h"
+#include "core/Rendering/Encoding/Resolution.h"
+#include "core/Rendering/Encoding/TiffEncoder.h"
 
 #include <QColorSpace>
 #include <QPainter>
@@ -11,8 +13,6 @@
 namespace kelvra {
 
 namespace {
-
-constexpr double pointsPerInch = 72;
 
 // A premultiplied sRGB copy of an image, to draw on. Null when it cannot be
 // made.
@@ -106,10 +106,26 @@ std::optional<QByteArray> ImageExporter::encode(const QImage& image, double scal
 {
     if (!ImageSpace{scale, 0, 0}.hasValidScale())
         return std::nullopt;
-    const double dotsPerInch = pointsPerInch * scale;
-    if (options.format == ImageFormat::jpeg)
+    const double dotsPerInch = Resolution::dotsPerInch(scale);
+    switch (options.format) {
+    case ImageFormat::png:
+        return PngEncoder().encode(image, dotsPerInch);
+    case ImageFormat::jpeg:
         return JpegEncoder(options.jpegQuality).encode(image, dotsPerInch);
-    return PngEncoder().encode(image, dotsPerInch);
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> ImageExporter::encodePng(const QImage& image, double scale)
+{
+    return encode(image, scale, Options{ImageFormat::png});
+}
+
+std::optional<QByteArray> ImageExporter::encodeTiff(const QImage& image, double scale)
+{
+    if (!ImageSpace{scale, 0, 0}.hasValidScale())
+        return std::nullopt;
+    return TiffEncoder().encode(image, Resolution::dotsPerInch(scale));
 }
 
 } // namespace kelvra

@@ -15,13 +15,13 @@
 namespace kelvra {
 
 // Turns a capture and its annotations into the final bitmap, and bitmaps
-// into PNG or JPEG bytes. Stateless; every operation may run on any thread.
-// Images come out premultiplied sRGB.
+// into PNG, JPEG or TIFF bytes. Stateless; every operation may run on any
+// thread. Images come out premultiplied sRGB.
 struct ImageExporter {
     struct Options {
         ImageFormat format = ImageFormat::png;
         // 0 to 1, used only for JPEG.
-        double jpegQuality = 0.9;
+        double jpegQuality = defaultJpegQuality;
     };
 
     // The annotations drawn over the capture in document order, then cut to
@@ -49,6 +49,11 @@ struct ImageExporter {
     // first. None for a null image, a scale that is not a positive number or
     // when encoding fails.
     static std::optional<QByteArray> encode(const QImage& image, double scale, const Options& options);
+    // The same as PNG: what the history keeps and the clipboard offers first.
+    static std::optional<QByteArray> encodePng(const QImage& image, double scale);
+    // An uncompressed TIFF at 72 × scale dots per inch with its alpha, the
+    // clipboard's second form; none as for encode().
+    static std::optional<QByteArray> encodeTiff(const QImage& image, double scale);
 };
 
 } // namespace kelvra

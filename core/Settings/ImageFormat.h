@@ -12,6 +12,9 @@ namespace kelvra {
 // file extension differs from it for JPEG ("jpeg" is stored, "jpg" written).
 enum class ImageFormat { png, jpeg };
 
+// The JPEG quality (0...1) until the user picks another.
+inline constexpr double defaultJpegQuality = 0.9;
+
 // In the order the settings window offers them.
 inline constexpr std::array<ImageFormat, 2> allImageFormats{ImageFormat::png, ImageFormat::jpeg};
 

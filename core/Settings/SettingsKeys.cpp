@@ -14,7 +14,7 @@ QVariantMap defaults()
         {hotkeyKeyCode, int(capture.keyCode)},
         {hotkeyModifiers, int(capture.modifiers)},
         {imageFormat, rawValue(ImageFormat::png)},
-        {jpegQuality, 0.9},
+        {jpegQuality, defaultJpegQuality},
         {afterCapture, rawValue(AfterCaptureAction::openEditor)},
         {showCursor, false},
         {closeAfterCopy, true},

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/Editor/Export/EncodeImage.h"
+#include "core/Rendering/ImageExporter.h"
 #include "platform/Pasteboard/Pasteboard.h"
 
 #include <QImage>
 
-#include <optional>
 
 namespace kelvra {
 
@@ -21,11 +21,7 @@ inline const QString tiffType = QStringLiteral("image/tiff");
 // A form that cannot be produced is left out; with neither, the pasteboard
 // is left empty.
 void write(Pasteboard& pasteboard, const QImage& image, double scale,
-           const EncodeImage& encode = encodeForExport);
-
-// The image as an uncompressed TIFF at 72 x scale dots per inch. None when
-// it cannot be encoded or the scale is not a positive finite number.
-std::optional<QByteArray> tiffData(const QImage& image, double scale);
+           const EncodePng& encodePng = ImageExporter::encodePng);
 
 } // namespace ClipboardWriter
 

@@ -16,9 +16,13 @@ namespace kelvra {
 //
 // Export, the clipboard and the history take the encoder as a parameter
 // (tests pass one that fails or records its calls); they all default to
-// encodeForExport, so that they write the same files.
+// ImageExporter's, so that they write the same files.
 using EncodeImage =
     std::function<std::optional<QByteArray>(const QImage& image, double scale, ImageFormat format, double jpegQuality)>;
+
+// The same for PNG alone, which the history and the clipboard write. Their
+// default is ImageExporter::encodePng.
+using EncodePng = std::function<std::optional<QByteArray>(const QImage& image, double scale)>;
 
 // The program's encoder: ImageExporter's PNG and JPEG (JPEG laid over white).
 // Safe to call from any thread.

@@ -26,7 +26,7 @@ namespace kelvra {
 struct SaveSettings {
     QString saveDirectory;
     ImageFormat imageFormat = ImageFormat::png;
-    double jpegQuality = 0.9;
+    double jpegQuality = defaultJpegQuality;
 
     // What the settings hold now.
     static SaveSettings from(const SettingsStore& settings);

@@ -4,6 +4,7 @@
 #include "core/Rendering/Encoding/BandCompressor.h"
 #include "core/Rendering/Encoding/PixelRows.h"
 #include "core/Rendering/Encoding/PngRowFilter.h"
+#include "core/Rendering/Encoding/Resolution.h"
 #include "core/Rendering/WorkerPool.h"
 
 #include <QImage>
@@ -32,7 +33,6 @@ constexpr std::uint8_t zlibHeader[2] = {0x78, 0x9C};
 // sharing) and small buffers, large enough that starting each band without
 // the previous one's history costs a fraction of a percent.
 constexpr std::size_t bandTarget = 1024 * 1024;
-constexpr double metresPerInch = 0.0254;
 
 struct SampleLayout {
     int bytesPerPixel = 3;
@@ -223,11 +223,7 @@ constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\
 constexpr std::size_t chunkOverhead = 12;
 
 // Pixels per metre for pHYs, saturated to the field.
-std::uint32_t pixelsPerMetre(double dotsPerInch)
-{
-    const double value = roundHalfAwayFromZero(dotsPerInch / metresPerInch);
-    return std::uint32_t(std::clamp(value, 1.0, double(std::numeric_limits<std::int32_t>::max())));
-}
+std::uint32_t pixelsPerMetre(double dotsPerInch) { return std::uint32_t(Resolution::dotsPerMetre(dotsPerInch)); }
 
 QByteArray assemble(int width, int height, const SampleLayout& layout, double dotsPerInch, std::vector<Band>& bands)
 {

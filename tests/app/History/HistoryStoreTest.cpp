@@ -48,9 +48,9 @@ QStringList pngFiles(const QString& dir)
 // A history in a temporary folder with a clock the test moves.
 class HistoryStoreTest : public testing::Test {
 protected:
-    std::unique_ptr<HistoryStore> makeStore(int limit, EncodeImage encode = encodeForExport)
+    std::unique_ptr<HistoryStore> makeStore(int limit, EncodePng encodePng = ImageExporter::encodePng)
     {
-        return std::make_unique<HistoryStore>(limit, historyDir(), std::move(encode),
+        return std::make_unique<HistoryStore>(limit, historyDir(), std::move(encodePng),
                                               [this] { return QDateTime::fromMSecsSinceEpoch(now, Qt::UTC); });
     }
     QString historyDir() const { return root.filePath(QStringLiteral("Kelvra/History")); }
@@ -164,7 +164,7 @@ TEST_F(HistoryStoreTest, ANewCaptureIsListedOnlyOnceItsFileIsWritten)
 
 TEST_F(HistoryStoreTest, AnImageThatCannotBeEncodedIsNotKept)
 {
-    auto store = makeStore(20, [](const QImage&, double, ImageFormat, double) { return std::optional<QByteArray>(); });
+    auto store = makeStore(20, [](const QImage&, double) { return std::optional<QByteArray>(); });
     store->add(solidImage(4, 4, Qt::red), 2);
     store.reset(); // waits for the background task
     EXPECT_TRUE(pngFiles(historyDir()).isEmpty());

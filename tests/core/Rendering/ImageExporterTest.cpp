@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kelvra {
 namespace {
@@ -158,10 +159,19 @@ TEST(ImageExporterTest, ResolutionFollowsTheScale)
             EXPECT_NEAR(decoded.dotsPerMeterX() * 0.0254, dpi, 0.5) << rawValue(format).toStdString() << scale;
             EXPECT_NEAR(decoded.dotsPerMeterY() * 0.0254, dpi, 0.5);
         }
-    for (double scale : {0.0, -1.0, std::nan("")})
+    for (const auto& [scale, dpi] : {std::pair{1.0, 72.0}, std::pair{2.0, 144.0}}) {
+        const auto tiff = ImageExporter::encodeTiff(image, scale);
+        ASSERT_TRUE(tiff);
+        EXPECT_TRUE(tiff->startsWith("II*") || tiff->startsWith("MM"));
+        EXPECT_NEAR(decode(*tiff).dotsPerMeterX() * 0.0254, dpi, 0.5) << "tiff " << scale;
+    }
+    for (double scale : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         EXPECT_FALSE(ImageExporter::encode(image, scale, {})) << scale;
+        EXPECT_FALSE(ImageExporter::encodeTiff(image, scale)) << scale;
+    }
     EXPECT_FALSE(ImageExporter::encode(image, 1, {ImageFormat::jpeg, std::nan("")}));
     EXPECT_FALSE(ImageExporter::encode(QImage(), 1, {}));
+    EXPECT_FALSE(ImageExporter::encodeTiff(QImage(), 1));
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(ClipboardXclip, AnotherProgramReadsPngAndTiffSizedInPoints)
     EXPECT_TRUE(targets.contains("image/tiff")) << targets.join(' ').toStdString();
 
     const QByteArray png = xclipRead("image/png");
-    EXPECT_EQ(png, *encodeForExport(image, 2, ImageFormat::png, 0.9));
+    EXPECT_EQ(png, *ImageExporter::encodePng(image, 2));
     EXPECT_EQ(QImage::fromData(png, "png").size(), QSize(2000, 1000));
     EXPECT_EQ(test::pointSizeOfEncodedImage(png).toSize(), QSize(1000, 500));
 

@@ -46,7 +46,7 @@ TEST(ClipboardWriter, OffersPngThenTiffBothSizedInPoints)
 
 TEST(ClipboardWriter, LeavesOutAFormThatCannotBeMade)
 {
-    const auto failing = [](const QImage&, double, ImageFormat, double) { return std::optional<QByteArray>(); };
+    const auto failing = [](const QImage&, double) { return std::optional<QByteArray>(); };
     RecordingPasteboard pasteboard;
     ClipboardWriter::write(pasteboard, image2000x1000(), 2, failing);
     EXPECT_EQ(types(pasteboard.contents()), QStringList{"image/tiff"});
@@ -55,12 +55,4 @@ TEST(ClipboardWriter, LeavesOutAFormThatCannotBeMade)
     ClipboardWriter::write(pasteboard, QImage(), 2);
     EXPECT_TRUE(pasteboard.contents().isEmpty());
     EXPECT_EQ(pasteboard.writeCount(), 2);
-}
-
-TEST(ClipboardWriter, TiffNeedsAPositiveFiniteScale)
-{
-    for (double scale : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
-        EXPECT_FALSE(ClipboardWriter::tiffData(image2000x1000(), scale)) << scale;
-    EXPECT_EQ(test::pointSizeOfEncodedImage(*ClipboardWriter::tiffData(image2000x1000(), 1)).toSize(),
-              QSize(2000, 1000));
 }
