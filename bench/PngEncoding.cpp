@@ -66,72 +66,72 @@ private:
     std::mt19937 m_random;
 };
 
-void window(QPainter& p, const QRectF& frame, const QString& title, Words& words, const QColor& body)
+void window(QPainter& painter, const QRectF& frame, const QString& title, Words& words, const QColor& body)
 {
     // Soft shadow from a few translucent outlines.
     for (int i = 8; i > 0; --i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 6));
-        p.drawRoundedRect(frame.adjusted(-i * 3, -i * 2, i * 3, i * 4), 24 + i, 24 + i);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.drawRoundedRect(frame.adjusted(-i * 3, -i * 2, i * 3, i * 4), 24 + i, 24 + i);
     }
     QPainterPath outline;
     outline.addRoundedRect(frame, 24, 24);
-    p.fillPath(outline, body);
-    p.save();
-    p.setClipPath(outline);
-    p.fillRect(QRectF(frame.left(), frame.top(), frame.width(), 72), QColor(236, 236, 240));
-    p.fillRect(QRectF(frame.left(), frame.top() + 72, 440, frame.height()), body.darker(108));
+    painter.fillPath(outline, body);
+    painter.save();
+    painter.setClipPath(outline);
+    painter.fillRect(QRectF(frame.left(), frame.top(), frame.width(), 72), QColor(236, 236, 240));
+    painter.fillRect(QRectF(frame.left(), frame.top() + 72, 440, frame.height()), body.darker(108));
     for (int i = 0; i < 3; ++i) {
-        p.setBrush(QColor(i == 0 ? 0xFF5F57 : i == 1 ? 0xFEBC2E : 0x28C840));
-        p.drawEllipse(QPointF(frame.left() + 36 + i * 40, frame.top() + 36), 12, 12);
+        painter.setBrush(QColor(i == 0 ? 0xFF5F57 : i == 1 ? 0xFEBC2E : 0x28C840));
+        painter.drawEllipse(QPointF(frame.left() + 36 + i * 40, frame.top() + 36), 12, 12);
     }
     QFont font("DejaVu Sans");
     font.setPixelSize(26);
-    p.setFont(font);
-    p.setPen(QColor(60, 60, 70));
-    p.drawText(QRectF(frame.left(), frame.top(), frame.width(), 72), Qt::AlignCenter, title);
+    painter.setFont(font);
+    painter.setPen(QColor(60, 60, 70));
+    painter.drawText(QRectF(frame.left(), frame.top(), frame.width(), 72), Qt::AlignCenter, title);
     font.setPixelSize(24);
-    p.setFont(font);
+    painter.setFont(font);
     for (int row = 0; row < int((frame.height() - 100) / 52); ++row) {
-        p.setPen(QColor(80, 80, 90));
-        p.drawText(QPointF(frame.left() + 40, frame.top() + 130 + row * 52), words.line(2));
-        p.setPen(row % 5 == 0 ? QColor(30, 100, 200) : QColor(40, 40, 48));
-        p.drawText(QPointF(frame.left() + 480, frame.top() + 130 + row * 52), words.line(3 + int(words.below(9))));
+        painter.setPen(QColor(80, 80, 90));
+        painter.drawText(QPointF(frame.left() + 40, frame.top() + 130 + row * 52), words.line(2));
+        painter.setPen(row % 5 == 0 ? QColor(30, 100, 200) : QColor(40, 40, 48));
+        painter.drawText(QPointF(frame.left() + 480, frame.top() + 130 + row * 52), words.line(3 + int(words.below(9))));
     }
     for (int i = 0; i < 4; ++i) {
         QRadialGradient icon(QPointF(frame.right() - 120 - i * 110, frame.bottom() - 90), 40);
         icon.setColorAt(0, QColor(120 + i * 30, 180, 255 - i * 40));
         icon.setColorAt(1, QColor(20, 60 + i * 30, 140));
-        p.setBrush(icon);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(frame.right() - 120 - i * 110, frame.bottom() - 90), 40, 40);
+        painter.setBrush(icon);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(frame.right() - 120 - i * 110, frame.bottom() - 90), 40, 40);
     }
-    p.restore();
+    painter.restore();
 }
 
 QImage makeUiScreenshot()
 {
     QImage image(scaled(5120), scaled(2880), QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(image.width() / 5120.0, image.height() / 2880.0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(image.width() / 5120.0, image.height() / 2880.0);
     QLinearGradient wallpaper(0, 0, 5120, 2880);
     wallpaper.setColorAt(0, QColor(38, 70, 140));
     wallpaper.setColorAt(1, QColor(150, 80, 160));
-    p.fillRect(QRectF(0, 0, 5120, 2880), wallpaper);
+    painter.fillRect(QRectF(0, 0, 5120, 2880), wallpaper);
     QRadialGradient blob(QPointF(3600, 900), 1400);
     blob.setColorAt(0, QColor(255, 190, 120, 160));
     blob.setColorAt(1, QColor(255, 190, 120, 0));
-    p.fillRect(QRectF(0, 0, 5120, 2880), blob);
-    p.fillRect(QRectF(0, 0, 5120, 56), QColor(30, 30, 34, 220));
+    painter.fillRect(QRectF(0, 0, 5120, 2880), blob);
+    painter.fillRect(QRectF(0, 0, 5120, 56), QColor(30, 30, 34, 220));
     Words words(42);
-    window(p, QRectF(240, 200, 2600, 1900), "main.cpp", words, QColor(252, 252, 253));
-    window(p, QRectF(2300, 700, 2100, 1500), "Settings", words, QColor(246, 246, 248));
-    window(p, QRectF(900, 1500, 2200, 1200), "Documentation", words, QColor(255, 255, 255));
+    window(painter, QRectF(240, 200, 2600, 1900), "main.cpp", words, QColor(252, 252, 253));
+    window(painter, QRectF(2300, 700, 2100, 1500), "Settings", words, QColor(246, 246, 248));
+    window(painter, QRectF(900, 1500, 2200, 1200), "Documentation", words, QColor(255, 255, 255));
     for (int i = 0; i < 12; ++i) {
-        p.setBrush(QColor::fromHsv(i * 30, 160, 230));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(1800 + i * 130, 2800), 48, 48);
+        painter.setBrush(QColor::fromHsv(i * 30, 160, 230));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(1800 + i * 130, 2800), 48, 48);
     }
     return image;
 }
@@ -139,28 +139,28 @@ QImage makeUiScreenshot()
 QImage makeTextScreen()
 {
     QImage image(scaled(3840), scaled(2160), QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(image.width() / 3840.0, image.height() / 2160.0);
-    p.fillRect(QRectF(0, 0, 3840, 2160), QColor(30, 31, 34));
-    p.fillRect(QRectF(0, 0, 3840, 40), QColor(43, 45, 48));
-    p.fillRect(QRectF(0, 2130, 3840, 30), QColor(60, 63, 65));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(image.width() / 3840.0, image.height() / 2160.0);
+    painter.fillRect(QRectF(0, 0, 3840, 2160), QColor(30, 31, 34));
+    painter.fillRect(QRectF(0, 0, 3840, 40), QColor(43, 45, 48));
+    painter.fillRect(QRectF(0, 2130, 3840, 30), QColor(60, 63, 65));
     QFont font("DejaVu Sans Mono");
     font.setPixelSize(13);
-    p.setFont(font);
+    painter.setFont(font);
     Words words(7);
     const QColor palette[] = {QColor(204, 120, 50), QColor(169, 183, 198), QColor(106, 135, 89),
                               QColor(104, 151, 187), QColor(128, 128, 128)};
     for (int pane = 0; pane < 3; ++pane) {
         const double left = pane * 1280.0;
-        p.fillRect(QRectF(left + 1278, 40, 2, 2090), QColor(50, 50, 50));
+        painter.fillRect(QRectF(left + 1278, 40, 2, 2090), QColor(50, 50, 50));
         for (int row = 0; row < 130; ++row) {
             const double y = 60 + row * 16;
-            p.setPen(QColor(96, 99, 102));
-            p.drawText(QPointF(left + 8, y), QString::number(row + 1));
+            painter.setPen(QColor(96, 99, 102));
+            painter.drawText(QPointF(left + 8, y), QString::number(row + 1));
             const int indent = int(words.below(5)) * 4;
-            p.setPen(palette[words.below(std::size(palette))]);
-            p.drawText(QPointF(left + 56 + indent * 8, y), words.line(2 + int(words.below(12))));
+            painter.setPen(palette[words.below(std::size(palette))]);
+            painter.drawText(QPointF(left + 56 + indent * 8, y), words.line(2 + int(words.below(12))));
         }
     }
     return image;

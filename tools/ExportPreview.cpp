@@ -36,25 +36,25 @@ QImage capture()
 {
     QImage image(int(400 * scale), int(260 * scale), QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(250, 250, 252));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
-    p.fillRect(QRectF(0, 0, 400, 28), QColor(232, 232, 236));
-    p.fillRect(QRectF(0, 28, 110, 232), QColor(240, 240, 244));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    painter.fillRect(QRectF(0, 0, 400, 28), QColor(232, 232, 236));
+    painter.fillRect(QRectF(0, 28, 110, 232), QColor(240, 240, 244));
     const QColor lights[] = {QColor(0xFF5F57), QColor(0xFEBC2E), QColor(0x28C840)};
     for (int i = 0; i < 3; ++i) {
-        p.setBrush(lights[i]);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(14 + i * 18, 14), 5, 5);
+        painter.setBrush(lights[i]);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(14 + i * 18, 14), 5, 5);
     }
     QFont font("DejaVu Sans");
     font.setPixelSize(11);
-    p.setFont(font);
+    painter.setFont(font);
     for (int row = 0; row < 12; ++row) {
-        p.setPen(QColor(70, 70, 80));
-        p.drawText(QPointF(12, 50 + row * 17), QStringLiteral("Item %1").arg(row + 1));
-        p.setPen(row % 4 == 0 ? QColor(30, 100, 200) : QColor(30, 30, 36));
-        p.drawText(QPointF(124, 50 + row * 17), QStringLiteral("secret: account 4711-%1 balance %2.00")
+        painter.setPen(QColor(70, 70, 80));
+        painter.drawText(QPointF(12, 50 + row * 17), QStringLiteral("Item %1").arg(row + 1));
+        painter.setPen(row % 4 == 0 ? QColor(30, 100, 200) : QColor(30, 30, 36));
+        painter.drawText(QPointF(124, 50 + row * 17), QStringLiteral("secret: account 4711-%1 balance %2.00")
                                                     .arg(1000 + row * 37)
                                                     .arg(row * 113));
     }
@@ -113,11 +113,11 @@ int main(int argc, char** argv)
     outline.addRoundedRect(QRectF(0, 0, composed->width(), composed->height()), 24, 24);
     QImage window(composed->size(), QImage::Format_ARGB32_Premultiplied);
     window.fill(Qt::transparent);
-    QPainter clip(&window);
-    clip.setRenderHint(QPainter::Antialiasing);
-    clip.setClipPath(outline);
-    clip.drawImage(0, 0, *composed);
-    clip.end();
+    QPainter clipPainter(&window);
+    clipPainter.setRenderHint(QPainter::Antialiasing);
+    clipPainter.setClipPath(outline);
+    clipPainter.drawImage(0, 0, *composed);
+    clipPainter.end();
     ok = write(folder, "export-window.jpg", ImageExporter::encode(window, scale, {ImageFormat::jpeg, defaultJpegQuality})) && ok;
     return ok ? 0 : 1;
 }

@@ -4,16 +4,22 @@
 
 namespace kelvra {
 
-QString rawValue(MosaicMode mode)
+namespace {
+
+CaseTexts texts(MosaicMode mode)
 {
     switch (mode) {
     case MosaicMode::pixelate:
-        return QStringLiteral("pixelate");
+        return {"pixelate"};
     case MosaicMode::blur:
-        return QStringLiteral("blur");
+        return {"blur"};
     }
     return {};
 }
+
+} // namespace
+
+QString rawValue(MosaicMode mode) { return QString::fromLatin1(texts(mode).rawValue); }
 
 std::optional<MosaicMode> mosaicModeFromRawValue(QStringView raw)
 {

@@ -6,12 +6,7 @@ namespace kelvra {
 
 namespace {
 
-struct FormatNames {
-    const char* raw;
-    const char* title;
-};
-
-FormatNames names(ColorFormat format)
+CaseTexts texts(ColorFormat format)
 {
     switch (format) {
     case ColorFormat::hex:
@@ -29,14 +24,14 @@ FormatNames names(ColorFormat format)
     case ColorFormat::appKit:
         return {"appKit", "NSColor"};
     }
-    return {"hex", "HEX"};
+    return {};
 }
 
 } // namespace
 
-QString rawValue(ColorFormat format) { return QString::fromLatin1(names(format).raw); }
+QString rawValue(ColorFormat format) { return QString::fromLatin1(texts(format).rawValue); }
 
-QString title(ColorFormat format) { return QString::fromLatin1(names(format).title); }
+QString title(ColorFormat format) { return QString::fromLatin1(texts(format).title); }
 
 bool isOptional(ColorFormat format) { return format > ColorFormat::hsl; }
 

@@ -4,18 +4,24 @@
 
 namespace kelvra {
 
-QString rawValue(MeasureAxis axis)
+namespace {
+
+CaseTexts texts(MeasureAxis axis)
 {
     switch (axis) {
     case MeasureAxis::both:
-        return QStringLiteral("both");
+        return {"both"};
     case MeasureAxis::horizontal:
-        return QStringLiteral("horizontal");
+        return {"horizontal"};
     case MeasureAxis::vertical:
-        return QStringLiteral("vertical");
+        return {"vertical"};
     }
     return {};
 }
+
+} // namespace
+
+QString rawValue(MeasureAxis axis) { return QString::fromLatin1(texts(axis).rawValue); }
 
 std::optional<MeasureAxis> measureAxisFromRawValue(QStringView raw)
 {

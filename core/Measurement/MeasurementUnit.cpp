@@ -4,27 +4,24 @@
 
 namespace kelvra {
 
-QString rawValue(MeasurementUnit unit)
+namespace {
+
+CaseTexts texts(MeasurementUnit unit)
 {
     switch (unit) {
     case MeasurementUnit::points:
-        return QStringLiteral("points");
+        return {"points", "pt"};
     case MeasurementUnit::pixels:
-        return QStringLiteral("pixels");
+        return {"pixels", "px"};
     }
     return {};
 }
 
-QString title(MeasurementUnit unit)
-{
-    switch (unit) {
-    case MeasurementUnit::points:
-        return QStringLiteral("pt");
-    case MeasurementUnit::pixels:
-        return QStringLiteral("px");
-    }
-    return {};
-}
+} // namespace
+
+QString rawValue(MeasurementUnit unit) { return QString::fromLatin1(texts(unit).rawValue); }
+
+QString title(MeasurementUnit unit) { return QString::fromLatin1(texts(unit).title); }
 
 std::optional<MeasurementUnit> measurementUnitFromRawValue(QStringView raw)
 {

@@ -29,10 +29,10 @@ QPen roundPen(const QColor& color, double width)
 
 // Fills a path in one colour; see DeviceLayer for why translucent fills take
 // a layer.
-void fill(QPainter& ctx, const QPainterPath& path, const QColor& color)
+void fill(QPainter& painter, const QPainterPath& path, const QColor& color)
 {
-    DeviceLayer::paintShape(ctx, Rect::fromQRectF(path.controlPointRect()), color,
-                            [&](QPainter& p) { p.fillPath(path, color); });
+    DeviceLayer::paintShape(painter, Rect::fromQRectF(path.controlPointRect()), color,
+                            [&](QPainter& layerPainter) { layerPainter.fillPath(path, color); });
 }
 
 // Strokes a path. A stroke that has no length at all (a click without a
@@ -42,7 +42,7 @@ void fill(QPainter& ctx, const QPainterPath& path, const QColor& color)
 // A translucent stroke goes through a layer (see DeviceLayer): its
 // self-overlaps are put down once either way, but Qt blends a translucent
 // stroke onto the picture many times slower.
-void stroke(QPainter& ctx, const QPainterPath& path, const QPen& pen)
+void stroke(QPainter& painter, const QPainterPath& path, const QPen& pen)
 {
     const QRectF extent = path.controlPointRect();
     if (path.elementCount() > 0 && extent.width() <= 0 && extent.height() <= 0 && pen.capStyle() != Qt::FlatCap) {
@@ -53,12 +53,12 @@ void stroke(QPainter& ctx, const QPainterPath& path, const QPen& pen)
             dot.addEllipse(cap);
         else
             dot.addRect(cap);
-        fill(ctx, dot, pen.color());
+        fill(painter, dot, pen.color());
         return;
     }
     const double margin = pen.widthF() + 1;
     const Rect bounds = Rect::fromQRectF(extent.adjusted(-margin, -margin, margin, margin));
-    DeviceLayer::paintShape(ctx, bounds, pen.color(), [&](QPainter& p) { p.strokePath(path, pen); });
+    DeviceLayer::paintShape(painter, bounds, pen.color(), [&](QPainter& layerPainter) { layerPainter.strokePath(path, pen); });
 }
 
 // A corner radius is kept at most half the shorter side, so a rectangle
@@ -68,36 +68,36 @@ double clampedCornerRadius(const Rect& rect, double radius)
     return std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
 }
 
-void drawRect(QPainter& ctx, const RectShape& shape)
+void drawRect(QPainter& painter, const RectShape& shape)
 {
     const Rect rect = shape.rect.standardized();
     const double radius = clampedCornerRadius(rect, shape.cornerRadius);
     QPainterPath path;
     path.addRoundedRect(rect.toQRectF(), radius, radius);
     if (shape.style.fillColor)
-        fill(ctx, path, cgColor(*shape.style.fillColor));
-    stroke(ctx, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+        fill(painter, path, cgColor(*shape.style.fillColor));
+    stroke(painter, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
 }
 
-void drawEllipse(QPainter& ctx, const RectShape& shape)
+void drawEllipse(QPainter& painter, const RectShape& shape)
 {
     QPainterPath path;
     path.addEllipse(shape.rect.standardized().toQRectF());
     if (shape.style.fillColor)
-        fill(ctx, path, cgColor(*shape.style.fillColor));
-    stroke(ctx, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+        fill(painter, path, cgColor(*shape.style.fillColor));
+    stroke(painter, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
 }
 
-void drawLine(QPainter& ctx, const LineShape& shape)
+void drawLine(QPainter& painter, const LineShape& shape)
 {
     QPainterPath path(qPoint(shape.start));
     path.lineTo(qPoint(shape.end));
-    stroke(ctx, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+    stroke(painter, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
 }
 
 // A shaft that stops inside a filled triangular head, so the round cap of a
 // wide shaft never pokes out of the tip.
-void drawArrow(QPainter& ctx, const LineShape& shape)
+void drawArrow(QPainter& painter, const LineShape& shape)
 {
     const Vector span = shape.end - shape.start;
     const double length = kelvra::length(span);
@@ -112,50 +112,50 @@ void drawArrow(QPainter& ctx, const LineShape& shape)
 
     QPainterPath shaft(qPoint(shape.start));
     shaft.lineTo(qPoint(base + u * (0.3 * headLength)));
-    stroke(ctx, shaft, roundPen(color, w));
+    stroke(painter, shaft, roundPen(color, w));
 
     QPainterPath head(qPoint(shape.end));
     head.lineTo(base.x - u.dy * halfWidth, base.y + u.dx * halfWidth);
     head.lineTo(base.x + u.dy * halfWidth, base.y - u.dx * halfWidth);
     head.closeSubpath();
     head.setFillRule(Qt::WindingFill);
-    fill(ctx, head, color);
+    fill(painter, head, color);
 }
 
-void drawPen(QPainter& ctx, const PathShape& shape)
+void drawPen(QPainter& painter, const PathShape& shape)
 {
-    stroke(ctx, AnnotationRenderer::smoothPath(shape.points),
+    stroke(painter, AnnotationRenderer::smoothPath(shape.points),
            roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
 }
 
 // Multiplied into the picture, so dark text under it stays dark; four times
 // the pen's width at half alpha whatever its colour's own alpha.
-void drawHighlighter(QPainter& ctx, const PathShape& shape)
+void drawHighlighter(QPainter& painter, const PathShape& shape)
 {
-    ctx.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     const QPen pen(cgColor(shape.style.strokeColor, 0.5), 4 * shape.style.strokeWidth, Qt::SolidLine, Qt::SquareCap,
                    Qt::RoundJoin);
-    stroke(ctx, AnnotationRenderer::smoothPath(shape.points), pen);
+    stroke(painter, AnnotationRenderer::smoothPath(shape.points), pen);
 }
 
-void drawText(QPainter& ctx, const TextShape& shape)
+void drawText(QPainter& painter, const TextShape& shape)
 {
     const std::optional<RGBA8> outline = shape.style.fillColor;
-    TextLayout::draw(shape.text, shape.origin, shape.style.fontSize, cgColor(shape.style.strokeColor), ctx,
+    TextLayout::draw(shape.text, shape.origin, shape.style.fontSize, cgColor(shape.style.strokeColor), painter,
                      outline ? std::optional<QColor>(cgColor(*outline)) : std::nullopt);
 }
 
-void drawCounter(QPainter& ctx, const CounterShape& shape)
+void drawCounter(QPainter& painter, const CounterShape& shape)
 {
     const double radius = shape.radius();
     const Rect disc = shape.rect();
     QPainterPath circle;
     circle.addEllipse(disc.toQRectF());
-    fill(ctx, circle, cgColor(shape.style.strokeColor));
+    fill(painter, circle, cgColor(shape.style.strokeColor));
     QPainterPath ring;
     ring.addEllipse(disc.insetBy(1, 1).toQRectF());
-    ctx.strokePath(ring, QPen(Qt::white, 2));
-    TextLayout::drawCentered(QString::number(shape.number), disc, radius * 1.1, Qt::white, ctx);
+    painter.strokePath(ring, QPen(Qt::white, 2));
+    TextLayout::drawCentered(QString::number(shape.number), disc, radius * 1.1, Qt::white, painter);
 }
 
 bool isUsable(const MosaicPicture& picture)
@@ -163,12 +163,12 @@ bool isUsable(const MosaicPicture& picture)
     return !picture.image.isNull() && picture.rect.isFinite() && !picture.rect.isEmpty();
 }
 
-void drawMosaic(QPainter& ctx, const MosaicShape& shape, const MosaicProvider& provider)
+void drawMosaic(QPainter& painter, const MosaicShape& shape, const MosaicProvider& provider)
 {
     const Rect rect = shape.rect.standardized();
     const std::optional<MosaicPicture> picture = provider ? provider(shape) : std::nullopt;
     if (!picture || !isUsable(*picture)) {
-        ctx.fillRect(rect.toQRectF(), QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.6f));
+        painter.fillRect(rect.toQRectF(), QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.6f));
         return;
     }
     // The picture covers only the part of the mosaic inside the image: it
@@ -177,12 +177,12 @@ void drawMosaic(QPainter& ctx, const MosaicShape& shape, const MosaicProvider& p
     // only when the picture reaches out or is scaled.
     const QRectF target = picture->rect.toQRectF();
     if (!rect.contains(picture->rect))
-        ctx.setClipRect(rect.toQRectF(), Qt::IntersectClip);
-    const QRectF onDevice = ctx.combinedTransform().mapRect(target);
+        painter.setClipRect(rect.toQRectF(), Qt::IntersectClip);
+    const QRectF onDevice = painter.combinedTransform().mapRect(target);
     const bool scaled = std::abs(onDevice.width() - picture->image.width()) > 0.01 ||
                         std::abs(onDevice.height() - picture->image.height()) > 0.01;
-    ctx.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
-    ctx.drawImage(target, picture->image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    painter.drawImage(target, picture->image);
 }
 
 // The selection frame over its shadow. A frame can be as large as the
@@ -190,7 +190,7 @@ void drawMosaic(QPainter& ctx, const MosaicShape& shape, const MosaicProvider& p
 // cast side by side, each from its own share of the stroke: top and bottom
 // with the corners, left and right between them. Shares that meet only at
 // the corners add up to the shadow of the whole but for a trace there.
-void drawFrame(QPainter& ctx, const Rect& box, double point, const QColor& color, const SoftShadow& shadow)
+void drawFrame(QPainter& painter, const Rect& box, double point, const QColor& color, const SoftShadow& shadow)
 {
     QPainterPath frame;
     frame.addRect(box.toQRectF());
@@ -207,66 +207,66 @@ void drawFrame(QPainter& ctx, const Rect& box, double point, const QColor& color
     for (const Rect& share : shares) {
         if (share.width() <= 0 || share.height() <= 0)
             continue;
-        shadow.cast(ctx, share, [&](QPainter& p) {
-            p.setClipRect(share.toQRectF(), Qt::IntersectClip);
-            p.strokePath(frame, pen);
+        shadow.cast(painter, share, [&](QPainter& shadowPainter) {
+            shadowPainter.setClipRect(share.toQRectF(), Qt::IntersectClip);
+            shadowPainter.strokePath(frame, pen);
         });
     }
-    ctx.strokePath(frame, pen);
+    painter.strokePath(frame, pen);
 }
 
 } // namespace
 
-void AnnotationRenderer::draw(const AnnotationDocument& document, QPainter& ctx, const MosaicProvider& mosaic) const
+void AnnotationRenderer::draw(const AnnotationDocument& document, QPainter& painter, const MosaicProvider& mosaic) const
 {
     for (const Annotation& annotation : document.annotations)
-        draw(annotation, ctx, mosaic);
+        draw(annotation, painter, mosaic);
 }
 
-void AnnotationRenderer::draw(const Annotation& annotation, QPainter& ctx, const MosaicProvider& mosaic) const
+void AnnotationRenderer::draw(const Annotation& annotation, QPainter& painter, const MosaicProvider& mosaic) const
 {
-    ctx.save();
-    ctx.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     if (const std::optional<AnnotationStyle> style = annotation.style())
-        ctx.setOpacity(style->opacity);
+        painter.setOpacity(style->opacity);
     switch (annotation.kind()) {
     case Annotation::Kind::rect:
-        drawRect(ctx, *annotation.rectShape());
+        drawRect(painter, *annotation.rectShape());
         break;
     case Annotation::Kind::ellipse:
-        drawEllipse(ctx, *annotation.rectShape());
+        drawEllipse(painter, *annotation.rectShape());
         break;
     case Annotation::Kind::line:
-        drawLine(ctx, *annotation.lineShape());
+        drawLine(painter, *annotation.lineShape());
         break;
     case Annotation::Kind::arrow:
-        drawArrow(ctx, *annotation.lineShape());
+        drawArrow(painter, *annotation.lineShape());
         break;
     case Annotation::Kind::pen:
-        drawPen(ctx, *annotation.pathShape());
+        drawPen(painter, *annotation.pathShape());
         break;
     case Annotation::Kind::highlighter:
-        drawHighlighter(ctx, *annotation.pathShape());
+        drawHighlighter(painter, *annotation.pathShape());
         break;
     case Annotation::Kind::text:
-        drawText(ctx, *annotation.textShape());
+        drawText(painter, *annotation.textShape());
         break;
     case Annotation::Kind::counter:
-        drawCounter(ctx, *annotation.counterShape());
+        drawCounter(painter, *annotation.counterShape());
         break;
     case Annotation::Kind::mosaic:
-        drawMosaic(ctx, *annotation.mosaicShape(), mosaic);
+        drawMosaic(painter, *annotation.mosaicShape(), mosaic);
         break;
     case Annotation::Kind::measure:
         if (measurement)
-            measurement->draw(*annotation.measurement(), ctx, measurementBounds, false);
+            measurement->draw(*annotation.measurement(), painter, measurementBounds, false);
         break;
     }
-    ctx.restore();
+    painter.restore();
 }
 
 void AnnotationRenderer::drawSelectionChrome(const std::optional<Rect>& box, const std::vector<Point>& handles,
-                                             double point, const QColor& color, QPainter& ctx)
+                                             double point, const QColor& color, QPainter& painter)
 {
     const double radius = handleDiameter * point / 2;
     const auto handleCircle = [radius](Point centre) {
@@ -276,28 +276,28 @@ void AnnotationRenderer::drawSelectionChrome(const std::optional<Rect>& box, con
     };
     const SoftShadow shadow{{0, 0}, 3 * point, QColor::fromRgbF(0, 0, 0, 0.6f)};
 
-    ctx.save();
-    ctx.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     // Each part casts its own shadow, as drawn one after another: a handle's
     // shadow falls on the frame under it.
     if (box)
-        drawFrame(ctx, *box, point, color, shadow);
+        drawFrame(painter, *box, point, color, shadow);
     for (const Point& handle : handles) {
         const Rect extent(handle.x - radius, handle.y - radius, 2 * radius, 2 * radius);
-        shadow.paint(ctx, extent, [&](QPainter& p) { p.fillPath(handleCircle(handle), Qt::white); });
+        shadow.paint(painter, extent, [&](QPainter& layerPainter) { layerPainter.fillPath(handleCircle(handle), Qt::white); });
     }
     for (const Point& handle : handles)
-        ctx.strokePath(handleCircle(handle), QPen(QColor::fromRgbF(0, 0, 0, 0.25f), 0.5 * point));
-    ctx.restore();
+        painter.strokePath(handleCircle(handle), QPen(QColor::fromRgbF(0, 0, 0, 0.25f), 0.5 * point));
+    painter.restore();
 }
 
-void AnnotationRenderer::drawSelection(const Annotation& annotation, QPainter& ctx, double handleSize,
+void AnnotationRenderer::drawSelection(const Annotation& annotation, QPainter& painter, double handleSize,
                                        const QColor& accent)
 {
     std::vector<Point> positions;
     for (const Handle& handle : annotation.handles())
         positions.push_back(handle.position);
-    drawSelectionChrome(annotation.selectionFrame(), positions, handleSize * 0.125, accent, ctx);
+    drawSelectionChrome(annotation.selectionFrame(), positions, handleSize * 0.125, accent, painter);
 }
 
 QPainterPath AnnotationRenderer::smoothPath(const QList<Point>& points)

@@ -34,19 +34,19 @@ struct AnnotationRenderer {
     Rect measurementBounds;
 
     // Every annotation in drawing order, the first at the bottom.
-    void draw(const AnnotationDocument& document, QPainter& ctx, const MosaicProvider& mosaic = {}) const;
+    void draw(const AnnotationDocument& document, QPainter& painter, const MosaicProvider& mosaic = {}) const;
     // One annotation. Mosaics are drawn from the provider's picture, or as a
     // translucent grey block when there is none.
-    void draw(const Annotation& annotation, QPainter& ctx, const MosaicProvider& mosaic = {}) const;
+    void draw(const Annotation& annotation, QPainter& painter, const MosaicProvider& mosaic = {}) const;
 
     // A selection frame (when `box` is given) and round white handles, with a
     // soft shadow. `point` is one screen point in image points (1 / zoom), so
     // the chrome keeps its size on screen at every zoom.
     static void drawSelectionChrome(const std::optional<Rect>& box, const std::vector<Point>& handles, double point,
-                                    const QColor& color, QPainter& ctx);
+                                    const QColor& color, QPainter& painter);
     // The chrome of one annotation: its selection frame and handles, with
     // `point` = handleSize / 8.
-    static void drawSelection(const Annotation& annotation, QPainter& ctx, double handleSize, const QColor& accent);
+    static void drawSelection(const Annotation& annotation, QPainter& painter, double handleSize, const QColor& accent);
 
     // The smoothed path of a pen or highlighter stroke: quadratic curves
     // through the midpoints of the points, with the points as controls.

@@ -1,5 +1,7 @@
 #include "core/Rendering/BackdropFill.h"
 
+#include "core/Settings/RawValue.h"
+
 namespace kelvra {
 
 namespace {
@@ -9,36 +11,32 @@ constexpr RGBA8 hex(std::uint32_t rgb)
     return RGBA8{std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255};
 }
 
-} // namespace
-
-QString rawValue(BackdropFill fill)
+CaseTexts texts(BackdropFill fill)
 {
     switch (fill) {
     case BackdropFill::dusk:
-        return QStringLiteral("dusk");
+        return {"dusk", "Dusk"};
     case BackdropFill::ocean:
-        return QStringLiteral("ocean");
+        return {"ocean", "Ocean"};
     case BackdropFill::mint:
-        return QStringLiteral("mint");
+        return {"mint", "Mint"};
     case BackdropFill::sunset:
-        return QStringLiteral("sunset");
+        return {"sunset", "Sunset"};
     case BackdropFill::graphite:
-        return QStringLiteral("graphite");
+        return {"graphite", "Graphite"};
     case BackdropFill::paper:
-        return QStringLiteral("paper");
+        return {"paper", "Paper"};
     case BackdropFill::ink:
-        return QStringLiteral("ink");
+        return {"ink", "Ink"};
     }
     return {};
 }
 
-QString title(BackdropFill fill)
-{
-    QString text = rawValue(fill);
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
-    return text;
-}
+} // namespace
+
+QString rawValue(BackdropFill fill) { return QString::fromLatin1(texts(fill).rawValue); }
+
+QString title(BackdropFill fill) { return QString::fromLatin1(texts(fill).title); }
 
 std::vector<RGBA8> colors(BackdropFill fill)
 {
@@ -63,10 +61,7 @@ std::vector<RGBA8> colors(BackdropFill fill)
 
 std::optional<BackdropFill> backdropFillFromRawValue(QStringView raw)
 {
-    for (BackdropFill fill : allBackdropFills)
-        if (raw == rawValue(fill))
-            return fill;
-    return std::nullopt;
+    return caseWithRawValue<BackdropFill>(allBackdropFills, raw);
 }
 
 } // namespace kelvra

@@ -22,7 +22,7 @@ inline constexpr std::array<BackdropFill, 7> allBackdropFills{BackdropFill::dusk
                                                                BackdropFill::ink};
 
 QString rawValue(BackdropFill fill);
-// The raw value with its first letter upper-cased ("Dusk").
+// The name shown in the editor ("Dusk").
 QString title(BackdropFill fill);
 // Two colours (start, end) for a gradient, one for a solid fill; all opaque.
 std::vector<RGBA8> colors(BackdropFill fill);

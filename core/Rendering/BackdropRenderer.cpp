@@ -30,20 +30,20 @@ std::optional<int> canvasSide(int imageSide, std::int64_t padding)
 
 } // namespace
 
-void BackdropRenderer::draw(BackdropFill fill, const Rect& rect, QPainter& ctx)
+void BackdropRenderer::draw(BackdropFill fill, const Rect& rect, QPainter& painter)
 {
     const std::vector<RGBA8> stops = colors(fill);
     if (stops.empty())
         return;
     if (stops.size() == 1) {
-        ctx.fillRect(rect.toQRectF(), color(stops.front()));
+        painter.fillRect(rect.toQRectF(), color(stops.front()));
         return;
     }
     QLinearGradient gradient(QPointF(rect.minX(), rect.minY()), QPointF(rect.maxX(), rect.maxY()));
     for (std::size_t i = 0; i < stops.size(); ++i)
         gradient.setColorAt(double(i) / double(stops.size() - 1), color(stops[i]));
     // Not extended beyond its ends: the fill covers exactly the rectangle.
-    ctx.fillRect(rect.toQRectF(), gradient);
+    painter.fillRect(rect.toQRectF(), gradient);
 }
 
 std::optional<QImage> BackdropRenderer::render(const QImage& image, double scale, const BackdropStyle& style,
@@ -67,9 +67,9 @@ std::optional<QImage> BackdropRenderer::render(const QImage& image, double scale
         return std::nullopt;
     canvas.setColorSpace(QColorSpace(QColorSpace::SRgb));
 
-    QPainter ctx(&canvas);
-    ctx.setRenderHint(QPainter::Antialiasing);
-    draw(style.fill, Rect(0, 0, *width, *height), ctx);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(style.fill, Rect(0, 0, *width, *height), painter);
 
     const Rect imageRect{double(padding), double(padding), double(image.width()), double(image.height())};
     const double halfShorterSide = std::min(image.width(), image.height()) / 2.0;
@@ -80,22 +80,22 @@ std::optional<QImage> BackdropRenderer::render(const QImage& image, double scale
         outline.addRoundedRect(imageRect.toQRectF(), radius, radius);
     // The image as it lands: clipped to its rounded outline, one canvas pixel
     // per image pixel.
-    const auto drawImage = [&](QPainter& painter) {
-        painter.save();
+    const auto drawImage = [&](QPainter& imagePainter) {
+        imagePainter.save();
         if (radius > 0)
-            painter.setClipPath(outline, Qt::IntersectClip);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(QPointF(imageRect.minX(), imageRect.minY()), image);
-        painter.restore();
+            imagePainter.setClipPath(outline, Qt::IntersectClip);
+        imagePainter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        imagePainter.drawImage(QPointF(imageRect.minX(), imageRect.minY()), image);
+        imagePainter.restore();
     };
     if (style.shadow) {
         // The clipped image casts its shadow as a whole, 12 points below.
         const SoftShadow shadow{Vector{0, BackdropStyle::shadowOffset * scale}, BackdropStyle::shadowBlur * scale,
                                 QColor::fromRgbF(0, 0, 0, float(BackdropStyle::shadowOpacity))};
-        shadow.cast(ctx, imageRect, drawImage);
+        shadow.cast(painter, imageRect, drawImage);
     }
-    drawImage(ctx);
-    ctx.end();
+    drawImage(painter);
+    painter.end();
     return canvas;
 }
 

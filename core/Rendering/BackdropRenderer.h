@@ -25,7 +25,7 @@ struct BackdropRenderer {
 
     // Fills a rectangle with a preset: a gradient runs from the top-left
     // corner (first colour) to the bottom-right corner (second colour).
-    static void draw(BackdropFill fill, const Rect& rect, QPainter& ctx);
+    static void draw(BackdropFill fill, const Rect& rect, QPainter& painter);
 };
 
 } // namespace kelvra

@@ -56,12 +56,12 @@ QImage alphaOf(const QImage& layer)
 
 } // namespace
 
-std::optional<CoverageMask> CoverageMask::of(const QPainter& ctx, const Rect& extent, int pad, QPoint reach,
+std::optional<CoverageMask> CoverageMask::of(const QPainter& painter, const Rect& extent, int pad, QPoint reach,
                                              const std::function<void(QPainter&)>& content)
 {
     // Qt paints into 32-bit pixels many times faster than into 8-bit alpha,
     // so the content goes there and only its alpha is kept.
-    const std::optional<DeviceLayer> layer = DeviceLayer::of(ctx, extent, pad, reach, content);
+    const std::optional<DeviceLayer> layer = DeviceLayer::of(painter, extent, pad, reach, content);
     if (!layer)
         return std::nullopt;
     CoverageMask mask{alphaOf(layer->pixels), layer->origin};
@@ -70,7 +70,7 @@ std::optional<CoverageMask> CoverageMask::of(const QPainter& ctx, const Rect& ex
     return mask;
 }
 
-void CoverageMask::fill(QPainter& ctx, const QColor& color, QPointF offset) const
+void CoverageMask::fill(QPainter& painter, const QColor& color, QPointF offset) const
 {
     // Only read: constBits leaves a shared image shared.
     const AlphaPlane mask{const_cast<std::uint8_t*>(alpha.constBits()), std::size_t(alpha.bytesPerLine()),
@@ -81,7 +81,7 @@ void CoverageMask::fill(QPainter& ctx, const QColor& color, QPointF offset) cons
     const std::array<QRgb, 256> table = tints(color);
     // Empty blocks are neither tinted nor blended: a large frame's shadow
     // has nothing inside it.
-    DeviceLayer::blit(ctx, tinted, origin + offset.toPoint(), [&](const QRect& block) {
+    DeviceLayer::blit(painter, tinted, origin + offset.toPoint(), [&](const QRect& block) {
         if (mask.isZero(block.left(), block.top(), block.width(), block.height()))
             return true;
         tint(mask, block, table, tinted);

@@ -29,12 +29,12 @@ struct CoverageMask {
     // pixels on every side. Only what can reach the device, after a later
     // move by up to `reach` pixels, is kept. Nothing when that is empty.
     // Colours do not matter: only coverage is kept.
-    static std::optional<CoverageMask> of(const QPainter& ctx, const Rect& extent, int pad, QPoint reach,
+    static std::optional<CoverageMask> of(const QPainter& painter, const Rect& extent, int pad, QPoint reach,
                                           const std::function<void(QPainter&)>& content);
 
     // Fills `color` through the mask, moved by `offset` device pixels. The
     // painter's opacity, composition mode and clip apply as to any drawing.
-    void fill(QPainter& ctx, const QColor& color, QPointF offset = {}) const;
+    void fill(QPainter& painter, const QColor& color, QPointF offset = {}) const;
 };
 
 } // namespace kelvra

@@ -17,7 +17,7 @@ namespace {
 // Device pixels from the painter's current units. Qt's combined transform
 // already holds the device's pixel ratio (a widget on a scale-2 screen, an
 // image with a ratio of 2): it must not be applied twice.
-QTransform deviceTransform(const QPainter& ctx) { return ctx.combinedTransform(); }
+QTransform deviceTransform(const QPainter& painter) { return painter.combinedTransform(); }
 
 // Whether a block of a premultiplied image is wholly transparent: its
 // bytes, four to a pixel, are all 0.
@@ -31,17 +31,17 @@ bool isClear(const QImage& image, const QRect& block)
 
 } // namespace
 
-std::optional<DeviceLayer> DeviceLayer::of(const QPainter& ctx, const Rect& extent, int pad, QPoint reach,
+std::optional<DeviceLayer> DeviceLayer::of(const QPainter& painter, const Rect& extent, int pad, QPoint reach,
                                            const std::function<void(QPainter&)>& content)
 {
     if (!content || !extent.isFinite() || extent.isNull())
         return std::nullopt;
-    const QTransform toDevice = deviceTransform(ctx);
-    const double ratio = ctx.device()->devicePixelRatio();
+    const QTransform toDevice = deviceTransform(painter);
+    const double ratio = painter.device()->devicePixelRatio();
     const int reachX = pad + std::abs(reach.x());
     const int reachY = pad + std::abs(reach.y());
-    const QRect device = QRect(0, 0, int(std::ceil(ctx.device()->width() * ratio)),
-                               int(std::ceil(ctx.device()->height() * ratio)))
+    const QRect device = QRect(0, 0, int(std::ceil(painter.device()->width() * ratio)),
+                               int(std::ceil(painter.device()->height() * ratio)))
                              .adjusted(-reachX, -reachY, reachX, reachY);
     // One pixel more on every side for the antialiased rim.
     const QRect area = toDevice.mapRect(extent.standardized().toQRectF()).toAlignedRect().adjusted(-1, -1, 1, 1) &
@@ -55,51 +55,51 @@ std::optional<DeviceLayer> DeviceLayer::of(const QPainter& ctx, const Rect& exte
         return std::nullopt;
     layer.fill(Qt::transparent);
     {
-        QPainter painter(&layer);
-        painter.setRenderHints(ctx.renderHints());
-        painter.setWorldTransform(toDevice * QTransform::fromTranslate(-origin.x(), -origin.y()));
-        content(painter);
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHints(painter.renderHints());
+        layerPainter.setWorldTransform(toDevice * QTransform::fromTranslate(-origin.x(), -origin.y()));
+        content(layerPainter);
     }
     return DeviceLayer{layer, origin};
 }
 
-void DeviceLayer::paintShape(QPainter& ctx, const Rect& extent, const QColor& color,
+void DeviceLayer::paintShape(QPainter& painter, const Rect& extent, const QColor& color,
                              const std::function<void(QPainter&)>& content)
 {
     if (!content)
         return;
-    if (color.alpha() == 255 && ctx.opacity() >= 1) {
-        content(ctx);
+    if (color.alpha() == 255 && painter.opacity() >= 1) {
+        content(painter);
         return;
     }
     // Painted over the layer's transparency in Source mode, the drawing
     // lands there premultiplied, exactly as it would over the picture, and
     // Qt blends opaque and Source spans on this thread.
-    const std::optional<DeviceLayer> layer = of(ctx, extent, 0, QPoint(), [&](QPainter& painter) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        content(painter);
+    const std::optional<DeviceLayer> layer = of(painter, extent, 0, QPoint(), [&](QPainter& layerPainter) {
+        layerPainter.setCompositionMode(QPainter::CompositionMode_Source);
+        content(layerPainter);
     });
     if (layer)
-        layer->draw(ctx);
+        layer->draw(painter);
 }
 
-void DeviceLayer::draw(QPainter& ctx) const
+void DeviceLayer::draw(QPainter& painter) const
 {
     QImage image = pixels;
-    blit(ctx, image, origin, [&](const QRect& block) { return isClear(image, block); });
+    blit(painter, image, origin, [&](const QRect& block) { return isClear(image, block); });
 }
 
-void DeviceLayer::blit(QPainter& ctx, QImage& image, QPoint at, const std::function<bool(const QRect&)>& isEmpty)
+void DeviceLayer::blit(QPainter& painter, QImage& image, QPoint at, const std::function<bool(const QRect&)>& isEmpty)
 {
     // Drawn one image pixel to one device pixel.
-    const double ratio = ctx.device()->devicePixelRatio();
+    const double ratio = painter.device()->devicePixelRatio();
     image.setDevicePixelRatio(ratio);
     const auto put = [&](const QRect& run) {
         if (!run.isEmpty())
-            ctx.drawImage(QPointF(at + run.topLeft()) / ratio, image, QRectF(run));
+            painter.drawImage(QPointF(at + run.topLeft()) / ratio, image, QRectF(run));
     };
-    ctx.save();
-    ctx.resetTransform();
+    painter.save();
+    painter.resetTransform();
     // Band by band; within a band, neighbouring blocks that are not empty
     // are blended as one run.
     for (int y = 0; y < image.height(); y += bandHeight) {
@@ -116,7 +116,7 @@ void DeviceLayer::blit(QPainter& ctx, QImage& image, QPoint at, const std::funct
         }
         put(run);
     }
-    ctx.restore();
+    painter.restore();
 }
 
 } // namespace kelvra

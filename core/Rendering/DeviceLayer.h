@@ -31,19 +31,19 @@ struct DeviceLayer {
     // by `pad` pixels on every side. Only what can reach the device, after
     // a later move by up to `reach` pixels, is kept. Nothing when that is
     // empty.
-    static std::optional<DeviceLayer> of(const QPainter& ctx, const Rect& extent, int pad, QPoint reach,
+    static std::optional<DeviceLayer> of(const QPainter& painter, const Rect& extent, int pad, QPoint reach,
                                          const std::function<void(QPainter&)>& content);
 
     // Paints the one shape `content` draws in `color` (a fill or a stroke,
     // whose own overlaps Qt puts down once). When it lands translucent, by
     // the colour's alpha or the painter's opacity, it goes through a layer,
     // painted there in Source mode. `extent` (painter units) must hold it.
-    static void paintShape(QPainter& ctx, const Rect& extent, const QColor& color,
+    static void paintShape(QPainter& painter, const Rect& extent, const QColor& color,
                            const std::function<void(QPainter&)>& content);
 
     // Lays the layer down, leaving out its empty blocks. The painter's
     // opacity, composition mode and clip apply as to any drawing.
-    void draw(QPainter& ctx) const;
+    void draw(QPainter& painter) const;
 
     // Lays `image` (device pixels, premultiplied) down with its top-left
     // corner at device pixel `at`, block by block, skipping the blocks
@@ -52,7 +52,7 @@ struct DeviceLayer {
     // image takes the device's pixel ratio. Bands of a few rows also keep
     // every blend on this thread: Qt hands a blend of many rows to its
     // thread pool, whose hand-over costs more than a small blend.
-    static void blit(QPainter& ctx, QImage& image, QPoint at,
+    static void blit(QPainter& painter, QImage& image, QPoint at,
                      const std::function<bool(const QRect&)>& isEmpty = {});
     static constexpr int bandHeight = 16;
     static constexpr int blockWidth = 32;

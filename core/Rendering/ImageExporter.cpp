@@ -44,16 +44,16 @@ std::optional<QImage> ImageExporter::compose(const QImage& base, double scale, c
     if (canvas.isNull() || !canvas.constBits())
         return std::nullopt;
     {
-        QPainter ctx(&canvas);
-        if (!ctx.isActive())
+        QPainter painter(&canvas);
+        if (!painter.isActive())
             return std::nullopt;
         // Annotations live in image points, origin top left, y down.
-        ctx.scale(scale, scale);
-        ctx.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.setRenderHint(QPainter::Antialiasing);
         AnnotationRenderer renderer;
         renderer.measurement = measurement;
         renderer.measurementBounds = document.crop ? *document.crop : space.pointBounds();
-        renderer.draw(document, ctx, mosaic);
+        renderer.draw(document, painter, mosaic);
     }
 
     QImage composed = canvas;
@@ -80,14 +80,14 @@ std::optional<QImage> ImageExporter::apply(const ShapeMask& mask, const QImage& 
     QImage clipped = canvasOf(image);
     if (clipped.isNull() || !clipped.constBits())
         return std::nullopt;
-    QPainter ctx(&clipped);
-    if (!ctx.isActive())
+    QPainter painter(&clipped);
+    if (!painter.isActive())
         return std::nullopt;
     // Keeps each pixel in proportion to the mask's coverage over it.
-    ctx.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    ctx.setRenderHint(QPainter::SmoothPixmapTransform);
-    ctx.drawImage(QRectF(0, 0, image.width(), image.height()), coverage);
-    ctx.end();
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, image.width(), image.height()), coverage);
+    painter.end();
     return clipped;
 }
 

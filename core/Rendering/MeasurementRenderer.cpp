@@ -25,8 +25,8 @@ constexpr double tintAlpha = 0.14;
 // sizes of this view, and the steps every shape shares.
 class MeasurementPainter {
 public:
-    MeasurementPainter(const MeasurementRenderer& renderer, QPainter& ctx, const Rect& bounds, bool dimmed)
-        : m_renderer(renderer), m_ctx(ctx), m_bounds(bounds), m_s(1 / renderer.viewScale),
+    MeasurementPainter(const MeasurementRenderer& renderer, QPainter& painter, const Rect& bounds, bool dimmed)
+        : m_renderer(renderer), m_painter(painter), m_bounds(bounds), m_s(1 / renderer.viewScale),
           m_alpha(dimmed ? dimmedAlpha : 1)
     {
     }
@@ -54,7 +54,7 @@ private:
     }
 
     const MeasurementRenderer& m_renderer;
-    QPainter& m_ctx;
+    QPainter& m_painter;
     Rect m_bounds;
     double m_s;
     double m_alpha;
@@ -80,26 +80,26 @@ void MeasurementPainter::drawLabel(const Label& label, double x, double y) const
     const Rect frame(x, y, label.width, label.height);
     if (label.text.isEmpty() || !frame.isFinite())
         return;
-    m_ctx.save();
+    m_painter.save();
     QPainterPath pill;
     pill.addRoundedRect(frame.toQRectF(), points(4), points(4));
-    m_ctx.fillPath(pill, cgColor(m_renderer.color));
-    TextLayout::drawCentered(label.text, frame, points(labelFontSize), Qt::white, m_ctx);
-    m_ctx.restore();
+    m_painter.fillPath(pill, cgColor(m_renderer.color));
+    TextLayout::drawCentered(label.text, frame, points(labelFontSize), Qt::white, m_painter);
+    m_painter.restore();
 }
 
 void MeasurementPainter::drawArea(const PinnedMeasurement::Area& area) const
 {
     const Rect rect = area.rect.standardized();
-    m_ctx.save();
+    m_painter.save();
     const QColor tint = lineColor(tintAlpha * m_alpha);
-    DeviceLayer::paintShape(m_ctx, rect, tint, [&](QPainter& p) { p.fillRect(rect.toQRectF(), tint); });
+    DeviceLayer::paintShape(m_painter, rect, tint, [&](QPainter& layerPainter) { layerPainter.fillRect(rect.toQRectF(), tint); });
     // The outline lies just inside the rectangle.
     const Rect outline = rect.insetBy(points(0.5), points(0.5));
     if (!outline.isNull()) {
         QPainterPath path;
         path.addRect(outline.toQRectF());
-        m_ctx.strokePath(path, linePen());
+        m_painter.strokePath(path, linePen());
     }
 
     const Label text = label(MeasurementFormatter::formatSize(area.widthPixels, area.heightPixels,
@@ -115,7 +115,7 @@ void MeasurementPainter::drawArea(const PinnedMeasurement::Area& area) const
     const double x = std::min(std::max(m_bounds.minX(), m_bounds.maxX() - text.width),
                               std::max(rect.midX() - text.width / 2, m_bounds.minX()));
     drawLabel(text, x, y);
-    m_ctx.restore();
+    m_painter.restore();
 }
 
 void MeasurementPainter::drawHorizontalRay(const Rect& ray, std::int64_t pixels) const
@@ -130,7 +130,7 @@ void MeasurementPainter::drawHorizontalRay(const Rect& ray, std::int64_t pixels)
     path.lineTo(x1 + points(0.5), y + points(4));
     path.moveTo(x2 - points(0.5), y - points(4));
     path.lineTo(x2 - points(0.5), y + points(4));
-    m_ctx.strokePath(path, linePen());
+    m_painter.strokePath(path, linePen());
 
     const Label text = label(lengthText(pixels));
     const double gap = points(6);
@@ -160,7 +160,7 @@ void MeasurementPainter::drawVerticalRay(const Rect& ray, std::int64_t pixels) c
     path.lineTo(x + points(4), y1 + points(0.5));
     path.moveTo(x - points(4), y2 - points(0.5));
     path.lineTo(x + points(4), y2 - points(0.5));
-    m_ctx.strokePath(path, linePen());
+    m_painter.strokePath(path, linePen());
 
     const Label text = label(lengthText(pixels));
     const double gap = points(6);
@@ -177,23 +177,23 @@ void MeasurementPainter::drawVerticalRay(const Rect& ray, std::int64_t pixels) c
 
 } // namespace
 
-void MeasurementRenderer::draw(const PinnedMeasurement& measurement, QPainter& ctx, const Rect& bounds,
+void MeasurementRenderer::draw(const PinnedMeasurement& measurement, QPainter& painter, const Rect& bounds,
                                bool dimmed) const
 {
     if (!(viewScale > 0) || !std::isfinite(viewScale))
         return;
-    ctx.save();
-    ctx.setRenderHint(QPainter::Antialiasing);
-    const MeasurementPainter painter(*this, ctx, bounds, dimmed);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const MeasurementPainter measurementPainter(*this, painter, bounds, dimmed);
     if (const PinnedMeasurement::Area* area = measurement.asRect()) {
-        painter.drawArea(*area);
+        measurementPainter.drawArea(*area);
     } else if (const PinnedMeasurement::Rays* rays = measurement.asRays()) {
         if (rays->horizontalPixels > 0)
-            painter.drawHorizontalRay(rays->horizontal, rays->horizontalPixels);
+            measurementPainter.drawHorizontalRay(rays->horizontal, rays->horizontalPixels);
         if (rays->verticalPixels > 0)
-            painter.drawVerticalRay(rays->vertical, rays->verticalPixels);
+            measurementPainter.drawVerticalRay(rays->vertical, rays->verticalPixels);
     }
-    ctx.restore();
+    painter.restore();
 }
 
 } // namespace kelvra

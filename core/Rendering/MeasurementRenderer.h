@@ -33,7 +33,7 @@ struct MeasurementRenderer {
     // still drawn; only its labels move. Nothing is drawn for a view scale
     // that is not a positive number, and a label whose text cannot be
     // formatted (a scale that is not a positive number, in points) is left out.
-    void draw(const PinnedMeasurement& measurement, QPainter& ctx, const Rect& bounds, bool dimmed) const;
+    void draw(const PinnedMeasurement& measurement, QPainter& painter, const Rect& bounds, bool dimmed) const;
 };
 
 } // namespace kelvra

@@ -165,30 +165,30 @@ void SoftShadow::blurAlpha(QImage& alpha, double sigma)
     }
 }
 
-void SoftShadow::cast(QPainter& ctx, const Rect& extent, const std::function<void(QPainter&)>& content) const
+void SoftShadow::cast(QPainter& painter, const Rect& extent, const std::function<void(QPainter&)>& content) const
 {
     if (!content || color.alpha() == 0 || !std::isfinite(blur) || blur < 0 || !std::isfinite(offset.dx) ||
         !std::isfinite(offset.dy))
         return;
     // The combined transform includes the device's pixel ratio.
-    const QTransform toDevice = ctx.combinedTransform();
+    const QTransform toDevice = painter.combinedTransform();
     const double sigma = blur / 2 * std::sqrt(std::abs(toDevice.determinant()));
     const QPointF shift = toDevice.map(QPointF(offset.dx, offset.dy)) - toDevice.map(QPointF(0, 0));
     // Room for the blur to spread: three standard deviations hold all but a
     // trace of it.
     const int pad = int(std::ceil(3 * sigma)) + 1;
     const QPoint reach(int(std::ceil(std::abs(shift.x()))), int(std::ceil(std::abs(shift.y()))));
-    if (std::optional<CoverageMask> mask = CoverageMask::of(ctx, extent, pad, reach, content)) {
+    if (std::optional<CoverageMask> mask = CoverageMask::of(painter, extent, pad, reach, content)) {
         blurAlpha(mask->alpha, sigma);
-        mask->fill(ctx, color, shift);
+        mask->fill(painter, color, shift);
     }
 }
 
-void SoftShadow::paint(QPainter& ctx, const Rect& extent, const std::function<void(QPainter&)>& content) const
+void SoftShadow::paint(QPainter& painter, const Rect& extent, const std::function<void(QPainter&)>& content) const
 {
-    cast(ctx, extent, content);
+    cast(painter, extent, content);
     if (content)
-        content(ctx);
+        content(painter);
 }
 
 } // namespace kelvra

@@ -31,10 +31,10 @@ struct SoftShadow {
     // draw the same both times. `extent` (painter units) must hold all it
     // draws: what lies outside casts no shadow. The painter's clip holds for
     // the shadow as for the content.
-    void paint(QPainter& ctx, const Rect& extent, const std::function<void(QPainter&)>& content) const;
+    void paint(QPainter& painter, const Rect& extent, const std::function<void(QPainter&)>& content) const;
     // Only the shadow `content` casts, for a caller that draws the content
     // itself (or casts the shadow of a large outline in parts).
-    void cast(QPainter& ctx, const Rect& extent, const std::function<void(QPainter&)>& content) const;
+    void cast(QPainter& painter, const Rect& extent, const std::function<void(QPainter&)>& content) const;
 
     // Blurs an 8-bit alpha image (Format_Alpha8) in place with three box
     // passes per axis, which approximate a Gaussian of standard deviation

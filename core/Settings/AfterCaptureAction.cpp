@@ -6,28 +6,28 @@ namespace kelvra {
 
 namespace {
 
-struct Texts {
-    const char* rawValue;
-    const char* title;
-};
-
-// In case order.
-constexpr std::array<Texts, 5> texts{{
-    {"openEditor", "Open editor"},
-    {"copyToClipboard", "Copy to clipboard"},
-    {"saveToFile", "Save to file"},
-    {"pinToScreen", "Pin to screen"},
-    {"showThumbnail", "Show floating thumbnail"},
-}};
-static_assert(texts.size() == allAfterCaptureActions.size());
-
-const Texts& textsOf(AfterCaptureAction action) { return texts[static_cast<std::size_t>(action)]; }
+CaseTexts texts(AfterCaptureAction action)
+{
+    switch (action) {
+    case AfterCaptureAction::openEditor:
+        return {"openEditor", "Open editor"};
+    case AfterCaptureAction::copyToClipboard:
+        return {"copyToClipboard", "Copy to clipboard"};
+    case AfterCaptureAction::saveToFile:
+        return {"saveToFile", "Save to file"};
+    case AfterCaptureAction::pinToScreen:
+        return {"pinToScreen", "Pin to screen"};
+    case AfterCaptureAction::showThumbnail:
+        return {"showThumbnail", "Show floating thumbnail"};
+    }
+    return {};
+}
 
 } // namespace
 
-QString rawValue(AfterCaptureAction action) { return QString::fromLatin1(textsOf(action).rawValue); }
+QString rawValue(AfterCaptureAction action) { return QString::fromLatin1(texts(action).rawValue); }
 
-QString title(AfterCaptureAction action) { return QString::fromLatin1(textsOf(action).title); }
+QString title(AfterCaptureAction action) { return QString::fromLatin1(texts(action).title); }
 
 std::optional<AfterCaptureAction> afterCaptureActionFromRawValue(QStringView raw)
 {

@@ -6,28 +6,29 @@ namespace kelvra {
 
 namespace {
 
-struct Texts {
-    const char* rawValue;
-    const char* fileExtension;
-    const char* title;
+struct FormatTexts {
+    CaseTexts texts;
+    const char* fileExtension = "";
 };
 
-// In case order.
-constexpr std::array<Texts, 2> texts{{
-    {"png", "png", "PNG"},
-    {"jpeg", "jpg", "JPEG"},
-}};
-static_assert(texts.size() == allImageFormats.size());
-
-const Texts& textsOf(ImageFormat format) { return texts[static_cast<std::size_t>(format)]; }
+FormatTexts texts(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::png:
+        return {{"png", "PNG"}, "png"};
+    case ImageFormat::jpeg:
+        return {{"jpeg", "JPEG"}, "jpg"};
+    }
+    return {};
+}
 
 } // namespace
 
-QString rawValue(ImageFormat format) { return QString::fromLatin1(textsOf(format).rawValue); }
+QString rawValue(ImageFormat format) { return QString::fromLatin1(texts(format).texts.rawValue); }
 
-QString fileExtension(ImageFormat format) { return QString::fromLatin1(textsOf(format).fileExtension); }
+QString fileExtension(ImageFormat format) { return QString::fromLatin1(texts(format).fileExtension); }
 
-QString title(ImageFormat format) { return QString::fromLatin1(textsOf(format).title); }
+QString title(ImageFormat format) { return QString::fromLatin1(texts(format).texts.title); }
 
 std::optional<ImageFormat> imageFormatFromRawValue(QStringView raw)
 {

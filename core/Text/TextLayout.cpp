@@ -19,10 +19,10 @@ QStringList lines(const QString& text) { return text.split(QLatin1Char('\n')); }
 
 double outlineWidth(double fontSize) { return std::max(0.125 * fontSize, 1.5); }
 
-void fillGlyphs(QPainter& ctx, const QList<QPainterPath>& glyphs, QPointF baseline, const QColor& color)
+void fillGlyphs(QPainter& painter, const QList<QPainterPath>& glyphs, QPointF baseline, const QColor& color)
 {
     for (const QPainterPath& glyph : glyphs)
-        ctx.fillPath(glyph.translated(baseline), color);
+        painter.fillPath(glyph.translated(baseline), color);
 }
 
 } // namespace
@@ -52,13 +52,13 @@ Size measure(const QString& text, double fontSize)
     return {std::ceil(width) + 2 * horizontalMargin, std::ceil(height) + 2 * verticalMargin};
 }
 
-void draw(const QString& text, Point origin, double fontSize, const QColor& color, QPainter& ctx,
+void draw(const QString& text, Point origin, double fontSize, const QColor& color, QPainter& painter,
           const std::optional<QColor>& strokeColor)
 {
     const ScaledFont face = font(fontSize);
     const double lineHeight = face.lineHeight();
-    ctx.save();
-    ctx.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     const QStringList all = lines(text);
     for (qsizetype i = 0; i < all.size(); ++i) {
         const AttributedText line{all[i], face, color};
@@ -66,22 +66,22 @@ void draw(const QString& text, Point origin, double fontSize, const QColor& colo
                                origin.y + verticalMargin + face.ascent() + double(i) * lineHeight);
         // The outline is stroked as one piece, under every glyph's fill.
         if (strokeColor)
-            ctx.strokePath(line.typesetLine().translated(baseline),
+            painter.strokePath(line.typesetLine().translated(baseline),
                            QPen(*strokeColor, outlineWidth(fontSize), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        fillGlyphs(ctx, line.typesetGlyphs(), baseline, line.color);
+        fillGlyphs(painter, line.typesetGlyphs(), baseline, line.color);
     }
-    ctx.restore();
+    painter.restore();
 }
 
-void drawCentered(const QString& text, const Rect& rect, double fontSize, const QColor& color, QPainter& ctx)
+void drawCentered(const QString& text, const Rect& rect, double fontSize, const QColor& color, QPainter& painter)
 {
     const AttributedText line = attributedString(text, fontSize, color);
     const double width = line.font.typographicWidth(text);
     const double baseline = rect.midY() + (line.font.ascent() - line.font.descent()) / 2;
-    ctx.save();
-    ctx.setRenderHint(QPainter::Antialiasing);
-    fillGlyphs(ctx, line.typesetGlyphs(), QPointF(rect.midX() - width / 2, baseline), line.color);
-    ctx.restore();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    fillGlyphs(painter, line.typesetGlyphs(), QPointF(rect.midX() - width / 2, baseline), line.color);
+    painter.restore();
 }
 
 } // namespace kelvra::TextLayout

@@ -38,11 +38,11 @@ Size measure(const QString& text, double fontSize);
 // Draws a multi-line text whose measured box has its top-left corner at
 // `origin`. With a stroke colour the letters also get an outline of
 // max(fontSize / 8, 1.5) points, drawn beneath the fill.
-void draw(const QString& text, Point origin, double fontSize, const QColor& color, QPainter& ctx,
+void draw(const QString& text, Point origin, double fontSize, const QColor& color, QPainter& painter,
           const std::optional<QColor>& strokeColor = std::nullopt);
 
 // One line of text centred in a rectangle: its advance width centred
 // horizontally, its ascent and descent vertically.
-void drawCentered(const QString& text, const Rect& rect, double fontSize, const QColor& color, QPainter& ctx);
+void drawCentered(const QString& text, const Rect& rect, double fontSize, const QColor& color, QPainter& painter);
 
 } // namespace kelvra::TextLayout

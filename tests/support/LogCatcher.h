@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <mutex>
 #include <vector>
 
 namespace kelvra::test {
@@ -13,20 +14,34 @@ struct LoggedLine {
     QString message;
 };
 
-// Collects what reaches Qt's message handler while it lives.
+// Collects what reaches Qt's message handler while it lives, from any thread
+// (the settings writer logs from its own).
 class LogCatcher {
 public:
-    LogCatcher() { s_lines.clear(), m_previous = qInstallMessageHandler(&LogCatcher::handle); }
+    LogCatcher()
+    {
+        const std::lock_guard lock(s_mutex);
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCatcher::handle);
+    }
     ~LogCatcher() { qInstallMessageHandler(m_previous); }
     LogCatcher(const LogCatcher&) = delete;
     LogCatcher& operator=(const LogCatcher&) = delete;
-    const std::vector<LoggedLine>& lines() const { return s_lines; }
+
+    // The lines caught so far.
+    std::vector<LoggedLine> lines() const
+    {
+        const std::lock_guard lock(s_mutex);
+        return s_lines;
+    }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
+        const std::lock_guard lock(s_mutex);
         s_lines.push_back({type, QString::fromUtf8(context.category), message});
     }
+    static inline std::mutex s_mutex;
     static inline std::vector<LoggedLine> s_lines;
     QtMessageHandler m_previous = nullptr;
 };

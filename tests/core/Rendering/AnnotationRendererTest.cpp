@@ -348,7 +348,7 @@ TEST(AnnotationRenderer, FrameShadowCastInPartsMatchesTheShadowOfTheWhole)
             frame.addRect(box.toQRectF());
             const QPen pen(Qt::white, 1 / zoom, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             SoftShadow{{0, 0}, 3 / zoom, QColor::fromRgbF(0, 0, 0, 0.6f)}.paint(
-                painter, box.insetBy(-1 / zoom, -1 / zoom), [&](QPainter& p) { p.strokePath(frame, pen); });
+                painter, box.insetBy(-1 / zoom, -1 / zoom), [&](QPainter& layerPainter) { layerPainter.strokePath(frame, pen); });
         }
         int worst = 0;
         for (int y = 0; y < parts.height(); ++y)

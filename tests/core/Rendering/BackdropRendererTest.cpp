@@ -96,9 +96,9 @@ TEST(BackdropRendererTest, PresetsFillSolidOrFromTopLeftToBottomRight)
     for (BackdropFill fill : allBackdropFills) {
         SCOPED_TRACE(rawValue(fill).toStdString());
         QImage canvas(300, 200, QImage::Format_ARGB32_Premultiplied);
-        QPainter ctx(&canvas);
-        BackdropRenderer::draw(fill, Rect(0, 0, 300, 200), ctx);
-        ctx.end();
+        QPainter painter(&canvas);
+        BackdropRenderer::draw(fill, Rect(0, 0, 300, 200), painter);
+        painter.end();
         const std::vector<RGBA8> stops = colors(fill);
         const QColor first = colour(stops.front()), last = colour(stops.back());
         const auto near = [](QColor a, QColor b) {

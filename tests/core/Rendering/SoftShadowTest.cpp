@@ -83,7 +83,7 @@ TEST(SoftShadow, CastsTheOffsetShadowBeneathTheContentInPainterUnits)
     painter.scale(2, 2);
     const SoftShadow shadow{{0, 10}, 0, QColor(0, 0, 0, 255)};
     shadow.paint(painter, Rect(10, 10, 20, 20),
-                 [](QPainter& p) { p.fillRect(QRectF(10, 10, 20, 20), QColor(255, 0, 0)); });
+                 [](QPainter& layerPainter) { layerPainter.fillRect(QRectF(10, 10, 20, 20), QColor(255, 0, 0)); });
     painter.end();
 
     // The content covers device rows 20 to 59, its shadow rows 40 to 79.
@@ -127,7 +127,7 @@ TEST(SoftShadow, SoftensTheEdgeAndRespectsTheClip)
     painter.setClipRect(QRect(0, 0, 100, 70));
     const SoftShadow shadow{{0, 0}, 8, QColor(0, 0, 0, 255)};
     shadow.paint(painter, Rect(30, 30, 40, 40),
-                 [](QPainter& p) { p.fillRect(QRectF(30, 30, 40, 40), QColor(255, 255, 255)); });
+                 [](QPainter& layerPainter) { layerPainter.fillRect(QRectF(30, 30, 40, 40), QColor(255, 255, 255)); });
     painter.end();
 
     // Outside the content the shadow fades from about half at the edge.
@@ -144,11 +144,11 @@ TEST(SoftShadow, AnInvisibleShadowDrawsTheContentAsIs)
 {
     QImage direct = canvas(40, 40);
     QImage shadowed = canvas(40, 40);
-    const auto content = [](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(10, 120, 250, 200));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(5.5, 7.25, 20, 14));
+    const auto content = [](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(10, 120, 250, 200));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(5.5, 7.25, 20, 14));
     };
     {
         QPainter painter(&direct);

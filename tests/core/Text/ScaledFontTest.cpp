@@ -51,8 +51,9 @@ TEST(ScaledFont, GlyphOutlinesMakeUpTheLineOneGlyphEach)
     ASSERT_EQ(glyphs.size(), 6);
     EXPECT_TRUE(glyphs[4].isEmpty()); // the space has no ink
     for (qsizetype i = 1; i < glyphs.size(); ++i) {
-        if (!glyphs[i].isEmpty() && !glyphs[i - 1].isEmpty())
+        if (!glyphs[i].isEmpty() && !glyphs[i - 1].isEmpty()) {
             EXPECT_GT(glyphs[i].boundingRect().left(), glyphs[i - 1].boundingRect().left());
+        }
     }
     QPainterPath united;
     for (const QPainterPath& glyph : glyphs)

@@ -58,9 +58,9 @@ struct RecordingEncoder {
 };
 
 // A save panel that answers at once with a prepared path (none: cancel).
-class AnsweringSavePanel final : public SavePanel {
+class FakeSavePanel final : public SavePanel {
 public:
-    explicit AnsweringSavePanel(std::optional<QString> answer) : m_answer(std::move(answer)) {}
+    explicit FakeSavePanel(std::optional<QString> answer) : m_answer(std::move(answer)) {}
     void run(const SavePanelRequest& request, QWidget*, Completion done) override
     {
         requests.push_back(request);
@@ -171,9 +171,9 @@ TEST(FileSaver, AnImageThatCannotBeEncodedThrowsAndWritesNothing)
 
 // Runs a save-as whose panel answers at once; the completions it received.
 std::vector<std::optional<QUrl>> saveAsAnswering(std::optional<QString> answer, const QString& saveDirectory,
-                                                 AnsweringSavePanel* panelSeen = nullptr)
+                                                 FakeSavePanel* panelSeen = nullptr)
 {
-    AnsweringSavePanel panel(std::move(answer));
+    FakeSavePanel panel(std::move(answer));
     std::vector<std::optional<QUrl>> completions;
     FileSaver::saveAs(redImage(), 2, {saveDirectory, ImageFormat::png, 0.9}, nullptr, panel,
                       [&](std::optional<QUrl> url) { completions.push_back(url); });
@@ -186,7 +186,7 @@ TEST(FileSaver, SaveAsWritesWhereTheUserChoseInTheFormatOfTheTypedExtension)
 {
     QTemporaryDir root;
     const QString chosen = root.filePath("Shot.JPEG");
-    AnsweringSavePanel panel(std::nullopt);
+    FakeSavePanel panel(std::nullopt);
     const auto completions = saveAsAnswering(chosen, root.filePath("defaults"), &panel);
     ASSERT_EQ(completions.size(), 1u);
     EXPECT_EQ(completions[0], QUrl::fromLocalFile(chosen));
