@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -40,6 +41,7 @@ std::vector<ValueReport>& valueReports()
 }
 
 bool g_smoke = false;
+bool g_widgetsOnX11 = false;
 
 // Keeps the console output and remembers each run's time per iteration.
 class RecordingReporter final : public benchmark::ConsoleReporter {
@@ -90,6 +92,12 @@ void reportValue(const std::string& label, double value, Goal goal, double bound
 
 bool smokeMode() { return g_smoke; }
 
+bool requestWidgetsOnX11()
+{
+    g_widgetsOnX11 = true;
+    return true;
+}
+
 } // namespace kelvra::bench
 
 int main(int argc, char** argv)
@@ -106,8 +114,19 @@ int main(int argc, char** argv)
         }
     }
     int count = int(args.size());
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(count, args.data());
+    std::unique_ptr<QGuiApplication> app;
+    if (g_widgetsOnX11) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::printf("no X display: these benchmarks need one and measured nothing\n");
+            return 0;
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        app = std::make_unique<QApplication>(count, args.data());
+    } else {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(count, args.data());
+    }
     benchmark::Initialize(&count, args.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -20,10 +20,20 @@ void reportValue(const std::string& label, double value, Goal goal, double bound
 // in the debug build); budgets and inputs may be shrunk.
 bool smokeMode();
 
+// A program runs in a QGuiApplication on the offscreen platform unless it
+// asks, with KELVRA_BENCH_WIDGETS_ON_X11() at namespace scope, for a
+// QApplication on the X display: for benchmarks of windows (overlay,
+// editor). Such a program measures nothing without a display, and its CTest
+// smoke run takes the X display in turn with the x11 tests (CMake finds the
+// marker in the source).
+bool requestWidgetsOnX11();
+
 } // namespace kelvra::bench
 
 #define KELVRA_CONCAT_INNER(a, b) a##b
 #define KELVRA_CONCAT(a, b) KELVRA_CONCAT_INNER(a, b)
+#define KELVRA_BENCH_WIDGETS_ON_X11() \
+    static const bool KELVRA_CONCAT(kelvraWidgetsOnX11, __LINE__) = kelvra::bench::requestWidgetsOnX11()
 #define KELVRA_TIME_RATIO(label, numerator, denominator, goal, bound)                                                  \
     static const bool KELVRA_CONCAT(kelvraRatio, __LINE__) =                                                           \
         (kelvra::bench::declareTimeRatio(label, numerator, denominator, goal, bound), true)

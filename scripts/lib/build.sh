@@ -1,0 +1,23 @@
+# Configuring and building, shared by the scripts. Source this file, then:
+#   kelvra_configure BUILD_DIR [CMAKE_ARGUMENTS...]   # Ninja; output kept in BUILD_DIR/configure.log
+#   kelvra_build BUILD_DIR [TARGETS...]
+# KELVRA_JOBS sets how many jobs build and test at once (default: every
+# processor); kelvra_jobs prints it.
+
+kelvra_jobs() {
+  echo "${KELVRA_JOBS:-$(nproc)}"
+}
+
+kelvra_configure() {
+  local build=$1; shift
+  mkdir -p "$build"
+  cmake -S "$root" -B "$build" -G Ninja "$@" >"$build/configure.log" 2>&1 \
+    || { cat "$build/configure.log" >&2; return 1; }
+}
+
+kelvra_build() {
+  local build=$1; shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$build" -j "$(kelvra_jobs)" "${targets[@]}"
+}
