@@ -51,6 +51,26 @@ QVariant fromJson(const QJsonValue& value)
     return value.toVariant();
 }
 
+// What the file gives back for a value. Texts, data, booleans and 64-bit
+// integers come back as they are, so they skip the round trip through JSON
+// values (the editor stores its style at drag rate).
+QVariant storedForm(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+        return value;
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? QJsonValue(number).toVariant() : QVariant();
+    }
+    default:
+        return fromJson(toJson(value));
+    }
+}
+
 } // namespace
 
 // Writes the file from a thread of its own. A change marks the state dirty;
@@ -181,7 +201,7 @@ QString JsonFileUserDefaults::standardFilePath()
 void JsonFileUserDefaults::storeObject(const QString& key, const QVariant& value)
 {
     // Kept as the file will read it back, so this session and the next agree.
-    const QVariant stored = fromJson(toJson(value));
+    const QVariant stored = storedForm(value);
     if (!stored.isValid()) {
         removeStoredObject(key);
         return;

@@ -178,7 +178,7 @@ TEST_F(JsonFileUserDefaultsTest, TwoSetAsidesInOneSecondKeepBothFiles)
     EXPECT_TRUE(contents.contains("second"));
 }
 
-TEST_F(JsonFileUserDefaultsTest, AFailedWriteIsReportedAndTheValueStillReads)
+TEST_F(JsonFileUserDefaultsTest, AFailedWriteIsReportedOnceAndTriedAgainWithTheNextChange)
 {
     // The settings folder cannot be made: a file stands where it should be.
     QFile blocker(m_dir.filePath("kelvra"));
@@ -188,8 +188,19 @@ TEST_F(JsonFileUserDefaultsTest, AFailedWriteIsReportedAndTheValueStillReads)
     defaults->setObject(4, "history.limit");
     EXPECT_EQ(defaults->integerForKey("history.limit"), 4);
     defaults->flush();
-    ASSERT_EQ(problems.size(), 1);
+    defaults->setObject(true, "capture.showCursor");
+    defaults->flush();
+    ASSERT_EQ(problems.size(), 1) << "a run of failures is reported once";
     EXPECT_TRUE(problems[0].contains("could not be written"));
+
+    ASSERT_TRUE(QFile::remove(m_dir.filePath("kelvra")));
+    defaults->setObject(false, "capture.playSound");
+    defaults->flush();
+    const auto reread = open();
+    EXPECT_EQ(reread->integerForKey("history.limit"), 4) << "what the failed writes held is not lost";
+    EXPECT_TRUE(reread->boolForKey("capture.showCursor"));
+    EXPECT_TRUE(reread->exists("capture.playSound"));
+    EXPECT_EQ(problems.size(), 1);
 }
 
 TEST_F(JsonFileUserDefaultsTest, QuickChangesAreWrittenTogetherAndTheFileEndsWithTheLast)
@@ -218,28 +229,6 @@ TEST_F(JsonFileUserDefaultsTest, DefaultsDestroyedRightAfterAChangeHaveWrittenIt
         open()->setObject(round, "history.limit");
         ASSERT_EQ(open()->integerForKey("history.limit"), round);
     }
-}
-
-TEST_F(JsonFileUserDefaultsTest, AFailedWriteIsReportedOnceAndTriedAgainWithTheNextChange)
-{
-    QFile blocker(m_dir.filePath("kelvra"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    auto defaults = open();
-    defaults->setObject(4, "history.limit");
-    defaults->flush();
-    defaults->setObject(true, "capture.showCursor");
-    defaults->flush();
-    EXPECT_EQ(problems.size(), 1) << "a run of failures is reported once";
-
-    ASSERT_TRUE(QFile::remove(m_dir.filePath("kelvra")));
-    defaults->setObject(false, "capture.playSound");
-    defaults->flush();
-    const auto reread = open();
-    EXPECT_EQ(reread->integerForKey("history.limit"), 4) << "nothing failed writes held is lost";
-    EXPECT_TRUE(reread->boolForKey("capture.showCursor"));
-    EXPECT_TRUE(reread->exists("capture.playSound"));
-    EXPECT_EQ(problems.size(), 1);
 }
 
 TEST(JsonFileUserDefaults, TheStandardFileLivesInTheConfigFolder)
