@@ -65,10 +65,10 @@ void BM_ShadowBlurred(benchmark::State& state)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     for (auto _ : state)
-        cardShadow.cast(painter, Rect(card.x(), card.y(), card.width(), card.height()), [](QPainter& p) {
+        cardShadow.cast(painter, Rect(card.x(), card.y(), card.width(), card.height()), [](QPainter& shadowPainter) {
             QPainterPath path;
             path.addRoundedRect(card, 10, 10);
-            p.fillPath(path, Qt::black);
+            shadowPainter.fillPath(path, Qt::black);
         });
 }
 BENCHMARK(BM_ShadowBlurred);

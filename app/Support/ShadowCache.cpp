@@ -45,10 +45,10 @@ ShadowCache::Sprite ShadowCache::render(const Key& key)
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF body(pad, pad, key.width, key.height);
         const SoftShadow shadow{Vector{}, key.blur, QColor::fromRgba(key.color)};
-        shadow.cast(painter, Rect(body.x(), body.y(), body.width(), body.height()), [&](QPainter& p) {
+        shadow.cast(painter, Rect(body.x(), body.y(), body.width(), body.height()), [&](QPainter& shadowPainter) {
             QPainterPath path;
             path.addRoundedRect(body, key.radius, key.radius);
-            p.fillPath(path, Qt::black);
+            shadowPainter.fillPath(path, Qt::black);
         });
     }
     return Sprite{std::move(image), pad};

@@ -44,10 +44,10 @@ TEST(ShadowCache, ACachedShadowLooksLikeOneBlurredAfreshAndIsBlurredOnce)
         {
             QPainter painter(&fresh);
             painter.setRenderHint(QPainter::Antialiasing);
-            shadow.cast(painter, Rect(card.x(), card.y(), card.width(), card.height()), [&](QPainter& p) {
+            shadow.cast(painter, Rect(card.x(), card.y(), card.width(), card.height()), [&](QPainter& shadowPainter) {
                 QPainterPath path;
                 path.addRoundedRect(card, 10, 10);
-                p.fillPath(path, Qt::black);
+                shadowPainter.fillPath(path, Qt::black);
             });
         }
         const std::size_t blurs = ShadowCache::shared().blurCount();

@@ -99,7 +99,7 @@ TEST(SoftShadow, OnADeviceWithTwoPixelsPerPointItIsTheShadowOfAZoomOfTwo)
     // A widget on a scale-2 screen paints through a device pixel ratio of 2;
     // its shadow must land where a painter scaled by 2 puts it.
     const SoftShadow shadow{{0, 4}, 6, QColor(0, 0, 0, 200)};
-    const auto content = [](QPainter& p) { p.fillRect(QRectF(20, 15, 30, 20), QColor(255, 0, 0)); };
+    const auto content = [](QPainter& painter) { painter.fillRect(QRectF(20, 15, 30, 20), QColor(255, 0, 0)); };
     QImage scaled = canvas(160, 120, Qt::white);
     {
         QPainter painter(&scaled);
