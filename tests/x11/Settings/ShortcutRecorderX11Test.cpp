@@ -3,13 +3,12 @@
 #include "app/Settings/ShortcutRecorder.h"
 #include "platform/Keys/X11KeyboardMap.h"
 
-#include "tests/support/WaitUntil.h"
+#include "tests/x11/Support/X11TestTools.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -17,12 +16,6 @@
 #include <vector>
 
 using namespace kelvra;
-
-namespace {
-
-bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
-
-} // namespace
 
 TEST(ShortcutRecorderX11, RecordsRealKeysByTheirKeycodes)
 {
@@ -36,6 +29,7 @@ TEST(ShortcutRecorderX11, RecordsRealKeysByTheirKeycodes)
     recorder->setOnChange([&](std::optional<HotkeySpec> spec) { written.push_back(spec); });
     recorder->setBeep([&] { ++beeps; });
     window.show();
+    ASSERT_TRUE(test::waitUntilShown(window));
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
@@ -55,11 +49,11 @@ TEST(ShortcutRecorderX11, RecordsRealKeysByTheirKeycodes)
         SCOPED_TRACE(c.keys);
         written.clear();
         const QPoint centre = recorder->mapToGlobal(recorder->rect().center());
-        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-                             QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                                   QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")}));
         ASSERT_TRUE(test::waitUntil([&] { return recorder->isRecording(); }, 5000));
 
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(c.keys)}));
+        ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QString::fromLatin1(c.keys)}));
         ASSERT_TRUE(test::waitUntil([&] { return !written.empty(); }, 5000));
         ASSERT_EQ(written.size(), 1u);
         EXPECT_EQ(written.front(), c.expected);
