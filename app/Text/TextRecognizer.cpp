@@ -1,0 +1,336 @@
+#include "app/Text/TextRecognizer.h"
+
+#include "core/Geometry/ImageSpace.h"
+#include "core/Rendering/ImageExporter.h"
+#include "core/Text/TextAssembler.h"
+#include "platform/Support/MainThread.h"
+#include "support/Log.h"
+
+#include <QPointer>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace kelvra {
+
+namespace {
+
+using TextTiles::Tile;
+using TextTiles::TileLine;
+
+// Cells of this many points at most are read as one tile...
+constexpr Size largestCell{1000, 1100};
+// ...and the plan makes them smaller for more workers down to this, below
+// which the margins around each cell cost more than the split gains.
+constexpr Size smallestCell{480, 360};
+// A code covering this share of the image is what the image is about,
+// whatever text lies beside it.
+constexpr double dominantCodeArea = 0.15;
+
+// One tiled reading, shared by its jobs. The image, plan, scale and stop
+// token are set before the jobs start and only read by them; the rest
+// belongs to the main thread.
+struct TiledReading {
+    QImage image;
+    double scale = 1;
+    std::vector<Tile> plan;
+    std::stop_token stop;
+    QPointer<QObject> receiver;
+
+    std::function<void(TextMap)> completion;
+    std::vector<TileLine> lines;
+    std::vector<TextFragment> codes;
+    std::size_t outstanding = 0;
+};
+
+Rect inPoints(const Rect& pixels, double scale)
+{
+    const Rect box = pixels.standardized();
+    return Rect(box.minX() / scale, box.minY() / scale, box.width() / scale, box.height() / scale);
+}
+
+void logFailure(const RecognitionError& error)
+{
+    Log::error(Log::capture(), "text recognition failed: %s", error.description);
+}
+
+// Whether every cell of the plan is at least the smallest size, or as large
+// as the image allows.
+bool cellsLargeEnough(const std::vector<Tile>& plan, int width, int height, double scale)
+{
+    const double leastWidth = std::min(smallestCell.width, width / scale);
+    const double leastHeight = std::min(smallestCell.height, height / scale);
+    return std::all_of(plan.begin(), plan.end(), [&](const Tile& tile) {
+        return double(tile.owned.width) / scale >= leastWidth && double(tile.owned.height) / scale >= leastHeight;
+    });
+}
+
+std::optional<char32_t> firstScalar(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return text[0].unicode();
+}
+
+// The lines one tile read that it keeps, in pixels of the whole image.
+std::vector<TileLine> readTile(TextEngine& engine, const TiledReading& reading, std::size_t index)
+{
+    const Tile& tile = reading.plan[index];
+    const auto crop = ImageExporter::crop(reading.image, tile.crop);
+    if (!crop)
+        return {};
+    auto outcome = engine.readText(*crop, reading.scale);
+    if (const auto* error = std::get_if<RecognitionError>(&outcome)) {
+        logFailure(*error);
+        return {};
+    }
+    const double dx = double(tile.crop.x), dy = double(tile.crop.y);
+    std::vector<TileLine> kept;
+    for (const EngineLine& read : std::get<std::vector<EngineLine>>(outcome)) {
+        TextLine line(read.box.offsetBy(dx, dy), TextRecognizer::tokens(read));
+        for (TextFragment& token : line.tokens)
+            token.box = token.box.offsetBy(dx, dy);
+        if (auto owned = TextTiles::owned(line, reading.plan, index, reading.image.width(), reading.image.height()))
+            kept.push_back(TileLine{int(index), std::move(*owned)});
+    }
+    return kept;
+}
+
+std::vector<TextFragment> readCodes(TextEngine& engine, const TiledReading& reading)
+{
+    auto outcome = engine.readCodes(reading.image);
+    if (const auto* error = std::get_if<RecognitionError>(&outcome)) {
+        logFailure(*error);
+        return {};
+    }
+    std::vector<TextFragment> codes;
+    for (const EngineCode& code : std::get<std::vector<EngineCode>>(outcome))
+        if (!code.payload.isEmpty())
+            codes.push_back(TextFragment{code.payload, inPoints(code.box, reading.scale)});
+    return codes;
+}
+
+// Main thread: one job is done; the last one hands the map over.
+void finishJob(TiledReading& reading)
+{
+    if (--reading.outstanding > 0)
+        return;
+    // Codes are read last: a reading stopped on the way has none.
+    if (reading.stop.stop_requested())
+        reading.codes.clear();
+    std::vector<TextLine> lines = TextTiles::joined(std::move(reading.lines));
+    for (TextLine& line : lines) {
+        line.box = inPoints(line.box, reading.scale);
+        for (TextFragment& token : line.tokens)
+            token.box = inPoints(token.box, reading.scale);
+    }
+    reading.completion(TextMap(std::move(lines), std::move(reading.codes)));
+}
+
+QString lineText(const EngineLine& line)
+{
+    QString text;
+    for (const EngineWord& word : line.words)
+        text = TextAssembler::join(text, word.text);
+    return text;
+}
+
+} // namespace
+
+TextRecognizer::TextRecognizer(std::shared_ptr<TextEnginePool> engines) : m_engines(std::move(engines)) {}
+
+void TextRecognizer::read(const QImage& image, double scale, std::stop_token stop, QObject* receiver,
+                          std::function<void(TextMap)> completion) const
+{
+    auto reading = std::make_shared<TiledReading>();
+    reading->image = image;
+    reading->scale = scale;
+    reading->stop = std::move(stop);
+    reading->receiver = receiver;
+    reading->completion = std::move(completion);
+    if (ImageSpace{scale, 0, 0}.hasValidScale())
+        reading->plan = plan(image.width(), image.height(), scale, m_engines->workerCount());
+    if (reading->plan.empty()) {
+        runOnMainThread(receiver, [reading] { reading->completion(TextMap()); });
+        return;
+    }
+    reading->outstanding = reading->plan.size() + 1;
+    for (std::size_t index = 0; index < reading->plan.size(); ++index) {
+        m_engines->run([reading, index](TextEngine& engine) {
+            std::vector<TileLine> kept;
+            if (!reading->stop.stop_requested())
+                kept = readTile(engine, *reading, index);
+            runOnMainThread(reading->receiver, [reading, kept = std::move(kept)]() mutable {
+                std::move(kept.begin(), kept.end(), std::back_inserter(reading->lines));
+                finishJob(*reading);
+            });
+        });
+    }
+    // After the tiles, so that a stop that ends the tiles early also keeps
+    // the codes from being read.
+    m_engines->run([reading](TextEngine& engine) {
+        std::vector<TextFragment> codes;
+        if (!reading->stop.stop_requested())
+            codes = readCodes(engine, *reading);
+        runOnMainThread(reading->receiver, [reading, codes = std::move(codes)]() mutable {
+            reading->codes = std::move(codes);
+            finishJob(*reading);
+        });
+    });
+}
+
+void TextRecognizer::recognize(const QImage& image, bool mergeLines, QObject* receiver,
+                               std::function<void(RecognizedContent)> completion) const
+{
+    if (image.isNull()) {
+        runOnMainThread(receiver, [completion = std::move(completion)] { completion(RecognizedContent::nothing()); });
+        return;
+    }
+    m_engines->run([image, mergeLines, receiver = QPointer<QObject>(receiver),
+                    completion = std::move(completion)](TextEngine& engine) {
+        auto lines = engine.readText(image, image.devicePixelRatio());
+        auto codes = engine.readCodes(image);
+        RecognizedContent content = RecognizedContent::nothing();
+        if (const auto* error = std::get_if<RecognitionError>(&lines))
+            logFailure(*error);
+        else if (const auto* error = std::get_if<RecognitionError>(&codes))
+            logFailure(*error);
+        else
+            content = TextRecognizer::content(std::get<std::vector<EngineLine>>(lines),
+                                              std::get<std::vector<EngineCode>>(codes), image.size(), mergeLines);
+        runOnMainThread(receiver, [completion, content = std::move(content)] { completion(content); });
+    });
+}
+
+void TextRecognizer::warmUp() const { m_engines->warmUp(); }
+
+std::vector<Tile> TextRecognizer::plan(int width, int height, double scale, int workers)
+{
+    Size limit = largestCell;
+    std::vector<Tile> tiles = TextTiles::plan(width, height, scale, limit);
+    if (!ImageSpace{scale, 0, 0}.hasValidScale())
+        return tiles;
+    bool heightTurn = true;
+    bool heightDone = false, widthDone = false;
+    while (int(tiles.size()) < workers && !(heightDone && widthDone)) {
+        bool& done = heightTurn ? heightDone : widthDone;
+        if (!done) {
+            const Size smaller = heightTurn ? Size{limit.width, limit.height / 2} : Size{limit.width / 2, limit.height};
+            // Below the smallest cell a limit could only make cells too
+            // small, or leave a side the image is too short to split.
+            const bool limitTooSmall = smaller.width < smallestCell.width || smaller.height < smallestCell.height;
+            std::vector<Tile> candidate;
+            if (!limitTooSmall)
+                candidate = TextTiles::plan(width, height, scale, smaller);
+            if (!limitTooSmall && cellsLargeEnough(candidate, width, height, scale)) {
+                limit = smaller;
+                tiles = std::move(candidate);
+            } else {
+                done = true;
+            }
+        }
+        heightTurn = !heightTurn;
+    }
+    return tiles;
+}
+
+std::vector<TextRecognizer::TokenRange> TextRecognizer::tokenRanges(const QString& text)
+{
+    std::vector<TokenRange> ranges;
+    std::optional<qsizetype> runStart;
+    const auto endRun = [&](qsizetype at) {
+        if (runStart)
+            ranges.push_back(TokenRange{*runStart, at - *runStart});
+        runStart.reset();
+    };
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        const char32_t scalar = firstScalar(QStringView(text).mid(start, end - start)).value_or(U' ');
+        if (QChar::isSpace(scalar)) {
+            endRun(start);
+        } else if (TextAssembler::isIdeographic(scalar)) {
+            endRun(start);
+            ranges.push_back(TokenRange{start, end - start});
+        } else if (!runStart) {
+            runStart = start;
+        }
+        start = end;
+    }
+    endRun(text.size());
+    return ranges;
+}
+
+std::vector<TextFragment> TextRecognizer::tokens(const EngineLine& line)
+{
+    std::vector<TextFragment> tokens;
+    for (const EngineWord& word : line.words) {
+        const std::vector<TokenRange> ranges = tokenRanges(word.text);
+        if (ranges.size() <= 1) {
+            if (!ranges.empty())
+                tokens.push_back(TextFragment{word.text, word.box});
+            continue;
+        }
+        // The characters' boxes, each at its offset in the word's text; a
+        // word whose characters do not spell it stays whole.
+        std::vector<std::pair<qsizetype, Rect>> characters;
+        qsizetype offset = 0;
+        for (const EngineSymbol& symbol : word.symbols) {
+            characters.emplace_back(offset, symbol.box);
+            offset += symbol.text.size();
+        }
+        QString spelled;
+        for (const EngineSymbol& symbol : word.symbols)
+            spelled += symbol.text;
+        if (spelled != word.text) {
+            tokens.push_back(TextFragment{word.text, word.box});
+            continue;
+        }
+        for (const TokenRange& range : ranges) {
+            Rect box = Rect::null();
+            for (const auto& [at, characterBox] : characters)
+                if (at >= range.start && at < range.start + range.length)
+                    box = box.united(characterBox);
+            if (!box.isNull())
+                tokens.push_back(TextFragment{word.text.mid(range.start, range.length), box});
+        }
+    }
+    return tokens;
+}
+
+RecognizedContent TextRecognizer::content(const std::vector<EngineLine>& lines, const std::vector<EngineCode>& codes,
+                                          QSize imageSize, bool mergeLines)
+{
+    const double width = imageSize.width(), height = imageSize.height();
+    if (!(width > 0 && height > 0))
+        return RecognizedContent::nothing();
+    const auto normalized = [&](const Rect& box) {
+        const Rect b = box.standardized();
+        return Rect(b.minX() / width, b.minY() / height, b.width() / width, b.height() / height);
+    };
+    std::vector<TextFragment> fragments;
+    for (const EngineLine& line : lines)
+        fragments.push_back(TextFragment{lineText(line), normalized(line.box)});
+    const QString text = TextAssembler::assemble(fragments, mergeLines);
+
+    const EngineCode* largest = nullptr;
+    double largestArea = 0;
+    for (const EngineCode& code : codes) {
+        const Rect box = normalized(code.box);
+        const double area = box.width() * box.height();
+        if (!code.payload.isEmpty() && (!largest || area > largestArea))
+            largest = &code, largestArea = area;
+    }
+    if (largest && (text.isEmpty() || largestArea >= dominantCodeArea))
+        return RecognizedContent::code(largest->payload);
+    if (!text.isEmpty())
+        return RecognizedContent::text(text);
+    return RecognizedContent::nothing();
+}
+
+} // namespace kelvra

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/Text/RecognizedContent.h"
+#include "core/Text/TextMap.h"
+#include "core/Text/TextTiles.h"
+#include "platform/Text/TextEnginePool.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <vector>
+
+namespace kelvra {
+
+// Reads text and QR codes out of pixels, on the engine pool's workers: a
+// whole display tile by tile into a text map for the overlay's text mode,
+// or a whole image in one pass into its text or code for the copy-text
+// actions. Keeps nothing between calls; several readings may run at once.
+//
+// Results come back on the main thread through the completion, unless the
+// receiver is gone by then. Failed passes are logged ("text recognition
+// failed: …" in the capture log) and skipped.
+class TextRecognizer final {
+public:
+    explicit TextRecognizer(std::shared_ptr<TextEnginePool> engines);
+
+    // Reads a display snapshot of `scale` pixels per point: its tiles spread
+    // over the workers, then its QR codes once over the whole image. The
+    // map's boxes are in points of the image. A stop asked for leaves the
+    // tiles not yet started unread (those running finish and count) and
+    // reads no codes; the completion still gets what was read. Main thread.
+    void read(const QImage& image, double scale, std::stop_token stop, QObject* receiver,
+              std::function<void(TextMap)> completion) const;
+
+    // Reads a whole image in one pass: a QR code covering at least 15 % of
+    // it, or the only thing found, gives its payload; otherwise the text,
+    // its rows as lines or, with mergeLines, as one paragraph. Main thread.
+    void recognize(const QImage& image, bool mergeLines, QObject* receiver,
+                   std::function<void(RecognizedContent)> completion) const;
+
+    // Readies every worker's engine in the background, before the first
+    // reading needs it. Call once at launch.
+    void warmUp() const;
+
+    // The tiles of an image for a pool of `workers`: cells of at most
+    // 1000 × 1100 points, made smaller (height, then width, in turn halved)
+    // while there are fewer tiles than workers and no cell gets below
+    // 480 × 360 points (or the image's size, when that is smaller).
+    static std::vector<TextTiles::Tile> plan(int width, int height, double scale, int workers);
+
+    // One token of a line: a run of characters that are neither blank nor
+    // ideographic, or one ideographic character. Offsets in UTF-16 units.
+    struct TokenRange {
+        qsizetype start = 0;
+        qsizetype length = 0;
+
+        friend bool operator==(const TokenRange&, const TokenRange&) = default;
+    };
+    // The tokens of a text in order; blanks belong to none.
+    static std::vector<TokenRange> tokenRanges(const QString& text);
+
+    // The line's tokens, boxes in pixels of the image the engine read: one
+    // per word, except that a word holding ideographs gives one token per
+    // token range, boxed by its characters.
+    static std::vector<TextFragment> tokens(const EngineLine& line);
+
+    // What one pass over an image of that size found, as a whole-image
+    // reading gives it: the largest code (the first of equal ones) when it
+    // covers at least 15 % of the image or there is no text, else the text,
+    // else nothing.
+    static RecognizedContent content(const std::vector<EngineLine>& lines, const std::vector<EngineCode>& codes,
+                                     QSize imageSize, bool mergeLines);
+
+private:
+    std::shared_ptr<TextEnginePool> m_engines;
+};
+
+} // namespace kelvra

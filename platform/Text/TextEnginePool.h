@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Text/TextEngine.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace kelvra {
+
+// Worker threads that each own one text engine. An engine is slow to start
+// and not safe to share, so every worker creates its own on first use and
+// keeps it; a job runs on whichever worker is free, with that worker's
+// engine. Jobs start in the order they were queued.
+//
+// Warming up makes every worker create its engine and read a blank picture
+// once, so that the first real reading finds them ready. Warming is the
+// lowest priority: a worker warms itself only while no job waits.
+class TextEnginePool final {
+public:
+    // Makes one engine; called on the worker that will own it. The token
+    // asks the engine to give up a reading early: the pool is going away.
+    using EngineFactory = std::function<std::unique_ptr<TextEngine>(std::stop_token shutdown)>;
+    using Job = std::function<void(TextEngine& engine)>;
+
+    // More engines than this only cost memory: the tiles of one display
+    // keep eight workers busy at most.
+    static constexpr int maximumWorkers = 8;
+
+    // Workers are clamped to 1...maximumWorkers.
+    TextEnginePool(EngineFactory factory, int workers);
+    // Drops the jobs not started, asks running readings to give up and waits
+    // for the workers to end.
+    ~TextEnginePool();
+    TextEnginePool(const TextEnginePool&) = delete;
+    TextEnginePool& operator=(const TextEnginePool&) = delete;
+
+    int workerCount() const { return int(m_workers.size()); }
+    // Workers whose engine exists and has read at least once.
+    int readyEngines() const { return m_readyEngines.load(); }
+
+    // Queues a job. Any thread.
+    void run(Job job);
+    // Lets every worker without an engine create it and read a blank 64 × 64
+    // picture once, when it has nothing else to do. Any thread.
+    void warmUp();
+
+    // One worker per hardware thread, within 1...maximumWorkers.
+    static int defaultWorkerCount();
+
+private:
+    void work(std::stop_token stop, int index);
+
+    EngineFactory m_factory;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::deque<Job> m_jobs;
+    bool m_warmUpRequested = false;
+    std::atomic<int> m_readyEngines{0};
+    // Last member: the threads end before what they use goes away.
+    std::vector<std::jthread> m_workers;
+};
+
+} // namespace kelvra

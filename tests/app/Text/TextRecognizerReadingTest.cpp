@@ -1,0 +1,251 @@
+// The recognizer over the real engines, on text drawn with QPainter whose
+// words and boxes are known.
+#include "app/Text/TextRecognizer.h"
+
+#include "platform/Text/TesseractEngine.h"
+#include "tests/support/EnvironmentGuard.h"
+#include "tests/support/LogCatcher.h"
+#include "tests/support/QrCodePicture.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace kelvra;
+
+namespace {
+
+// A drawn line: its words and their ink boxes in pixels.
+struct DrawnLine {
+    QStringList words;
+    std::vector<QRect> wordBoxes;
+    QRect box;
+};
+
+// A page of text lines drawn word by word, so that each word's ink box is
+// known exactly.
+class Page {
+public:
+    Page(QSize points, double scale, bool lightOnDark)
+        : m_scale(scale), m_paper(lightOnDark ? QColor(38, 40, 44) : QColor(250, 250, 248)),
+          m_ink(lightOnDark ? QColor(236, 236, 236) : QColor(24, 24, 28)),
+          m_image(QSize(int(points.width() * scale), int(points.height() * scale)), QImage::Format_RGB32)
+    {
+        m_image.fill(m_paper);
+    }
+
+    // Draws the text with its baseline starting at the point (in points).
+    void line(const QString& family, int pixelSize, QPointF baseline, const QString& text)
+    {
+        QFont font(family);
+        font.setPixelSize(pixelSize);
+        const QFontMetricsF metrics(font);
+        DrawnLine drawn;
+        const QStringList words = text.split(QLatin1Char(' '));
+        QString before;
+        for (const QString& word : words) {
+            const QPointF at(baseline.x() + metrics.horizontalAdvance(before), baseline.y());
+            QImage alone(m_image.size(), QImage::Format_RGB32);
+            alone.fill(m_paper);
+            paint(alone, font, at, word);
+            paint(m_image, font, at, word);
+            drawn.words.append(word);
+            drawn.wordBoxes.push_back(inkBox(alone));
+            drawn.box |= drawn.wordBoxes.back();
+            before += word + QLatin1Char(' ');
+        }
+        m_lines.push_back(drawn);
+    }
+
+    void picture(const QImage& picture, QPoint at) { QPainter(&m_image).drawImage(at, picture); }
+
+    const QImage& image() const { return m_image; }
+    double scale() const { return m_scale; }
+    const std::vector<DrawnLine>& lines() const { return m_lines; }
+
+private:
+    void paint(QImage& target, const QFont& font, QPointF at, const QString& text) const
+    {
+        QPainter painter(&target);
+        painter.scale(m_scale, m_scale);
+        painter.setFont(font);
+        painter.setPen(m_ink);
+        painter.drawText(at, text);
+    }
+
+    // The pixels at least half way from the paper to the ink: what a reader
+    // sees as the glyphs.
+    QRect inkBox(const QImage& alone) const
+    {
+        QRect box;
+        const int paper = qGray(m_paper.rgb());
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (std::abs(qGray(alone.pixel(x, y)) - paper) >= 100)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    }
+
+    double m_scale;
+    QColor m_paper, m_ink;
+    QImage m_image;
+    std::vector<DrawnLine> m_lines;
+};
+
+// Within two pixels on every side.
+::testing::AssertionResult near(const Rect& points, double scale, const QRect& pixels)
+{
+    const Rect read(points.minX() * scale, points.minY() * scale, points.width() * scale, points.height() * scale);
+    const Rect drawn(pixels.x(), pixels.y(), pixels.width(), pixels.height());
+    const bool close = std::abs(read.minX() - drawn.minX()) <= 2 && std::abs(read.minY() - drawn.minY()) <= 2 &&
+                       std::abs(read.maxX() - drawn.maxX()) <= 2 && std::abs(read.maxY() - drawn.maxY()) <= 2;
+    if (close)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "read " << read.minX() << "," << read.minY() << " " << read.width() << "x"
+                                         << read.height() << ", drawn " << drawn.minX() << "," << drawn.minY() << " "
+                                         << drawn.width() << "x" << drawn.height();
+}
+
+class TextRecognizerReadingTest : public testing::Test {
+protected:
+    static TextRecognizer recognizer(const QStringList& preferredLanguages, int workers = 2)
+    {
+        return TextRecognizer(std::make_shared<TextEnginePool>(
+            TesseractEngine::factory(TesseractSetup::forLanguages(preferredLanguages)), workers));
+    }
+
+    TextMap read(const TextRecognizer& recognizer, const QImage& image, double scale)
+    {
+        std::optional<TextMap> map;
+        recognizer.read(image, scale, {}, &receiver, [&](TextMap result) { map = std::move(result); });
+        EXPECT_TRUE(test::waitUntil([&] { return map.has_value(); }, 60'000));
+        return map.value_or(TextMap());
+    }
+
+    RecognizedContent recognize(const TextRecognizer& recognizer, const QImage& image)
+    {
+        std::optional<RecognizedContent> content;
+        recognizer.recognize(image, false, &receiver, [&](RecognizedContent result) { content = result; });
+        EXPECT_TRUE(test::waitUntil([&] { return content.has_value(); }, 60'000));
+        return content.value_or(RecognizedContent::nothing());
+    }
+
+    QObject receiver;
+};
+
+void expectReadAsDrawn(const TextMap& map, const Page& page)
+{
+    ASSERT_EQ(map.lines().size(), page.lines().size());
+    for (const DrawnLine& drawn : page.lines()) {
+        // The read line nearest in height.
+        const auto line = std::min_element(map.lines().begin(), map.lines().end(), [&](const auto& a, const auto& b) {
+            return std::abs(a.box.midY() * page.scale() - drawn.box.center().y()) <
+                   std::abs(b.box.midY() * page.scale() - drawn.box.center().y());
+        });
+        QStringList words;
+        for (const TextFragment& token : line->tokens)
+            words.append(token.text);
+        EXPECT_EQ(words, drawn.words);
+        EXPECT_TRUE(near(line->box, page.scale(), drawn.box)) << drawn.words.join(' ').toStdString();
+        for (std::size_t i = 0; i < std::min(line->tokens.size(), drawn.wordBoxes.size()); ++i)
+            EXPECT_TRUE(near(line->tokens[i].box, page.scale(), drawn.wordBoxes[i])) << drawn.words[int(i)].toStdString();
+    }
+}
+
+TEST_F(TextRecognizerReadingTest, LinesAndWordsAreReadWhereTheyWereDrawn)
+{
+    const auto reader = recognizer({"en-US"});
+    for (const double scale : {1.0, 2.0}) {
+        for (const bool lightOnDark : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << (lightOnDark ? ", light on dark" : ", dark on light"));
+            Page page(QSize(560, 170), scale, lightOnDark);
+            page.line("Liberation Sans", 16, {20, 32}, "Quarterly report shows steady growth");
+            page.line("Liberation Serif", 18, {20, 72}, "Meeting moved to Thursday afternoon");
+            page.line("DejaVu Sans", 15, {20, 110}, "Download the latest version here");
+            page.line("Liberation Mono", 15, {20, 148}, "build 4471 finished in 38 seconds");
+            expectReadAsDrawn(read(reader, page.image(), scale), page);
+        }
+    }
+}
+
+TEST_F(TextRecognizerReadingTest, WordsMixingLatinAndIdeographsSplitIntoCharacters)
+{
+    Page page(QSize(300, 60), 1, false);
+    page.line("WenQuanYi Micro Hei", 20, {20, 38}, QStringLiteral("Hello世界 foo"));
+    const TextMap map = read(recognizer({"zh-Hans-CN", "en-US"}), page.image(), 1);
+    ASSERT_EQ(map.lines().size(), 1u);
+    QStringList tokens;
+    for (const TextFragment& token : map.lines()[0].tokens)
+        tokens.append(token.text);
+    EXPECT_EQ(tokens, (QStringList{"Hello", "世", "界", "foo"}));
+}
+
+TEST_F(TextRecognizerReadingTest, QrCodeGivesItsPayloadAndBoxAndNoText)
+{
+    const QString payload = QStringLiteral("https://example.org/kelvra?from=qr");
+    const QImage code = test::qrCodePicture(payload, 4);
+    for (const double scale : {1.0, 2.0}) {
+        Page page(QSize(400, 300), scale, false);
+        const QPoint at(int(120 * scale), int(70 * scale));
+        page.picture(code, at);
+        const TextMap map = read(recognizer({"en-US"}), page.image(), scale);
+        EXPECT_TRUE(map.lines().empty());
+        ASSERT_EQ(map.codes().size(), 1u);
+        EXPECT_EQ(map.codes()[0].text, payload);
+        EXPECT_TRUE(near(map.codes()[0].box, scale, QRect(at, code.size())));
+    }
+}
+
+TEST_F(TextRecognizerReadingTest, RecognizeChoosesBetweenTextAndCode)
+{
+    const auto reader = recognizer({"en-US"});
+    Page text(QSize(420, 90), 1, false);
+    text.line("Liberation Sans", 18, {20, 34}, "First line of text");
+    text.line("Liberation Sans", 18, {20, 70}, "and the second one");
+    EXPECT_EQ(recognize(reader, text.image()), RecognizedContent::text("First line of text\nand the second one"));
+
+    Page code(QSize(200, 200), 1, false);
+    code.picture(test::qrCodePicture(QStringLiteral("WIFI:S:home;T:WPA;P:secret;;"), 4), QPoint(30, 30));
+    EXPECT_EQ(recognize(reader, code.image()), RecognizedContent::code("WIFI:S:home;T:WPA;P:secret;;"));
+}
+
+TEST_F(TextRecognizerReadingTest, NothingInTinyOrBlankImages)
+{
+    const auto reader = recognizer({"en-US"});
+    QImage onePixel(1, 1, QImage::Format_RGB32);
+    onePixel.fill(Qt::white);
+    QImage blank(200, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    test::LogCatcher log;
+    for (const QImage& image : {QImage(), onePixel, blank}) {
+        EXPECT_TRUE(read(reader, image, 1).lines().empty());
+        EXPECT_EQ(recognize(reader, image), RecognizedContent::nothing());
+    }
+    for (const test::LoggedLine& line : log.lines())
+        ADD_FAILURE() << line.message.toStdString();
+}
+
+TEST_F(TextRecognizerReadingTest, WithoutTrainedDataNothingIsReadAndThatIsLoggedOnce)
+{
+    QTemporaryDir empty;
+    const test::EnvironmentGuard prefix("TESSDATA_PREFIX", QFile::encodeName(empty.path()));
+    Page page(QSize(400, 60), 1, false);
+    page.line("Liberation Sans", 18, {20, 36}, "Some words to read");
+    test::LogCatcher log;
+    const auto reader = recognizer({"en-US"}, 4);
+    EXPECT_TRUE(read(reader, page.image(), 1).lines().empty());
+    EXPECT_EQ(recognize(reader, page.image()), RecognizedContent::nothing());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.lines()[0].message.startsWith("text recognition failed: no trained data"))
+        << log.lines()[0].message.toStdString();
+    EXPECT_TRUE(log.lines()[0].message.contains(empty.path()));
+}
+
+} // namespace
