@@ -1,6 +1,7 @@
 // Kelvra's entry point: a tray application without a main window.
 #include "app/Support/Logo.h"
 #include "app/Support/UnixSignalWatcher.h"
+#include "platform/Text/OpenMpThreadLimit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    kelvra::restartWithOpenMpThreadLimit(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra"));
     QApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));

@@ -1,6 +1,7 @@
 #include "platform/Text/TesseractEngine.h"
 
 #include "platform/Text/RecognitionLanguages.h"
+#include "platform/Text/TextPolarity.h"
 #include "support/Log.h"
 
 #define ZX_USE_UTF8
@@ -222,7 +223,8 @@ RecognitionOutcome<std::vector<EngineLine>> TesseractEngine::readText(const QIma
     if (!m_unusable.isEmpty() || image.isNull())
         return std::vector<EngineLine>{};
     try {
-        const QImage grey = greyOf(image);
+        QImage grey = greyOf(image);
+        TextPolarity::makeTextDarkOnLight(grey, scale);
         m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
         // Points are 1/72 inch: the size of the text in points tells the
         // engine how large to expect it.

@@ -5,7 +5,7 @@ KELVRA_PACKAGES=(
   cmake ninja-build g++ pkg-config
   # Qt and the libraries of the platform layer
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
-  libtesseract-dev tesseract-ocr-eng libzxing-dev libcanberra-dev
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-chi-sim libzxing-dev libcanberra-dev
   libxcb1-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-shm0-dev libxcb-randr0-dev
   libxcb-ewmh-dev libxcb-icccm4-dev libxcb-shape0-dev libx11-xcb-dev libxkbcommon-dev
   zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev libspng-dev
@@ -15,8 +15,12 @@ KELVRA_PACKAGES=(
   fontconfig fonts-urw-base35 fonts-liberation2
   # the system font: DejaVu Sans has the key-cap symbols ⌃⌥⇧⌘⌫↩⌤
   fonts-dejavu-core
+  # text recognition tests: Chinese with Latin words
+  fonts-wqy-microhei
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev locales
+  # the text recognition benchmark compares with the tesseract command
+  tesseract-ocr
   xvfb openbox trayer xdotool x11-utils x11-xserver-utils xclip
   # a compositing manager, for the tests of translucent windows
   xcompmgr
