@@ -10,6 +10,7 @@
 // Chinese with Latin words (read in Chinese and English).
 
 #include "app/Text/TextRecognizer.h"
+#include "platform/Text/OpenMpThreadLimit.h"
 #include "platform/Text/TesseractEngine.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ QImage annotated(const QImage& picture, double scale, const TextMap& map)
 
 int main(int argc, char** argv)
 {
+    restartWithOpenMpThreadLimit(argv);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
