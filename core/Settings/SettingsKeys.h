@@ -8,6 +8,7 @@
 // the first word naming the area the setting belongs to.
 namespace kelvra::SettingsKeys {
 
+// clang-format off
 inline constexpr QLatin1StringView hotkeyKeyCode{"hotkey.keyCode"};             // integer
 inline constexpr QLatin1StringView hotkeyModifiers{"hotkey.modifiers"};         // integer, modifier bits
 inline constexpr QLatin1StringView saveDirectory{"export.saveDirectory"};       // string; empty: the Desktop
@@ -32,6 +33,7 @@ inline constexpr QLatin1StringView mergeTextLines{"text.mergeLines"};           
 inline constexpr QLatin1StringView thumbnailTimeout{"thumbnail.timeout"};       // integer seconds; below 1: never
 inline constexpr QLatin1StringView backdropStyle{"editor.backdrop"};            // UTF-8 JSON of a backdrop style
 inline constexpr QLatin1StringView onboardingDone{"onboarding.done"};           // bool
+// clang-format on
 
 // The values registered at every launch, before anything reads a setting;
 // registered, never written. Keys left out read as the store's empty value

@@ -97,6 +97,7 @@ TEST_F(SettingsStoreTest, FreshDefaultsReadTheRegisteredSettings)
 
 TEST_F(SettingsStoreTest, EveryWriteThroughTheStoreNotifiesExactlyOnce)
 {
+    // clang-format off
     const std::vector<std::pair<const char*, std::function<void()>>> writes = {
         {"hotkey", [&] { store->setHotkey({0, 0x1100}); }},
         {"text hotkey", [&] { store->setTextHotkey(HotkeySpec{17, 0x900}); }},
@@ -121,6 +122,7 @@ TEST_F(SettingsStoreTest, EveryWriteThroughTheStoreNotifiesExactlyOnce)
         {"raw set", [&] { store->set(4.5, SettingsKeys::strokeWidth); }},
         {"raw removal", [&] { store->set(QVariant(), SettingsKeys::fontSize); }},
     };
+    // clang-format on
     const ChangeCounter spy(*store);
     for (const auto& [name, write] : writes) {
         const std::int64_t before = store->revision();

@@ -45,6 +45,7 @@ constexpr quint32 scanCyrillicEf = 200; // a key of a Russian layout, where A is
 
 std::shared_ptr<const KeyboardMap> evdevKeyboard()
 {
+    // clang-format off
     return std::make_shared<FakeKeyboardMap>(std::map<std::uint32_t, std::uint32_t>{
         {scanEscape, 0xff1b},      {scanOne, '1'},          {scanBackspace, 0xff08}, {scanTab, 0xff09},
         {scanReturn, 0xff0d},      {scanControl, 0xffe3},   {scanA, 'a'},            {scanShift, 0xffe1},
@@ -52,6 +53,7 @@ std::shared_ptr<const KeyboardMap> evdevKeyboard()
         {scanAltGr, 0xfe03},       {scanDelete, 0xffff},    {scanSuper, 0xffeb},     {scanPlay, 0x1008ff14},
         {scanCyrillicEf, 0x6c6},
     });
+    // clang-format on
 }
 
 // A settings window with another control and one recorder field, owned the
@@ -155,6 +157,7 @@ constexpr auto noModifier = Qt::NoModifier;
 constexpr auto ctrl = Qt::ControlModifier;
 constexpr auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
+// clang-format off
 const KeyCase keyCases[] = {
     {"Shift+A has no Cmd, Alt or Ctrl", Field::text, none, true, Qt::Key_A, Qt::ShiftModifier, scanA, {}, true, true,
      "Press shortcut\u2026"},
@@ -207,6 +210,7 @@ const KeyCase keyCases[] = {
     {"idle, Escape goes on to the window", Field::capture, captureDefault, false, Qt::Key_Escape, noModifier,
      scanEscape, {}, false, false, "\u21E7\u2318X"},
 };
+// clang-format on
 
 class ShortcutRecorderKeys : public testing::TestWithParam<KeyCase> {};
 

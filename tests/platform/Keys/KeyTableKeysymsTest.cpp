@@ -14,6 +14,7 @@ using namespace kelvra;
 
 TEST(KeyTableKeysyms, MatchTheXHeaders)
 {
+    // clang-format off
     const std::map<std::uint32_t, std::uint32_t> expected{
         {0, XK_a},        {1, XK_s},           {2, XK_d},          {3, XK_f},           {4, XK_h},
         {5, XK_g},        {6, XK_z},           {7, XK_x},          {8, XK_c},           {9, XK_v},
@@ -35,6 +36,7 @@ TEST(KeyTableKeysyms, MatchTheXHeaders)
         {117, XK_Delete}, {118, XK_F4},        {119, XK_End},      {120, XK_F2},        {121, XK_Next},
         {122, XK_F1},     {123, XK_Left},      {124, XK_Right},    {125, XK_Down},      {126, XK_Up},
     };
+    // clang-format on
     ASSERT_EQ(expected.size(), KeyTable::keys().size());
     for (const auto& [keyCode, keysym] : expected)
         EXPECT_EQ(KeyTable::keysym(keyCode), keysym) << keyCode;
