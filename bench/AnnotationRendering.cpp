@@ -75,8 +75,8 @@ Annotation annotationAt(int i)
     case 8:
         return Annotation::mosaic(MosaicShape{id, r, MosaicMode::pixelate, 5});
     default:
-        return Annotation::measure(PinnedMeasurement::rect(id, r, std::int64_t(r.width() * 2),
-                                                           std::int64_t(r.height() * 2)));
+        return Annotation::measure(
+            PinnedMeasurement::rect(id, r, std::int64_t(r.width() * 2), std::int64_t(r.height() * 2)));
     }
 }
 
@@ -181,8 +181,8 @@ void BM_TranslucentFillOfTheBox(benchmark::State& state)
 }
 BENCHMARK(BM_TranslucentFillOfTheBox)->Unit(benchmark::kMillisecond);
 
-KELVRA_TIME_RATIO("redraw of 300 annotations of every kind / stroking 300 plain rectangles",
-                  "BM_RedrawBusyDocument", "BM_StrokePlainRectangles", bench::Goal::atMost, 5.0);
+KELVRA_TIME_RATIO("redraw of 300 annotations of every kind / stroking 300 plain rectangles", "BM_RedrawBusyDocument",
+                  "BM_StrokePlainRectangles", bench::Goal::atMost, 5.0);
 KELVRA_TIME_RATIO("selection chrome with its soft shadow on a large box / one translucent fill of the box",
                   "BM_SelectionChromeWithShadow", "BM_TranslucentFillOfTheBox", bench::Goal::atMost, 4.0);
 

@@ -45,8 +45,7 @@ Folder& folder()
 
 void BM_ListHistory(benchmark::State& state)
 {
-    HistoryStore store(20, folder().root.path(),
-                       [](const QImage&, double) { return std::optional<QByteArray>(); });
+    HistoryStore store(20, folder().root.path(), [](const QImage&, double) { return std::optional<QByteArray>(); });
     store.entries(); // the first opening makes the thumbnails
     for (auto _ : state)
         benchmark::DoNotOptimize(store.entries());

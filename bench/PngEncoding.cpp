@@ -50,9 +50,10 @@ public:
     QString line(int words)
     {
         static const char* const vocabulary[] = {
-            "capture", "window", "const", "return", "auto", "image", "pixel", "scale", "for", "if", "else",
-            "struct", "void", "int", "double", "width", "height", "std::vector", "QImage", "painter", "->", "=",
-            "==", "{", "}", "(", ")", "0", "1", "255", "nullptr", "true", "false", "settings", "export", "//"};
+            "capture", "window",  "const",  "return",  "auto", "image",  "pixel",    "scale",  "for",
+            "if",      "else",    "struct", "void",    "int",  "double", "width",    "height", "std::vector",
+            "QImage",  "painter", "->",     "=",       "==",   "{",      "}",        "(",      ")",
+            "0",       "1",       "255",    "nullptr", "true", "false",  "settings", "export", "//"};
         QString text;
         for (int i = 0; i < words; ++i) {
             if (i)
@@ -96,7 +97,8 @@ void window(QPainter& painter, const QRectF& frame, const QString& title, Words&
         painter.setPen(QColor(80, 80, 90));
         painter.drawText(QPointF(frame.left() + 40, frame.top() + 130 + row * 52), words.line(2));
         painter.setPen(row % 5 == 0 ? QColor(30, 100, 200) : QColor(40, 40, 48));
-        painter.drawText(QPointF(frame.left() + 480, frame.top() + 130 + row * 52), words.line(3 + int(words.below(9))));
+        painter.drawText(QPointF(frame.left() + 480, frame.top() + 130 + row * 52),
+                         words.line(3 + int(words.below(9))));
     }
     for (int i = 0; i < 4; ++i) {
         QRadialGradient icon(QPointF(frame.right() - 120 - i * 110, frame.bottom() - 90), 40);
@@ -149,8 +151,8 @@ QImage makeTextScreen()
     font.setPixelSize(13);
     painter.setFont(font);
     Words words(7);
-    const QColor palette[] = {QColor(204, 120, 50), QColor(169, 183, 198), QColor(106, 135, 89),
-                              QColor(104, 151, 187), QColor(128, 128, 128)};
+    const QColor palette[] = {QColor(204, 120, 50), QColor(169, 183, 198), QColor(106, 135, 89), QColor(104, 151, 187),
+                              QColor(128, 128, 128)};
     for (int pane = 0; pane < 3; ++pane) {
         const double left = pane * 1280.0;
         painter.fillRect(QRectF(left + 1278, 40, 2, 2090), QColor(50, 50, 50));

@@ -47,7 +47,8 @@ std::optional<Screen> screenOfItsOwnSize(std::uint32_t displayID)
 
 void snapshotAllDisplays(benchmark::State& state, X11ScreenCapturer::Transfer transfer)
 {
-    const ScreenSnapshotService service(std::make_shared<X11ScreenCapturer>(std::make_shared<X11DisplayLayoutSource>(), transfer), screenOfItsOwnSize);
+    const ScreenSnapshotService service(
+        std::make_shared<X11ScreenCapturer>(std::make_shared<X11DisplayLayoutSource>(), transfer), screenOfItsOwnSize);
     std::int64_t pixels = 0;
     for (auto _ : state) {
         QEventLoop loop;
@@ -111,8 +112,8 @@ const bool registered = [] {
                             "BM_SnapshotAllDisplays/sharedMemory/real_time", "BM_BareGetImage/real_time",
                             bench::Goal::atMost, 1.3);
     bench::declareTimeRatio("snapshot through shared memory / snapshot through GetImage",
-                            "BM_SnapshotAllDisplays/sharedMemory/real_time", "BM_SnapshotAllDisplays/getImage/real_time",
-                            bench::Goal::atMost, 1.0);
+                            "BM_SnapshotAllDisplays/sharedMemory/real_time",
+                            "BM_SnapshotAllDisplays/getImage/real_time", bench::Goal::atMost, 1.0);
     return true;
 }();
 

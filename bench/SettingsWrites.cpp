@@ -61,7 +61,7 @@ void BM_StyleWriteToJsonFile(benchmark::State& state)
 }
 BENCHMARK(BM_StyleWriteToJsonFile);
 
-KELVRA_TIME_RATIO("style write: JSON file / memory-only defaults", "BM_StyleWriteToJsonFile",
-                  "BM_StyleWriteToMemory", kelvra::bench::Goal::atMost, 1.2);
+KELVRA_TIME_RATIO("style write: JSON file / memory-only defaults", "BM_StyleWriteToJsonFile", "BM_StyleWriteToMemory",
+                  kelvra::bench::Goal::atMost, 1.2);
 
 } // namespace

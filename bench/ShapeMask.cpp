@@ -16,7 +16,10 @@ namespace {
 
 using kelvra::ShapeMask;
 
-std::int64_t side(std::int64_t wanted) { return kelvra::bench::smokeMode() ? std::min<std::int64_t>(wanted, 64) : wanted; }
+std::int64_t side(std::int64_t wanted)
+{
+    return kelvra::bench::smokeMode() ? std::min<std::int64_t>(wanted, 64) : wanted;
+}
 
 // A window's outline at display size: rounded corners, an anti-aliased edge
 // and a translucent area inside that the interior fill must make solid.
@@ -82,8 +85,8 @@ void BM_CornerRadiiOfImage(benchmark::State& state)
 }
 BENCHMARK(BM_CornerRadiiOfImage)->Args({5120, 2880})->Args({200, 200})->Unit(benchmark::kMicrosecond);
 
-KELVRA_TIME_RATIO("solidInterior on a 5K mask / plain copy of the mask", "BM_SolidInterior/5120",
-                  "BM_PlainCopy/5120", kelvra::bench::Goal::atMost, 10.0);
+KELVRA_TIME_RATIO("solidInterior on a 5K mask / plain copy of the mask", "BM_SolidInterior/5120", "BM_PlainCopy/5120",
+                  kelvra::bench::Goal::atMost, 10.0);
 KELVRA_TIME_RATIO("cornerRadii of a 5K image / of a 200x200 image", "BM_CornerRadiiOfImage/5120/2880",
                   "BM_CornerRadiiOfImage/200/200", kelvra::bench::Goal::atMost, 2.0);
 

@@ -98,8 +98,7 @@ void writeTimingLine(int fileDescriptor, QStringView message)
     // duration_cast truncates toward zero.
     const auto sinceEpoch = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     const QByteArray line = timingLine(sinceEpoch - referenceDateMilliseconds, message);
-    while (::write(fileDescriptor, line.constData(), static_cast<size_t>(line.size())) < 0 && errno == EINTR) {
-    }
+    while (::write(fileDescriptor, line.constData(), static_cast<size_t>(line.size())) < 0 && errno == EINTR) {}
 }
 
 } // namespace kelvra::Log

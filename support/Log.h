@@ -72,7 +72,7 @@ void writeTimingLine(int fileDescriptor, QStringView message);
 // is a function producing the text; without "--timing" it is never called
 // and the call costs one check of a flag.
 template <class MessageFunction>
-    requires std::is_invocable_v<MessageFunction>
+requires std::is_invocable_v<MessageFunction>
 void timing(MessageFunction&& message)
 {
     if (!timingEnabled())

@@ -26,10 +26,9 @@ consteval LogArgKind logArgKind()
     } else if constexpr (std::is_floating_point_v<Value>) {
         return LogArgKind::real;
     } else {
-        static_assert(std::is_convertible_v<const Value&, QStringView> ||
-                          std::is_same_v<Value, QLatin1StringView> || std::is_same_v<Value, QByteArray> ||
-                          std::is_same_v<Value, std::string> || std::is_same_v<Value, const char*> ||
-                          std::is_same_v<Value, char*>,
+        static_assert(std::is_convertible_v<const Value&, QStringView> || std::is_same_v<Value, QLatin1StringView> ||
+                          std::is_same_v<Value, QByteArray> || std::is_same_v<Value, std::string> ||
+                          std::is_same_v<Value, const char*> || std::is_same_v<Value, char*>,
                       "a log argument is a text, an integer or a floating-point number");
         return LogArgKind::text;
     }
@@ -93,8 +92,7 @@ QString logText(unsigned long long value);
 QString logText(double value);
 
 template <class T>
-    requires std::is_integral_v<T>
-QString logText(T value)
+requires std::is_integral_v<T> QString logText(T value)
 {
     if constexpr (std::is_signed_v<T>)
         return logText(static_cast<long long>(value));

@@ -54,9 +54,8 @@ QImage capture()
         painter.setPen(QColor(70, 70, 80));
         painter.drawText(QPointF(12, 50 + row * 17), QStringLiteral("Item %1").arg(row + 1));
         painter.setPen(row % 4 == 0 ? QColor(30, 100, 200) : QColor(30, 30, 36));
-        painter.drawText(QPointF(124, 50 + row * 17), QStringLiteral("secret: account 4711-%1 balance %2.00")
-                                                    .arg(1000 + row * 37)
-                                                    .arg(row * 113));
+        painter.drawText(QPointF(124, 50 + row * 17),
+                         QStringLiteral("secret: account 4711-%1 balance %2.00").arg(1000 + row * 37).arg(row * 113));
     }
     return image;
 }
@@ -118,6 +117,8 @@ int main(int argc, char** argv)
     clipPainter.setClipPath(outline);
     clipPainter.drawImage(0, 0, *composed);
     clipPainter.end();
-    ok = write(folder, "export-window.jpg", ImageExporter::encode(window, scale, {ImageFormat::jpeg, defaultJpegQuality})) && ok;
+    ok = write(folder, "export-window.jpg",
+               ImageExporter::encode(window, scale, {ImageFormat::jpeg, defaultJpegQuality})) &&
+         ok;
     return ok ? 0 : 1;
 }

@@ -125,8 +125,8 @@ AnnotationDocument document()
         Annotation::arrow(LineShape{id(), {60, 360}, {200, 360}, style(orange, 1)}),
         Annotation::arrow(LineShape{id(), {60, 380}, {200, 380}, style(orange, 3)}),
         Annotation::arrow(LineShape{id(), {230, 390}, {280, 290}, style(yellow, 8)}),
-        Annotation::pen(PathShape{id(), {{380, 40}, {400, 20}, {430, 60}, {460, 25}, {490, 70}, {520, 30}},
-                                  style(green, 4)}),
+        Annotation::pen(
+            PathShape{id(), {{380, 40}, {400, 20}, {430, 60}, {460, 25}, {490, 70}, {520, 30}}, style(green, 4)}),
         // Over the dark lines of the light window: they stay dark.
         Annotation::highlighter(PathShape{id(), {{44, 194}, {140, 193}, {250, 195}}, style(yellow, 4)}),
         Annotation::highlighter(PathShape{id(), {{44, 214}, {200, 214}}, style(green, 4, std::nullopt, 18, 0.6)}),
@@ -155,8 +155,9 @@ QImage render(double zoom)
     painter.drawImage(QRectF(0, 0, pictureWidth, pictureHeight), base);
 
     const AnnotationDocument doc = document();
-    const AnnotationRenderer renderer{MeasurementRenderer{RGBA8{0xFF, 0x5A, 0x1F, 255}, 1, MeasurementUnit::points, zoom},
-                                      Rect(0, 0, pictureWidth, pictureHeight)};
+    const AnnotationRenderer renderer{
+        MeasurementRenderer{RGBA8{0xFF, 0x5A, 0x1F, 255}, 1, MeasurementUnit::points, zoom},
+        Rect(0, 0, pictureWidth, pictureHeight)};
     renderer.draw(doc, painter, pixelation(base));
 
     // The select tool's chrome on a rectangle and an arrow, the crop tool's

@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     kelvra::UnixSignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &kelvra::UnixSignalWatcher::terminationRequested, &app, [] { QApplication::quit(); });
+    QObject::connect(&signalWatcher, &kelvra::UnixSignalWatcher::terminationRequested, &app,
+                     [] { QApplication::quit(); });
 
     QMenu menu;
     QAction* quit = menu.addAction(QStringLiteral("Quit Kelvra"));

@@ -47,8 +47,8 @@ QDateTime dateFromSecondsSinceReferenceDate(double seconds)
 
 bool isPlainFileName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(u'/') && !name.contains(QChar(u'\0'));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/') &&
+           !name.contains(QChar(u'\0'));
 }
 
 QDateTime systemNow() { return QDateTime::currentDateTimeUtc(); }
@@ -73,11 +73,8 @@ QString timeWithSecondsFormat(const QLocale& locale)
 } // namespace
 
 HistoryStore::HistoryStore(int limit, QString directory, EncodePng encodePng, Clock clock, QObject* parent)
-    : QObject(parent),
-      m_dir(std::move(directory)),
-      m_encodePng(std::move(encodePng)),
-      m_clock(clock ? std::move(clock) : Clock(systemNow)),
-      m_limit(std::max(1, limit))
+    : QObject(parent), m_dir(std::move(directory)), m_encodePng(std::move(encodePng)),
+      m_clock(clock ? std::move(clock) : Clock(systemNow)), m_limit(std::max(1, limit))
 {
     m_writers.setThreadPriority(QThread::LowPriority);
     QDir().mkpath(m_dir); // a failure shows later as files that cannot be written
@@ -113,9 +110,8 @@ QByteArray HistoryStore::encodeIndex(const QList<Record>& records)
 {
     QJsonArray array;
     for (const Record& record : records) {
-        array.append(QJsonObject{{fileKey, record.file},
-                                 {scaleKey, record.scale},
-                                 {dateKey, secondsSinceReferenceDate(record.date)}});
+        array.append(QJsonObject{
+            {fileKey, record.file}, {scaleKey, record.scale}, {dateKey, secondsSinceReferenceDate(record.date)}});
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
@@ -192,8 +188,8 @@ QString HistoryStore::nextFreeFileName() const
 {
     for (qint64 milliseconds = m_clock().toMSecsSinceEpoch();; ++milliseconds) {
         const QString file = QString::number(milliseconds) + QStringLiteral(".png");
-        const bool recorded = std::any_of(m_records.begin(), m_records.end(),
-                                          [&](const Record& record) { return record.file == file; });
+        const bool recorded =
+            std::any_of(m_records.begin(), m_records.end(), [&](const Record& record) { return record.file == file; });
         const QFileInfo info(filePath(file));
         if (!recorded && !m_pendingFiles.contains(file) && !info.exists() && !info.isSymLink())
             return file;
@@ -278,8 +274,7 @@ QList<HistoryEntry> HistoryStore::entries()
         if (!isPlainFileName(record.file) || info.isSymLink() || !info.isFile())
             continue;
         entries.append(HistoryEntry{QUrl::fromLocalFile(path), title(record.date),
-                                    thumbnail(record.file, FileStamp{info.size(), info.lastModified()}),
-                                    record.scale});
+                                    thumbnail(record.file, FileStamp{info.size(), info.lastModified()}), record.scale});
     }
     return entries;
 }

@@ -21,7 +21,8 @@ std::optional<HotkeyError> HotkeyManager::registerSpec(const HotkeySpec& spec, S
         if (shortcut.spec.keyCode == spec.keyCode && shortcut.spec.modifiers == spec.modifiers)
             return HotkeyError::duplicate();
     installHandlerOnce();
-    const HotkeyRegistration result = m_backend->registerHotkey(spec.keyCode, spec.modifiers, {signature, hotkeyId(slot)});
+    const HotkeyRegistration result =
+        m_backend->registerHotkey(spec.keyCode, spec.modifiers, {signature, hotkeyId(slot)});
     if (result.status == HotkeyStatus::ok && result.ref) {
         m_refs.insert_or_assign(slot, SlotShortcut{*result.ref, spec});
         Log::info(Log::hotkey(), "Registered hotkey %s", spec.displayString());

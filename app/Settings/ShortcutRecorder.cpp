@@ -91,9 +91,8 @@ void ShortcutRecorder::refreshCaptureShortcut(HotkeySpec spec, std::optional<QSt
 
 ShortcutRecorder::OnChange ShortcutRecorder::captureShortcutWriter(std::function<void(HotkeySpec)> store)
 {
-    return [store = std::move(store)](std::optional<HotkeySpec> spec) {
-        store(spec.value_or(HotkeySpec::defaultSpec()));
-    };
+    return
+        [store = std::move(store)](std::optional<HotkeySpec> spec) { store(spec.value_or(HotkeySpec::defaultSpec())); };
 }
 
 void ShortcutRecorder::setSpec(std::optional<HotkeySpec> spec)

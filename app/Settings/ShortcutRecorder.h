@@ -36,8 +36,7 @@ public:
     // The owner's refresh of the optional-shortcut field (the text shortcut):
     // ⌫ writes the fallback, and nothing when there is none. Like every
     // setter it redraws and leaves recording as it is.
-    void refresh(std::optional<HotkeySpec> spec, std::optional<HotkeySpec> fallback,
-                 std::optional<QString> errorText);
+    void refresh(std::optional<HotkeySpec> spec, std::optional<HotkeySpec> fallback, std::optional<QString> errorText);
     // The capture shortcut's field, whose shortcut is never absent: ⌫ writes
     // HotkeySpec::defaultSpec().
     void refreshCaptureShortcut(HotkeySpec spec, std::optional<QString> errorText);

@@ -17,7 +17,6 @@ namespace kelvra::Badge {
 // tool passes the reciprocal of its zoom as scale, so the pill keeps its
 // size on screen.
 std::pair<AttributedText, std::optional<AttributedText>> strings(const QString& primary,
-                                                                 const std::optional<QString>& secondary,
-                                                                 double scale);
+                                                                 const std::optional<QString>& secondary, double scale);
 
 } // namespace kelvra::Badge

@@ -41,10 +41,7 @@ int LogoBadge::shadowMargin(double size)
     return int(std::ceil(1.5 * shadowBlur * size + shadowDrop * size)) + 1;
 }
 
-QRectF LogoBadge::tileRect() const
-{
-    return QRectF((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
-}
+QRectF LogoBadge::tileRect() const { return QRectF((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size); }
 
 void LogoBadge::paint(QPainter& painter, const QRectF& tile)
 {
@@ -59,8 +56,8 @@ void LogoBadge::paint(QPainter& painter, const QRectF& tile)
 
     QPainterPath tilePath;
     tilePath.addRoundedRect(tile, radius, radius);
-    painter.fillPath(tilePath, vertical(tile, QColor::fromRgbF(0.992f, 0.988f, 0.98f),
-                                        QColor::fromRgbF(0.914f, 0.902f, 0.878f)));
+    painter.fillPath(tilePath,
+                     vertical(tile, QColor::fromRgbF(0.992f, 0.988f, 0.98f), QColor::fromRgbF(0.914f, 0.902f, 0.878f)));
 
     // The border lies inside the tile's edge: the rectangle inset by half
     // the line width.

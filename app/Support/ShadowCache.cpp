@@ -54,8 +54,7 @@ ShadowCache::Sprite ShadowCache::render(const Key& key)
     return Sprite{std::move(image), pad};
 }
 
-void ShadowCache::paintRoundedRectShadow(QPainter& painter, const QRectF& rect, double radius,
-                                         const SoftShadow& shadow)
+void ShadowCache::paintRoundedRectShadow(QPainter& painter, const QRectF& rect, double radius, const SoftShadow& shadow)
 {
     if (rect.isEmpty() || shadow.color.alpha() == 0 || !std::isfinite(shadow.blur) || shadow.blur < 0 ||
         !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
@@ -63,8 +62,8 @@ void ShadowCache::paintRoundedRectShadow(QPainter& painter, const QRectF& rect, 
     const double ratio = deviceRatio(painter);
     if (!(ratio > 0) || !std::isfinite(ratio))
         return;
-    const Key key{rect.width(), rect.height(), std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2),
-                  shadow.blur, shadow.color.rgba(), ratio};
+    const Key key{rect.width(), rect.height(),       std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2),
+                  shadow.blur,  shadow.color.rgba(), ratio};
     Sprite sprite;
     {
         const std::lock_guard lock(m_mutex);

@@ -8,9 +8,6 @@
 
 namespace kelvra {
 
-QString builtInFeedAddress()
-{
-    return QStringLiteral(KELVRA_UPDATE_FEED_URL);
-}
+QString builtInFeedAddress() { return QStringLiteral(KELVRA_UPDATE_FEED_URL); }
 
 } // namespace kelvra

@@ -36,9 +36,8 @@ FeedCheck::FeedCheck(QNetworkAccessManager& network, const QUrl& feed, const QSs
     : QObject(parent)
 {
     m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, [this, timeout] {
-        fail(QStringLiteral("no answer within %1 s").arg(double(timeout.count()) / 1000));
-    });
+    connect(&m_deadline, &QTimer::timeout, this,
+            [this, timeout] { fail(QStringLiteral("no answer within %1 s").arg(double(timeout.count()) / 1000)); });
     if (!isHttpsUrl(feed)) {
         // Reported from the event loop, as every other end.
         QTimer::singleShot(0, this, [this] { fail(QStringLiteral("the feed address is no https address")); });
@@ -57,10 +56,7 @@ FeedCheck::FeedCheck(QNetworkAccessManager& network, const QUrl& feed, const QSs
     connect(m_reply, &QNetworkReply::finished, this, &FeedCheck::replyFinished);
 }
 
-FeedCheck::~FeedCheck()
-{
-    dropReply();
-}
+FeedCheck::~FeedCheck() { dropReply(); }
 
 void FeedCheck::cancel()
 {
@@ -116,10 +112,7 @@ void FeedCheck::replyFinished()
     finish(std::move(result));
 }
 
-void FeedCheck::fail(const QString& problem)
-{
-    finish(Result{std::nullopt, problem});
-}
+void FeedCheck::fail(const QString& problem) { finish(Result{std::nullopt, problem}); }
 
 void FeedCheck::finish(Result result)
 {

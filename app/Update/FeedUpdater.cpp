@@ -17,15 +17,9 @@ FeedUpdater::FeedUpdater(Options options, QObject* parent)
     connect(&m_schedule, &QTimer::timeout, this, &FeedUpdater::checkInBackground);
 }
 
-FeedUpdater::~FeedUpdater()
-{
-    cancelCheck();
-}
+FeedUpdater::~FeedUpdater() { cancelCheck(); }
 
-QString FeedUpdater::standardSettingsPath()
-{
-    return AutomaticCheckSetting::standardPath();
-}
+QString FeedUpdater::standardSettingsPath() { return AutomaticCheckSetting::standardPath(); }
 
 void FeedUpdater::start(UserDriverDelegate& delegate)
 {

@@ -43,10 +43,7 @@ UpdateCheckDialog::UpdateCheckDialog(OpenPage openPage, QWidget* parent)
 
 UpdateCheckDialog::~UpdateCheckDialog() = default;
 
-QString UpdateCheckDialog::message() const
-{
-    return m_message->text();
-}
+QString UpdateCheckDialog::message() const { return m_message->text(); }
 
 QPushButton* UpdateCheckDialog::button(const QString& title) const
 {
@@ -65,15 +62,9 @@ void UpdateCheckDialog::showChecking()
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void UpdateCheckDialog::showUpToDate()
-{
-    showResult(QStringLiteral("Kelvra is up to date."));
-}
+void UpdateCheckDialog::showUpToDate() { showResult(QStringLiteral("Kelvra is up to date.")); }
 
-void UpdateCheckDialog::showFailed()
-{
-    showResult(QStringLiteral("Could not check for updates."));
-}
+void UpdateCheckDialog::showFailed() { showResult(QStringLiteral("Could not check for updates.")); }
 
 void UpdateCheckDialog::showAvailable(const QString& version, const std::optional<QUrl>& downloadPage)
 {

@@ -55,15 +55,9 @@ void UpdateController::setChecksAutomatically(bool on)
         m_updater->setAutomaticallyChecksForUpdates(on);
 }
 
-void UpdateController::checkForUpdates()
-{
-    m_updater->checkForUpdates();
-}
+void UpdateController::checkForUpdates() { m_updater->checkForUpdates(); }
 
-bool UpdateController::supportsGentleScheduledUpdateReminders() const
-{
-    return true;
-}
+bool UpdateController::supportsGentleScheduledUpdateReminders() const { return true; }
 
 bool UpdateController::shouldHandleShowingScheduledUpdate(const AvailableUpdate&, bool immediateFocus) const
 {
@@ -76,15 +70,9 @@ void UpdateController::willHandleShowingUpdate(bool handleShowing, const Availab
     setPendingVersionLater(handleShowing ? std::nullopt : std::optional(update.displayVersion));
 }
 
-void UpdateController::didReceiveUserAttention(const AvailableUpdate&)
-{
-    setPendingVersionLater(std::nullopt);
-}
+void UpdateController::didReceiveUserAttention(const AvailableUpdate&) { setPendingVersionLater(std::nullopt); }
 
-void UpdateController::willFinishUpdateSession()
-{
-    setPendingVersionLater(std::nullopt);
-}
+void UpdateController::willFinishUpdateSession() { setPendingVersionLater(std::nullopt); }
 
 void UpdateController::setPendingVersionLater(std::optional<QString> version)
 {

@@ -71,8 +71,8 @@ void printLine(const std::string& label, double value, Goal goal, double bound)
 
 } // namespace
 
-void declareTimeRatio(const std::string& label, const std::string& numerator, const std::string& denominator,
-                      Goal goal, double bound)
+void declareTimeRatio(const std::string& label, const std::string& numerator, const std::string& denominator, Goal goal,
+                      double bound)
 {
     timeRatios().push_back({label, numerator, denominator, goal, bound});
 }

@@ -10,8 +10,8 @@ enum class Goal { atMost, atLeast };
 
 // After all benchmarks ran, prints numerator time / denominator time (per
 // iteration, wall clock) with the goal. Names are full benchmark names.
-void declareTimeRatio(const std::string& label, const std::string& numerator, const std::string& denominator,
-                      Goal goal, double bound);
+void declareTimeRatio(const std::string& label, const std::string& numerator, const std::string& denominator, Goal goal,
+                      double bound);
 
 // A ratio the benchmark computed itself (a size, a peak memory).
 void reportValue(const std::string& label, double value, Goal goal, double bound);
@@ -34,6 +34,6 @@ bool requestWidgetsOnX11();
 #define KELVRA_CONCAT(a, b) KELVRA_CONCAT_INNER(a, b)
 #define KELVRA_BENCH_WIDGETS_ON_X11() \
     static const bool KELVRA_CONCAT(kelvraWidgetsOnX11, __LINE__) = kelvra::bench::requestWidgetsOnX11()
-#define KELVRA_TIME_RATIO(label, numerator, denominator, goal, bound)                                                  \
-    static const bool KELVRA_CONCAT(kelvraRatio, __LINE__) =                                                           \
+#define KELVRA_TIME_RATIO(label, numerator, denominator, goal, bound) \
+    static const bool KELVRA_CONCAT(kelvraRatio, __LINE__) =          \
         (kelvra::bench::declareTimeRatio(label, numerator, denominator, goal, bound), true)

@@ -101,11 +101,20 @@ void resizeText(TextShape& shape, HandleKind handle, Point to)
         return;
     const Size size = TextLayout::measure(shape.text, fontSize);
     switch (handle) {
-    case HandleKind::topLeft: shape.origin = {box.maxX() - size.width, box.maxY() - size.height}; break;
-    case HandleKind::topRight: shape.origin = {box.minX(), box.maxY() - size.height}; break;
-    case HandleKind::bottomRight: shape.origin = {box.minX(), box.minY()}; break;
-    case HandleKind::bottomLeft: shape.origin = {box.maxX() - size.width, box.minY()}; break;
-    default: return;
+    case HandleKind::topLeft:
+        shape.origin = {box.maxX() - size.width, box.maxY() - size.height};
+        break;
+    case HandleKind::topRight:
+        shape.origin = {box.minX(), box.maxY() - size.height};
+        break;
+    case HandleKind::bottomRight:
+        shape.origin = {box.minX(), box.minY()};
+        break;
+    case HandleKind::bottomLeft:
+        shape.origin = {box.maxX() - size.width, box.minY()};
+        break;
+    default:
+        return;
     }
     shape.style.fontSize = fontSize;
     shape.size = size;
@@ -162,58 +171,60 @@ bool Annotation::hitTest(Point p, double tolerance) const
         return Geometry::distanceToSegment(p, s.start, s.end) <= std::max(s.style.strokeWidth / 2, tolerance);
     }
     case Kind::pen:
-    case Kind::highlighter: return strokeHit(*pathShape(), p, tolerance);
-    case Kind::text: return grown(textShape()->rect(), tolerance).contains(p);
+    case Kind::highlighter:
+        return strokeHit(*pathShape(), p, tolerance);
+    case Kind::text:
+        return grown(textShape()->rect(), tolerance).contains(p);
     case Kind::counter: {
         const CounterShape& s = *counterShape();
         return Geometry::distance(p, s.center) <= s.radius() + tolerance;
     }
-    case Kind::mosaic: return mosaicShape()->rect.contains(p);
-    case Kind::measure: return measurement()->hitTest(p, tolerance);
+    case Kind::mosaic:
+        return mosaicShape()->rect.contains(p);
+    case Kind::measure:
+        return measurement()->hitTest(p, tolerance);
     }
     return false;
 }
 
 std::optional<Rect> Annotation::selectionFrame() const
 {
-    return std::visit(
-        Overloaded{
-            [](const RectShape& s) -> std::optional<Rect> { return s.rect; },
-            [](const LineShape&) -> std::optional<Rect> { return std::nullopt; },
-            [this](const PathShape& s) -> std::optional<Rect> {
-                // A straight horizontal or vertical stroke, or a
-                // dot, would get a frame without area.
-                const Rect points = s.pointBounds();
-                return hasArea(points) ? points : bounds();
-            },
-            [](const TextShape& s) -> std::optional<Rect> { return s.rect(); },
-            [](const CounterShape& s) -> std::optional<Rect> { return s.rect(); },
-            [](const MosaicShape& s) -> std::optional<Rect> { return s.rect; },
-            [](const PinnedMeasurement& m) -> std::optional<Rect> { return m.bounds(); },
-        },
-        *m_payload);
+    return std::visit(Overloaded{
+                          [](const RectShape& s) -> std::optional<Rect> { return s.rect; },
+                          [](const LineShape&) -> std::optional<Rect> { return std::nullopt; },
+                          [this](const PathShape& s) -> std::optional<Rect> {
+                              // A straight horizontal or vertical stroke, or a
+                              // dot, would get a frame without area.
+                              const Rect points = s.pointBounds();
+                              return hasArea(points) ? points : bounds();
+                          },
+                          [](const TextShape& s) -> std::optional<Rect> { return s.rect(); },
+                          [](const CounterShape& s) -> std::optional<Rect> { return s.rect(); },
+                          [](const MosaicShape& s) -> std::optional<Rect> { return s.rect; },
+                          [](const PinnedMeasurement& m) -> std::optional<Rect> { return m.bounds(); },
+                      },
+                      *m_payload);
 }
 
 std::vector<Handle> Annotation::handles() const
 {
-    return std::visit(
-        Overloaded{
-            [](const RectShape& s) { return boxHandles(s.rect); },
-            [](const LineShape& s) {
-                return std::vector<Handle>{{HandleKind::start, s.start}, {HandleKind::end, s.end}};
-            },
-            [](const PathShape& s) {
-                // A flat stroke cannot be scaled, so it offers no
-                // handles (it still moves).
-                const Rect points = s.pointBounds();
-                return hasArea(points) ? boxHandles(points) : std::vector<Handle>{};
-            },
-            [](const TextShape& s) { return cornerHandles(s.rect()); },
-            [](const CounterShape& s) { return cornerHandles(s.rect()); },
-            [](const MosaicShape& s) { return boxHandles(s.rect); },
-            [](const PinnedMeasurement&) { return std::vector<Handle>{}; },
-        },
-        *m_payload);
+    return std::visit(Overloaded{
+                          [](const RectShape& s) { return boxHandles(s.rect); },
+                          [](const LineShape& s) {
+                              return std::vector<Handle>{{HandleKind::start, s.start}, {HandleKind::end, s.end}};
+                          },
+                          [](const PathShape& s) {
+                              // A flat stroke cannot be scaled, so it offers no
+                              // handles (it still moves).
+                              const Rect points = s.pointBounds();
+                              return hasArea(points) ? boxHandles(points) : std::vector<Handle>{};
+                          },
+                          [](const TextShape& s) { return cornerHandles(s.rect()); },
+                          [](const CounterShape& s) { return cornerHandles(s.rect()); },
+                          [](const MosaicShape& s) { return boxHandles(s.rect); },
+                          [](const PinnedMeasurement&) { return std::vector<Handle>{}; },
+                      },
+                      *m_payload);
 }
 
 std::optional<HandleKind> Annotation::handle(Point at, double tolerance) const

@@ -19,15 +19,9 @@ std::optional<double> number(const QJsonObject& object, const char* key)
 
 } // namespace
 
-AnnotationStyle AnnotationStyle::defaultStyle()
-{
-    return AnnotationStyle{palette[0], 3, std::nullopt, 18, 1};
-}
+AnnotationStyle AnnotationStyle::defaultStyle() { return AnnotationStyle{palette[0], 3, std::nullopt, 18, 1}; }
 
-double AnnotationStyle::FontSizeRange::clamped(double size) const
-{
-    return std::clamp(size, lowerBound, upperBound);
-}
+double AnnotationStyle::FontSizeRange::clamped(double size) const { return std::clamp(size, lowerBound, upperBound); }
 
 QJsonObject AnnotationStyle::toJson() const
 {

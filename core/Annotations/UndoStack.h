@@ -115,7 +115,7 @@ private:
     }
 
     Value m_current;
-    std::deque<Value> m_past;   // oldest first; undo returns to the last
+    std::deque<Value> m_past;    // oldest first; undo returns to the last
     std::vector<Value> m_future; // redo returns to the last
     std::optional<Value> m_transactionBase;
     std::int64_t m_limit = defaultLimit;

@@ -45,7 +45,8 @@ PixelImage PixelImage::filled(std::int64_t width, std::int64_t height, double sc
 
 RGBA8 PixelImage::rgbaClamped(PixelPoint p) const
 {
-    return rgba(PixelPoint{std::clamp<std::int64_t>(p.x, 0, m_width - 1), std::clamp<std::int64_t>(p.y, 0, m_height - 1)});
+    return rgba(
+        PixelPoint{std::clamp<std::int64_t>(p.x, 0, m_width - 1), std::clamp<std::int64_t>(p.y, 0, m_height - 1)});
 }
 
 PixelImage PixelImage::filling(const PixelRect& rect, RGBA8 color) const

@@ -204,8 +204,8 @@ ShapeMask ShapeMask::solidInterior(std::int64_t edge) const
     for (std::int64_t x = 0; x < width; ++x) {
         const bool empty = extents.columnLast[x] < 0;
         bandTop[x] = empty ? std::numeric_limits<std::int64_t>::max() : saturatingAdd(extents.columnFirst[x], edge);
-        bandBottom[x] =
-            empty ? std::numeric_limits<std::int64_t>::min() : saturatingSubtract(extents.columnLast[x], edge);
+        bandBottom[x] = empty ? std::numeric_limits<std::int64_t>::min()
+                              : saturatingSubtract(extents.columnLast[x], edge);
         blockTop[x / block] = std::max(blockTop[x / block], bandTop[x]);
         blockBottom[x / block] = std::min(blockBottom[x / block], bandBottom[x]);
     }
@@ -219,8 +219,8 @@ ShapeMask ShapeMask::solidInterior(std::int64_t edge) const
     for (std::int64_t y = 0; y < height; ++y) {
         // The run of this row that its own extent allows.
         const bool emptyRow = extents.rowLast[y] < 0;
-        const std::int64_t from =
-            emptyRow ? width : std::max<std::int64_t>(0, saturatingAdd(extents.rowFirst[y], edge));
+        const std::int64_t from = emptyRow ? width
+                                           : std::max<std::int64_t>(0, saturatingAdd(extents.rowFirst[y], edge));
         const std::int64_t to =
             emptyRow ? width : std::min<std::int64_t>(width, saturatingSubtract(extents.rowLast[y], edge) + 1);
         if (from >= to) {
@@ -235,8 +235,7 @@ ShapeMask ShapeMask::solidInterior(std::int64_t edge) const
                 std::memset(out + y * width + x, 255, std::size_t(end - x));
             } else {
                 for (std::int64_t xi = x; xi < end; ++xi)
-                    out[y * width + xi] =
-                        bandTop[xi] <= y && y <= bandBottom[xi] ? 255 : level[in[y * width + xi]];
+                    out[y * width + xi] = bandTop[xi] <= y && y <= bandBottom[xi] ? 255 : level[in[y * width + xi]];
             }
             x = end;
         }
@@ -304,8 +303,7 @@ CornerRadii ShapeMask::cornerRadii(const QImage& image)
         const auto mask = fromAlphaOf(image.copy(x, y, side, side));
         return mask ? mask->radius(left, top) : 0.0;
     };
-    return {cornerRadius(true, true), cornerRadius(false, true), cornerRadius(true, false),
-            cornerRadius(false, false)};
+    return {cornerRadius(true, true), cornerRadius(false, true), cornerRadius(true, false), cornerRadius(false, false)};
 }
 
 } // namespace kelvra

@@ -135,9 +135,8 @@ QVariantMap WindowInfo::dictionary() const
             {QStringLiteral("kCGWindowAlpha"), alpha}};
 }
 
-std::vector<WindowInfo> WindowInfo::captureCandidates(const std::vector<WindowInfo>& windows,
-                                                      std::int32_t excludingPID, double minSize,
-                                                      std::int64_t maxLayer)
+std::vector<WindowInfo> WindowInfo::captureCandidates(const std::vector<WindowInfo>& windows, std::int32_t excludingPID,
+                                                      double minSize, std::int64_t maxLayer)
 {
     std::vector<WindowInfo> candidates;
     for (const WindowInfo& window : windows) {
@@ -169,7 +168,7 @@ const QSet<QString>& WindowInfo::ownerDenylist()
 {
     // A function-local static: built once, safely against concurrent first use.
     static const QSet<QString> denylist{
-        QStringLiteral("Window Server"), QStringLiteral("Dock"),          QStringLiteral("Control Center"),
+        QStringLiteral("Window Server"),       QStringLiteral("Dock"),           QStringLiteral("Control Center"),
         QStringLiteral("Notification Center"), QStringLiteral("SystemUIServer"),
     };
     return denylist;

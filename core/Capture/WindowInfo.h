@@ -39,9 +39,8 @@ struct WindowInfo {
     // layer within 0...maxLayer, not owned by excludingPID, visibly opaque
     // (alpha above 0.01), at least minSize on both sides and not owned by a
     // system process of ownerDenylist().
-    static std::vector<WindowInfo> captureCandidates(const std::vector<WindowInfo>& windows,
-                                                     std::int32_t excludingPID, double minSize,
-                                                     std::int64_t maxLayer);
+    static std::vector<WindowInfo> captureCandidates(const std::vector<WindowInfo>& windows, std::int32_t excludingPID,
+                                                     double minSize, std::int64_t maxLayer);
 
     // The front-most window whose bounds contain the point (min edges in, max
     // edges out); none when no window does.

@@ -23,10 +23,7 @@ std::optional<std::uint8_t> component(const QJsonObject& object, const char* key
 
 } // namespace
 
-QJsonObject RGBA8::toJson() const
-{
-    return QJsonObject{{"r", int(r)}, {"g", int(g)}, {"b", int(b)}, {"a", int(a)}};
-}
+QJsonObject RGBA8::toJson() const { return QJsonObject{{"r", int(r)}, {"g", int(g)}, {"b", int(b)}, {"a", int(a)}}; }
 
 std::optional<RGBA8> RGBA8::fromJson(const QJsonValue& value)
 {

@@ -24,16 +24,37 @@ Rect resizing(const Rect& r, HandleKind handle, Point p)
 {
     double minX = r.minX(), minY = r.minY(), maxX = r.maxX(), maxY = r.maxY();
     switch (handle) {
-    case HandleKind::topLeft: minX = p.x; minY = p.y; break;
-    case HandleKind::top: minY = p.y; break;
-    case HandleKind::topRight: maxX = p.x; minY = p.y; break;
-    case HandleKind::right: maxX = p.x; break;
-    case HandleKind::bottomRight: maxX = p.x; maxY = p.y; break;
-    case HandleKind::bottom: maxY = p.y; break;
-    case HandleKind::bottomLeft: minX = p.x; maxY = p.y; break;
-    case HandleKind::left: minX = p.x; break;
+    case HandleKind::topLeft:
+        minX = p.x;
+        minY = p.y;
+        break;
+    case HandleKind::top:
+        minY = p.y;
+        break;
+    case HandleKind::topRight:
+        maxX = p.x;
+        minY = p.y;
+        break;
+    case HandleKind::right:
+        maxX = p.x;
+        break;
+    case HandleKind::bottomRight:
+        maxX = p.x;
+        maxY = p.y;
+        break;
+    case HandleKind::bottom:
+        maxY = p.y;
+        break;
+    case HandleKind::bottomLeft:
+        minX = p.x;
+        maxY = p.y;
+        break;
+    case HandleKind::left:
+        minX = p.x;
+        break;
     case HandleKind::start:
-    case HandleKind::end: break;
+    case HandleKind::end:
+        break;
     }
     return Rect(std::min(minX, maxX), std::min(minY, maxY), std::abs(maxX - minX), std::abs(maxY - minY));
 }

@@ -23,12 +23,12 @@ enum class HandleKind : int {
 };
 
 inline constexpr std::array<HandleKind, 10> allHandleKinds = {
-    HandleKind::topLeft,    HandleKind::top,        HandleKind::topRight, HandleKind::right, HandleKind::bottomRight,
-    HandleKind::bottom,     HandleKind::bottomLeft, HandleKind::left,     HandleKind::start, HandleKind::end,
+    HandleKind::topLeft, HandleKind::top,        HandleKind::topRight, HandleKind::right, HandleKind::bottomRight,
+    HandleKind::bottom,  HandleKind::bottomLeft, HandleKind::left,     HandleKind::start, HandleKind::end,
 };
 
 inline constexpr std::array<HandleKind, 8> boxHandleKinds = {
-    HandleKind::topLeft, HandleKind::top,    HandleKind::topRight,   HandleKind::right,
+    HandleKind::topLeft,     HandleKind::top,    HandleKind::topRight,   HandleKind::right,
     HandleKind::bottomRight, HandleKind::bottom, HandleKind::bottomLeft, HandleKind::left,
 };
 

@@ -11,7 +11,7 @@ ColorThreshold::ColorThreshold(double threshold)
         m_cutoff = -1;
         return;
     }
-    int low = 0; // within
+    int low = 0;                                     // within
     int high = ColorDistance::maxWeightedSquare + 1; // treated as beyond
     while (high - low > 1) {
         const int middle = low + (high - low) / 2;

@@ -12,8 +12,7 @@ namespace kelvra {
 // of the "measure.unit" setting.
 enum class MeasurementUnit { points, pixels };
 
-inline constexpr std::array<MeasurementUnit, 2> allMeasurementUnits{MeasurementUnit::points,
-                                                                    MeasurementUnit::pixels};
+inline constexpr std::array<MeasurementUnit, 2> allMeasurementUnits{MeasurementUnit::points, MeasurementUnit::pixels};
 
 QString rawValue(MeasurementUnit unit);
 // The short unit label: "pt" or "px".

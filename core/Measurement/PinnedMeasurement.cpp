@@ -14,14 +14,12 @@ namespace {
 // the middle of a one-pixel line rectangle, ends included.
 bool nearHorizontalLine(Point p, const Rect& line, double tolerance)
 {
-    return std::abs(p.y - line.midY()) <= tolerance && p.x >= line.minX() - tolerance &&
-           p.x <= line.maxX() + tolerance;
+    return std::abs(p.y - line.midY()) <= tolerance && p.x >= line.minX() - tolerance && p.x <= line.maxX() + tolerance;
 }
 
 bool nearVerticalLine(Point p, const Rect& line, double tolerance)
 {
-    return std::abs(p.x - line.midX()) <= tolerance && p.y >= line.minY() - tolerance &&
-           p.y <= line.maxY() + tolerance;
+    return std::abs(p.x - line.midX()) <= tolerance && p.y >= line.minY() - tolerance && p.y <= line.maxY() + tolerance;
 }
 
 } // namespace

@@ -44,8 +44,8 @@ public:
     // containers; real measurements come from the factories below.
     PinnedMeasurement() = default;
 
-    static PinnedMeasurement rays(QUuid id, const Rect& horizontal, const Rect& vertical,
-                                  std::int64_t horizontalPixels, std::int64_t verticalPixels);
+    static PinnedMeasurement rays(QUuid id, const Rect& horizontal, const Rect& vertical, std::int64_t horizontalPixels,
+                                  std::int64_t verticalPixels);
     static PinnedMeasurement rect(QUuid id, const Rect& rect, std::int64_t widthPixels, std::int64_t heightPixels);
 
     // The rays measurement of edge-scanner rays: each span's pixels divided

@@ -58,7 +58,8 @@ void stroke(QPainter& painter, const QPainterPath& path, const QPen& pen)
     }
     const double margin = pen.widthF() + 1;
     const Rect bounds = Rect::fromQRectF(extent.adjusted(-margin, -margin, margin, margin));
-    DeviceLayer::paintShape(painter, bounds, pen.color(), [&](QPainter& layerPainter) { layerPainter.strokePath(path, pen); });
+    DeviceLayer::paintShape(painter, bounds, pen.color(),
+                            [&](QPainter& layerPainter) { layerPainter.strokePath(path, pen); });
 }
 
 // A corner radius is kept at most half the shorter side, so a rectangle
@@ -284,7 +285,8 @@ void AnnotationRenderer::drawSelectionChrome(const std::optional<Rect>& box, con
         drawFrame(painter, *box, point, color, shadow);
     for (const Point& handle : handles) {
         const Rect extent(handle.x - radius, handle.y - radius, 2 * radius, 2 * radius);
-        shadow.paint(painter, extent, [&](QPainter& layerPainter) { layerPainter.fillPath(handleCircle(handle), Qt::white); });
+        shadow.paint(painter, extent,
+                     [&](QPainter& layerPainter) { layerPainter.fillPath(handleCircle(handle), Qt::white); });
     }
     for (const Point& handle : handles)
         painter.strokePath(handleCircle(handle), QPen(QColor::fromRgbF(0, 0, 0, 0.25f), 0.5 * point));

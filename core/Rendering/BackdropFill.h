@@ -16,10 +16,9 @@ namespace kelvra {
 enum class BackdropFill { dusk, ocean, mint, sunset, graphite, paper, ink };
 
 // In the order the editor offers them.
-inline constexpr std::array<BackdropFill, 7> allBackdropFills{BackdropFill::dusk,     BackdropFill::ocean,
-                                                               BackdropFill::mint,     BackdropFill::sunset,
-                                                               BackdropFill::graphite, BackdropFill::paper,
-                                                               BackdropFill::ink};
+inline constexpr std::array<BackdropFill, 7> allBackdropFills{
+    BackdropFill::dusk,     BackdropFill::ocean, BackdropFill::mint, BackdropFill::sunset,
+    BackdropFill::graphite, BackdropFill::paper, BackdropFill::ink};
 
 QString rawValue(BackdropFill fill);
 // The name shown in the editor ("Dusk").

@@ -8,10 +8,8 @@ namespace kelvra {
 
 QByteArray BackdropStyle::toJsonData() const
 {
-    const QJsonObject object{{"fill", rawValue(fill)},
-                             {"padding", padding},
-                             {"cornerRadius", cornerRadius},
-                             {"shadow", shadow}};
+    const QJsonObject object{
+        {"fill", rawValue(fill)}, {"padding", padding}, {"cornerRadius", cornerRadius}, {"shadow", shadow}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 

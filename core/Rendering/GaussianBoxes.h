@@ -22,8 +22,8 @@ inline std::array<int, gaussianBoxPasses> gaussianBoxRadii(double sigma)
         --lower;
     lower = std::max(lower, 1);
     const int upper = lower + 2;
-    const double lowerPasses =
-        (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) / (-4.0 * lower - 4);
+    const double lowerPasses = (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) /
+                               (-4.0 * lower - 4);
     const long count = std::clamp<long>(std::lround(lowerPasses), 0, passes);
     std::array<int, passes> radii{};
     for (int i = 0; i < passes; ++i)

@@ -93,7 +93,8 @@ void MeasurementPainter::drawArea(const PinnedMeasurement::Area& area) const
     const Rect rect = area.rect.standardized();
     m_painter.save();
     const QColor tint = lineColor(tintAlpha * m_alpha);
-    DeviceLayer::paintShape(m_painter, rect, tint, [&](QPainter& layerPainter) { layerPainter.fillRect(rect.toQRectF(), tint); });
+    DeviceLayer::paintShape(m_painter, rect, tint,
+                            [&](QPainter& layerPainter) { layerPainter.fillRect(rect.toQRectF(), tint); });
     // The outline lies just inside the rectangle.
     const Rect outline = rect.insetBy(points(0.5), points(0.5));
     if (!outline.isNull()) {
@@ -102,8 +103,8 @@ void MeasurementPainter::drawArea(const PinnedMeasurement::Area& area) const
         m_painter.strokePath(path, linePen());
     }
 
-    const Label text = label(MeasurementFormatter::formatSize(area.widthPixels, area.heightPixels,
-                                                                m_renderer.scale, m_renderer.unit));
+    const Label text =
+        label(MeasurementFormatter::formatSize(area.widthPixels, area.heightPixels, m_renderer.scale, m_renderer.unit));
     const bool fitsInside = text.width <= rect.width() - points(8) && text.height <= rect.height() - points(4);
     double y = rect.midY() - text.height / 2;
     if (!fitsInside) {

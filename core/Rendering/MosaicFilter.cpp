@@ -147,12 +147,12 @@ QImage MosaicFilter::pixelate(const QImage& picture, const PixelRect& rect, doub
     const PixelRect bounds{0, 0, picture.width(), picture.height()};
     // Block by block: the average over the whole square (cut to the
     // picture), written where the square meets the rectangle.
-    for (std::int64_t blockRow = blockOf(rect.y, originY, size); ; ++blockRow) {
+    for (std::int64_t blockRow = blockOf(rect.y, originY, size);; ++blockRow) {
         const std::int64_t top = firstPixelFrom(originY + double(blockRow) * size);
         const std::int64_t bottom = std::max(top + 1, firstPixelFrom(originY + double(blockRow + 1) * size));
         if (top >= rect.maxY())
             break;
-        for (std::int64_t blockColumn = blockOf(rect.x, originX, size); ; ++blockColumn) {
+        for (std::int64_t blockColumn = blockOf(rect.x, originX, size);; ++blockColumn) {
             const std::int64_t left = firstPixelFrom(originX + double(blockColumn) * size);
             const std::int64_t right = std::max(left + 1, firstPixelFrom(originX + double(blockColumn + 1) * size));
             if (left >= rect.maxX())

@@ -31,8 +31,7 @@ struct MosaicFilter {
     // or below 0 copies the rectangle. Rows and columns are spread over the
     // machine's threads; scratch holds the blurred rows between the two axes
     // (a caller keeping it spares the page faults of a fresh buffer).
-    static QImage blur(const QImage& picture, const PixelRect& rect, double sigma,
-                       std::vector<std::uint8_t>& scratch);
+    static QImage blur(const QImage& picture, const PixelRect& rect, double sigma, std::vector<std::uint8_t>& scratch);
 
     // Whether a picture's format can be filtered as it is.
     static bool readsFormat(QImage::Format format);

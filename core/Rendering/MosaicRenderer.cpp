@@ -53,8 +53,8 @@ std::optional<MosaicPicture> MosaicRenderer::image(const MosaicShape& shape)
                                          PixelPoint{rect.x, rect.maxY()});
         break;
     case MosaicMode::blur:
-        picture = MosaicFilter::blur(m_base, rect, double(shape.strength) * blurPointsPerStrength * m_scale,
-                                     m_blurScratch);
+        picture =
+            MosaicFilter::blur(m_base, rect, double(shape.strength) * blurPointsPerStrength * m_scale, m_blurScratch);
         break;
     }
     if (picture.isNull())

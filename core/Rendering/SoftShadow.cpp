@@ -25,7 +25,10 @@ constexpr int boxPasses = gaussianBoxPasses;
 // Dividing a box sum by the box width, as a fixed-point multiply.
 struct BoxAverage {
     explicit BoxAverage(int width) : factor(std::uint32_t(std::lround(65536.0 / width))) {}
-    std::uint8_t operator()(std::uint32_t sum) const { return std::uint8_t(std::min<std::uint32_t>((sum * factor + 32768) >> 16, 255)); }
+    std::uint8_t operator()(std::uint32_t sum) const
+    {
+        return std::uint8_t(std::min<std::uint32_t>((sum * factor + 32768) >> 16, 255));
+    }
     std::uint32_t factor;
 };
 

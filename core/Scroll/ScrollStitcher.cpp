@@ -29,7 +29,7 @@ constexpr double maxTolerantMean = 3;
 // (hash, row) of every row that can vote, sorted so that the rows sharing a
 // hash lie together.
 std::vector<std::pair<std::uint64_t, std::int64_t>> votingIndex(const std::vector<std::uint64_t>& hashes,
-                                                                 const std::vector<std::uint8_t>& plain)
+                                                                const std::vector<std::uint8_t>& plain)
 {
     std::vector<std::pair<std::uint64_t, std::int64_t>> index;
     index.reserve(hashes.size());
@@ -77,12 +77,9 @@ void reserveForAppend(QByteArray& data, qsizetype needed, qsizetype preferred)
 } // namespace
 
 ScrollStitcher::ScrollStitcher(const PixelImage& first, std::int64_t ignoredRight, std::int64_t limit)
-    : m_width(first.width())
-    , m_frameHeight(first.height())
-    , m_scale(first.scale())
-    , m_data(first.data())
-    , m_comparedEnd(std::max<std::int64_t>(1, m_width - std::max<std::int64_t>(0, ignoredRight)))
-    , m_limit(std::max(limit, m_frameHeight))
+    : m_width(first.width()), m_frameHeight(first.height()), m_scale(first.scale()), m_data(first.data()),
+      m_comparedEnd(std::max<std::int64_t>(1, m_width - std::max<std::int64_t>(0, ignoredRight))),
+      m_limit(std::max(limit, m_frameHeight))
 {
     m_reference = summarize(first);
 }

@@ -78,8 +78,8 @@ private:
     struct Frame {
         static constexpr int signatureCells = RowSummaries::signatureCells;
 
-        std::vector<std::uint64_t> hashes;    // of the row's colours, alpha ignored
-        std::vector<std::uint8_t> plain;      // 1 when the whole row has one colour
+        std::vector<std::uint64_t> hashes;   // of the row's colours, alpha ignored
+        std::vector<std::uint8_t> plain;     // 1 when the whole row has one colour
         std::vector<std::uint8_t> signature; // signatureCells brightness cells per row
 
         std::int64_t rows() const { return std::int64_t(hashes.size()); }

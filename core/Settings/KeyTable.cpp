@@ -95,11 +95,11 @@ constexpr std::array<Key, 95> table{{
     {111, "F12", 0xffc9, Qt::Key_F12, false},
     {113, "F15", 0xffcc, Qt::Key_F15, false},
     {114, "Help", 0xff6a, Qt::Key_Help, false},
-    {115, "\u2196", 0xff50, Qt::Key_Home, false},     // ↖ Home
-    {116, "\u21DE", 0xff55, Qt::Key_PageUp, false},   // ⇞ Page Up
-    {117, "\u2326", 0xffff, Qt::Key_Delete, false},   // ⌦ forward Delete
+    {115, "\u2196", 0xff50, Qt::Key_Home, false},   // ↖ Home
+    {116, "\u21DE", 0xff55, Qt::Key_PageUp, false}, // ⇞ Page Up
+    {117, "\u2326", 0xffff, Qt::Key_Delete, false}, // ⌦ forward Delete
     {118, "F4", 0xffc1, Qt::Key_F4, false},
-    {119, "\u2198", 0xff57, Qt::Key_End, false},      // ↘ End
+    {119, "\u2198", 0xff57, Qt::Key_End, false}, // ↘ End
     {120, "F2", 0xffbf, Qt::Key_F2, false},
     {121, "\u21DF", 0xff56, Qt::Key_PageDown, false}, // ⇟ Page Down
     {122, "F1", 0xffbe, Qt::Key_F1, false},

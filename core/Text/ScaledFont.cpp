@@ -76,10 +76,7 @@ private:
         quint32 glyph;
         bool operator==(const GlyphKey&) const = default;
     };
-    friend size_t qHash(const GlyphKey& key, size_t seed)
-    {
-        return qHashMulti(seed, key.family, key.style, key.glyph);
-    }
+    friend size_t qHash(const GlyphKey& key, size_t seed) { return qHashMulti(seed, key.family, key.style, key.glyph); }
 
     // Laid out as QPainterPath::addText lays it out (shaping, kerning and
     // fallback faces alike), baseline at y = 0, from cached glyphs.

@@ -43,8 +43,8 @@ bool startsNewRow(const TextFragment& rowStart, const TextFragment& fragment)
 
 bool isIdeographic(char32_t s)
 {
-    return (s >= 0x2E80 && s <= 0x30FF) || (s >= 0x3400 && s <= 0x4DBF) || (s >= 0x4E00 && s <= 0x9FFF)
-        || (s >= 0xF900 && s <= 0xFAFF) || (s >= 0xFF00 && s <= 0xFFEF) || (s >= 0x20000 && s <= 0x2FA1F);
+    return (s >= 0x2E80 && s <= 0x30FF) || (s >= 0x3400 && s <= 0x4DBF) || (s >= 0x4E00 && s <= 0x9FFF) ||
+           (s >= 0xF900 && s <= 0xFAFF) || (s >= 0xFF00 && s <= 0xFFEF) || (s >= 0x20000 && s <= 0x2FA1F);
 }
 
 QString join(const QString& a, const QString& b)

@@ -67,7 +67,7 @@ void draw(const QString& text, Point origin, double fontSize, const QColor& colo
         // The outline is stroked as one piece, under every glyph's fill.
         if (strokeColor)
             painter.strokePath(line.typesetLine().translated(baseline),
-                           QPen(*strokeColor, outlineWidth(fontSize), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                               QPen(*strokeColor, outlineWidth(fontSize), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         fillGlyphs(painter, line.typesetGlyphs(), baseline, line.color);
     }
     painter.restore();

@@ -34,19 +34,18 @@ bool isPositive(double value) { return std::isfinite(value) && value > 0; }
 // Whether the crop's inner edges may have cut a box: an edge on the image
 // border never cuts; an inner edge cuts a box that comes within slack of it
 // (or lies beyond it).
-bool mayCut(const PixelRect& crop, const Rect& box, std::int64_t imageWidth, std::int64_t imageHeight,
-            double slack)
+bool mayCut(const PixelRect& crop, const Rect& box, std::int64_t imageWidth, std::int64_t imageHeight, double slack)
 {
-    return (crop.x > 0 && box.minX() <= double(crop.x) + slack)
-        || (crop.maxX() < imageWidth && box.maxX() >= double(crop.maxX()) - slack)
-        || (crop.y > 0 && box.minY() <= double(crop.y) + slack)
-        || (crop.maxY() < imageHeight && box.maxY() >= double(crop.maxY()) - slack);
+    return (crop.x > 0 && box.minX() <= double(crop.x) + slack) ||
+           (crop.maxX() < imageWidth && box.maxX() >= double(crop.maxX()) - slack) ||
+           (crop.y > 0 && box.minY() <= double(crop.y) + slack) ||
+           (crop.maxY() < imageHeight && box.maxY() >= double(crop.maxY()) - slack);
 }
 
 bool cellHolds(const PixelRect& cell, Point centre)
 {
-    return centre.x >= double(cell.x) && centre.x < double(cell.maxX()) && centre.y >= double(cell.y)
-        && centre.y < double(cell.maxY());
+    return centre.x >= double(cell.x) && centre.x < double(cell.maxX()) && centre.y >= double(cell.y) &&
+           centre.y < double(cell.maxY());
 }
 
 // The tile that keeps a token with this box. Its owner is the tile whose cell
@@ -59,8 +58,8 @@ std::optional<std::size_t> keeper(const Rect& box, const std::vector<Tile>& plan
                                   std::int64_t imageHeight)
 {
     const Point centre = box.center();
-    const auto owner = std::find_if(plan.begin(), plan.end(),
-                                    [&](const Tile& tile) { return cellHolds(tile.owned, centre); });
+    const auto owner =
+        std::find_if(plan.begin(), plan.end(), [&](const Tile& tile) { return cellHolds(tile.owned, centre); });
     if (owner == plan.end())
         return std::nullopt;
     if (!mayCut(owner->crop, box, imageWidth, imageHeight, cutSlack))
@@ -107,8 +106,8 @@ std::vector<Tile> plan(int width, int height, double scale, Size limit)
             const std::int64_t cropX1 = std::min<std::int64_t>(saturatingAdd(x1, margin), width);
             const std::int64_t cropY0 = std::max<std::int64_t>(saturatingSubtract(y0, margin), 0);
             const std::int64_t cropY1 = std::min<std::int64_t>(saturatingAdd(y1, margin), height);
-            tiles.push_back(Tile{PixelRect{cropX0, cropY0, cropX1 - cropX0, cropY1 - cropY0},
-                                 PixelRect{x0, y0, x1 - x0, y1 - y0}});
+            tiles.push_back(
+                Tile{PixelRect{cropX0, cropY0, cropX1 - cropX0, cropY1 - cropY0}, PixelRect{x0, y0, x1 - x0, y1 - y0}});
         }
     }
     return tiles;
@@ -131,9 +130,8 @@ std::optional<TextLine> owned(const TextLine& line, const std::vector<Tile>& pla
 
 std::vector<TextLine> joined(std::vector<TileLine> items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const TileLine& a, const TileLine& b) {
-        return a.line.box.minX() < b.line.box.minX();
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const TileLine& a, const TileLine& b) { return a.line.box.minX() < b.line.box.minX(); });
 
     std::vector<TextLine> result;
     std::size_t start = 0;

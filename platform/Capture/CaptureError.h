@@ -18,7 +18,10 @@ struct CaptureError {
     Kind kind = Kind::failed;
     QString description;
 
-    static CaptureError noDisplays() { return {Kind::noDisplays, QStringLiteral("No displays available for capture.")}; }
+    static CaptureError noDisplays()
+    {
+        return {Kind::noDisplays, QStringLiteral("No displays available for capture.")};
+    }
     static CaptureError failed(QString description) { return {Kind::failed, std::move(description)}; }
 
     friend bool operator==(const CaptureError&, const CaptureError&) = default;

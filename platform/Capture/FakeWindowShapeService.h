@@ -25,9 +25,8 @@ public:
         std::optional<ShapeMask> outline;
         if (const auto found = outlines.find(windowID); found != outlines.end())
             outline = found->second;
-        runOnMainThread(receiver, [completion = std::move(completion), outline = std::move(outline)] {
-            completion(outline);
-        });
+        runOnMainThread(receiver,
+                        [completion = std::move(completion), outline = std::move(outline)] { completion(outline); });
     }
 
 private:

@@ -16,15 +16,15 @@ struct Batch {
     explicit Batch(std::size_t count) : shots(count), remaining(count) {}
     std::mutex mutex;
     std::vector<std::optional<RawShot>> shots; // by display position
-    std::optional<CaptureError> error;          // the first failure to finish
+    std::optional<CaptureError> error;         // the first failure to finish
     std::size_t remaining;
     // Set by the first failure: requests that have not started yet are not
     // made, as their pictures would be dropped.
     std::atomic<bool> cancelled{false};
 };
 
-CaptureOutcome<std::vector<DisplaySnapshot>> pairWithScreens(const std::vector<RawShot>& shots,
-                                                             const ScreenSnapshotService::ScreenLookup& screenForDisplay)
+CaptureOutcome<std::vector<DisplaySnapshot>> pairWithScreens(
+    const std::vector<RawShot>& shots, const ScreenSnapshotService::ScreenLookup& screenForDisplay)
 {
     std::vector<DisplaySnapshot> snapshots;
     for (const RawShot& shot : shots) {
@@ -58,14 +58,16 @@ ScreenshotConfiguration ScreenSnapshotService::configuration(const Display& disp
             showCursor};
 }
 
-CaptureOutcome<RawShot> ScreenSnapshotService::capture(ScreenCapturer& capturer, const Display& display, bool showCursor)
+CaptureOutcome<RawShot> ScreenSnapshotService::capture(ScreenCapturer& capturer, const Display& display,
+                                                       bool showCursor)
 {
     auto image = capturer.screenshot(display, configuration(display, showCursor));
     if (auto* error = std::get_if<CaptureError>(&image))
         return std::move(*error);
     QImage& picture = std::get<QImage>(image);
     if (picture.isNull())
-        return CaptureError::failed(QStringLiteral("The screenshot of display %1 came back empty.").arg(display.displayID));
+        return CaptureError::failed(
+            QStringLiteral("The screenshot of display %1 came back empty.").arg(display.displayID));
     return RawShot{display.displayID, std::move(picture)};
 }
 

@@ -7,8 +7,20 @@ namespace kelvra {
 
 // The kind of a window as EWMH names it (_NET_WM_WINDOW_TYPE_...).
 enum class WindowType {
-    normal, desktop, dock, toolbar, menu, utility, splash, dialog,
-    dropdownMenu, popupMenu, tooltip, notification, combo, dnd,
+    normal,
+    desktop,
+    dock,
+    toolbar,
+    menu,
+    utility,
+    splash,
+    dialog,
+    dropdownMenu,
+    popupMenu,
+    tooltip,
+    notification,
+    combo,
+    dnd,
 };
 
 // The window-list layer of an X window, on the scale the capture code

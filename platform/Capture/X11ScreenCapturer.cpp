@@ -69,8 +69,8 @@ CaptureOutcome<QImage> readThroughGetImage(X11Connection& x, const PixelRect& ar
     if (std::size_t(xcb_get_image_data_length(reply.get())) < std::size_t(width) * height * 4)
         return CaptureError::failed(QStringLiteral("The X server sent a picture of the wrong size."));
     uchar* const pixels = xcb_get_image_data(reply.get());
-    return QImage(pixels, width, height, width * 4, pictureFormat, [](void* owned) { std::free(owned); },
-                  reply.release());
+    return QImage(
+        pixels, width, height, width * 4, pictureFormat, [](void* owned) { std::free(owned); }, reply.release());
 }
 
 // X leaves the fourth byte of each pixel undefined (mostly 0).
@@ -114,12 +114,12 @@ CaptureOutcome<std::vector<Display>> X11ScreenCapturer::shareableDisplays()
         return CaptureError::failed(QStringLiteral("The X server does not list its monitors (RandR 1.5)."));
     std::vector<Display> displays;
     for (const DisplayArea& area : layout->areas())
-        displays.push_back(
-            Display{area.displayID, area.pixels, area.frame.width(), area.frame.height(), area.scale});
+        displays.push_back(Display{area.displayID, area.pixels, area.frame.width(), area.frame.height(), area.scale});
     return displays;
 }
 
-CaptureOutcome<QImage> X11ScreenCapturer::screenshot(const Display& display, const ScreenshotConfiguration& configuration)
+CaptureOutcome<QImage> X11ScreenCapturer::screenshot(const Display& display,
+                                                     const ScreenshotConfiguration& configuration)
 {
     X11Connection* x = X11Connection::shared();
     if (!x || !x->isAlive())

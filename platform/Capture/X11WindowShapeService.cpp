@@ -29,8 +29,8 @@ constexpr std::int64_t rimDepth = 3;
 std::optional<QPainterPath> visibleRegion(X11Connection& x, xcb_window_t topLevel)
 {
     xcb_connection_t* c = x.get();
-    const auto origin = x11::takeReply(xcb_translate_coordinates_reply, c,
-                                       xcb_translate_coordinates(c, topLevel, x.root(), 0, 0));
+    const auto origin =
+        x11::takeReply(xcb_translate_coordinates_reply, c, xcb_translate_coordinates(c, topLevel, x.root(), 0, 0));
     if (!origin)
         return std::nullopt;
     QPainterPath region;
@@ -42,8 +42,8 @@ std::optional<QPainterPath> visibleRegion(X11Connection& x, xcb_window_t topLeve
         return region;
     }
     // An unshaped window answers with its own rectangle.
-    const auto shape = x11::takeReply(xcb_shape_get_rectangles_reply, c,
-                                      xcb_shape_get_rectangles(c, topLevel, XCB_SHAPE_SK_BOUNDING));
+    const auto shape =
+        x11::takeReply(xcb_shape_get_rectangles_reply, c, xcb_shape_get_rectangles(c, topLevel, XCB_SHAPE_SK_BOUNDING));
     if (!shape)
         return std::nullopt;
     const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(shape.get());
@@ -86,11 +86,11 @@ std::optional<ShapeMask> rasterize(const QPainterPath& region, const PixelRect& 
 
 } // namespace
 
-std::optional<ShapeMask> X11WindowShapeService::outline(std::int64_t windowID, double scale, const DisplayLayout& layout)
+std::optional<ShapeMask> X11WindowShapeService::outline(std::int64_t windowID, double scale,
+                                                        const DisplayLayout& layout)
 {
     X11Connection* x = X11Connection::shared();
-    if (!x || !x->isAlive() || windowID <= 0 || windowID > std::numeric_limits<std::uint32_t>::max() ||
-        !(scale > 0))
+    if (!x || !x->isAlive() || windowID <= 0 || windowID > std::numeric_limits<std::uint32_t>::max() || !(scale > 0))
         return std::nullopt;
     const auto id = xcb_window_t(windowID);
     const auto windows = x11::readWindows(*x, {id});
@@ -117,11 +117,11 @@ void X11WindowShapeService::mask(std::int64_t windowID, double scale, QObject* r
 {
     // The layout is read here: the screens belong to the main thread.
     const DisplayLayout layout = m_displays->currentLayout().value_or(DisplayLayout());
-    screenReadThreads().start([windowID, scale, layout, guard = QPointer<QObject>(receiver),
-                               completion = std::move(completion)] {
-        auto found = outline(windowID, scale, layout);
-        runOnMainThread(guard, [completion, found = std::move(found)] { completion(found); });
-    });
+    screenReadThreads().start(
+        [windowID, scale, layout, guard = QPointer<QObject>(receiver), completion = std::move(completion)] {
+            auto found = outline(windowID, scale, layout);
+            runOnMainThread(guard, [completion, found = std::move(found)] { completion(found); });
+        });
 }
 
 } // namespace kelvra

@@ -124,8 +124,8 @@ HotkeyRegistration X11HotkeyBackend::registerHotkey(std::uint32_t keyCode, std::
         return {HotkeyStatus::unknownKey, std::nullopt};
     grab.modifiers = KeyTable::xModifiers(modifiers);
     // A lock that is itself one of the shortcut's modifiers cannot be ignored.
-    grab.ignoredLocks = static_cast<std::uint16_t>((XCB_MOD_MASK_LOCK | numLockMask(m_connection, symbols.get())) &
-                                                   ~grab.modifiers);
+    grab.ignoredLocks =
+        static_cast<std::uint16_t>((XCB_MOD_MASK_LOCK | numLockMask(m_connection, symbols.get())) & ~grab.modifiers);
     grab.variants = lockVariants(grab.modifiers, grab.ignoredLocks);
     // Grabbing a combination this client already holds would silently take
     // it over, and releasing either shortcut would then release both.

@@ -33,9 +33,9 @@ public:
 private:
     struct Grab {
         HotkeyIdentity identity;
-        std::vector<std::uint8_t> keycodes; // every key that types the keysym
-        std::uint16_t modifiers = 0;        // X modifier mask
-        std::uint16_t ignoredLocks = 0;     // Lock and Num Lock as they were when grabbed
+        std::vector<std::uint8_t> keycodes;  // every key that types the keysym
+        std::uint16_t modifiers = 0;         // X modifier mask
+        std::uint16_t ignoredLocks = 0;      // Lock and Num Lock as they were when grabbed
         std::vector<std::uint16_t> variants; // modifiers with each combination of the locks
     };
 

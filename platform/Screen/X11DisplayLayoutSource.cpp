@@ -25,7 +25,8 @@ std::optional<std::vector<Monitor>> X11DisplayLayoutSource::monitors()
     if (!reply)
         return std::nullopt;
     std::vector<Monitor> monitors;
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0; xcb_randr_monitor_info_next(&it)) {
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
+         xcb_randr_monitor_info_next(&it)) {
         const xcb_randr_monitor_info_t& info = *it.data;
         monitors.push_back(Monitor{info.name, PixelRect{info.x, info.y, info.width, info.height}});
     }

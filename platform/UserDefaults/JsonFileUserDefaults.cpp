@@ -231,7 +231,8 @@ void JsonFileUserDefaults::load()
         return; // a first launch
     QFile file(m_filePath);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        setAside(QStringLiteral("cannot be read (%1)").arg(info.isDir() ? QStringLiteral("it is a folder") : file.errorString()));
+        setAside(QStringLiteral("cannot be read (%1)")
+                     .arg(info.isDir() ? QStringLiteral("it is a folder") : file.errorString()));
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -242,7 +243,8 @@ void JsonFileUserDefaults::load()
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        setAside(QStringLiteral("is not valid JSON (%1 at byte %2)").arg(error.errorString(), QString::number(error.offset)));
+        setAside(QStringLiteral("is not valid JSON (%1 at byte %2)")
+                     .arg(error.errorString(), QString::number(error.offset)));
         return;
     }
     if (!document.isObject()) {

@@ -42,15 +42,15 @@ void addNetWmStates(x11::X11Connection& x, xcb_window_t window, const std::vecto
         if (atom != XCB_ATOM_NONE && std::find(states.begin(), states.end(), atom) == states.end())
             states.push_back(atom);
     }
-    x11::XcbError ignored(xcb_request_check(
-        c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, stateAtom, XCB_ATOM_ATOM, 32,
-                                       std::uint32_t(states.size()), states.data())));
+    x11::XcbError ignored(
+        xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, stateAtom, XCB_ATOM_ATOM, 32,
+                                                         std::uint32_t(states.size()), states.data())));
     // On every desktop, for window managers that read the desktop number
     // rather than the sticky state.
     const std::uint32_t allDesktops = 0xFFFFFFFF;
-    ignored.reset(xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window,
-                                                                   x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
-                                                                   32, 1, &allDesktops)));
+    ignored.reset(
+        xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, x.atom("_NET_WM_DESKTOP"),
+                                                         XCB_ATOM_CARDINAL, 32, 1, &allDesktops)));
 }
 
 // Puts the panel's states on its window each time it is about to map: the

@@ -116,8 +116,9 @@ xcb_atom_t X11Connection::lookUpAtom(const QByteArray& name, bool onlyIfExists)
         if (const auto found = m_atoms.find(key); found != m_atoms.end())
             return found->second;
     }
-    const auto reply = takeReply(xcb_intern_atom_reply, m_connection,
-                                 xcb_intern_atom(m_connection, onlyIfExists, std::uint16_t(name.size()), name.constData()));
+    const auto reply =
+        takeReply(xcb_intern_atom_reply, m_connection,
+                  xcb_intern_atom(m_connection, onlyIfExists, std::uint16_t(name.size()), name.constData()));
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     // Only a real atom is remembered: one that does not exist yet may be
     // interned by another client later.

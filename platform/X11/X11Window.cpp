@@ -94,7 +94,8 @@ std::optional<X11Window> receive(X11Connection& x, xcb_window_t id, const Reques
 
     X11Window window;
     window.id = id;
-    window.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE && attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY;
+    window.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                      attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY;
     window.overrideRedirect = attributes->override_redirect != 0;
     window.client = PixelRect{position->dst_x, position->dst_y, geometry->width, geometry->height};
     window.outer = window.client;

@@ -114,11 +114,11 @@ TEST_F(JsonFileUserDefaultsTest, HandWrittenValuesReadThroughTheConversions)
 TEST_F(JsonFileUserDefaultsTest, ABrokenFileIsKeptAsideAndDefaultsAreUsed)
 {
     const std::vector<QByteArray> brokenFiles = {
-        "{\"history.limit\": 5",          // cut short
-        "[1, 2, 3]",                       // no object
-        "",                                // empty
-        "{\"history.limit\": 1e400}",     // a number beyond double
-        QByteArray("\xff\xfe{\0}", 5),     // not UTF-8 text
+        "{\"history.limit\": 5",       // cut short
+        "[1, 2, 3]",                   // no object
+        "",                            // empty
+        "{\"history.limit\": 1e400}",  // a number beyond double
+        QByteArray("\xff\xfe{\0}", 5), // not UTF-8 text
     };
     for (const QByteArray& broken : brokenFiles) {
         SCOPED_TRACE(broken.toStdString());

@@ -72,10 +72,26 @@ TEST(UserDefaults, IntegersFromEveryKindOfValue)
 TEST(UserDefaults, BoolsFromEveryKindOfValue)
 {
     const std::vector<std::pair<QVariant, bool>> cases = {
-        {QVariant(), false}, {true, true},      {0, false},        {2, true},          {0.0, false},
-        {0.25, true},        {std::nan(""), false}, {"YES", true}, {"yes", true},      {"true", true},
-        {"T", true},         {" 1", true},      {"0010", true},    {"-5", true},       {"NO", false},
-        {"false", false},    {"0", false},      {"", false},       {"on", false},      {QStringList{"true"}, false},
+        {QVariant(), false},
+        {true, true},
+        {0, false},
+        {2, true},
+        {0.0, false},
+        {0.25, true},
+        {std::nan(""), false},
+        {"YES", true},
+        {"yes", true},
+        {"true", true},
+        {"T", true},
+        {" 1", true},
+        {"0010", true},
+        {"-5", true},
+        {"NO", false},
+        {"false", false},
+        {"0", false},
+        {"", false},
+        {"on", false},
+        {QStringList{"true"}, false},
         {QByteArray("1"), false},
     };
     for (const auto& [value, expected] : cases)
@@ -85,9 +101,9 @@ TEST(UserDefaults, BoolsFromEveryKindOfValue)
 TEST(UserDefaults, DoublesFromEveryKindOfValue)
 {
     const std::vector<std::pair<QVariant, double>> cases = {
-        {QVariant(), 0},  {true, 1},          {3, 3},           {0.9, 0.9},      {"0.75", 0.75},
-        {" -1e3x", -1000}, {".5", 0.5},       {"5.", 5},        {"2e", 2},       {"1e999", 0},
-        {"inf", 0},       {"nan", 0},         {"-", 0},         {"abc", 0},      {QStringList{"1"}, 0},
+        {QVariant(), 0},   {true, 1},   {3, 3},    {0.9, 0.9}, {"0.75", 0.75},
+        {" -1e3x", -1000}, {".5", 0.5}, {"5.", 5}, {"2e", 2},  {"1e999", 0},
+        {"inf", 0},        {"nan", 0},  {"-", 0},  {"abc", 0}, {QStringList{"1"}, 0},
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(UserDefaults::toDouble(value), expected) << describe(value);

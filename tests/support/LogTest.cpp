@@ -18,8 +18,8 @@ using test::LogCatcher;
 TEST(Log, PlaceholdersTakeTheirArgumentsAndArgumentsAreNeverFormats)
 {
     const test::GermanLocale german;
-    EXPECT_EQ(renderLogMessage("display %u: %ldx%ld scale %f", {logText(69733378u), logText(2880L), logText(1800L),
-                                                                 logText(2.0)}),
+    EXPECT_EQ(renderLogMessage("display %u: %ldx%ld scale %f",
+                               {logText(69733378u), logText(2880L), logText(1800L), logText(2.0)}),
               "display 69733378: 2880x1800 scale 2.000000");
     EXPECT_EQ(renderLogMessage("RegisterEventHotKey failed: %d", {logText(-9878)}),
               "RegisterEventHotKey failed: -9878");
@@ -68,7 +68,8 @@ TEST(Log, TimingLineStampsWrapEveryHundredSeconds)
     EXPECT_EQ(Log::timingLine(99'999, u"x"), "[timing 99999] x\n");
     EXPECT_EQ(Log::timingLine(100'007, u"x"), "[timing 7] x\n");
     EXPECT_EQ(Log::timingLine(-1, u"x"), "[timing 99999] x\n");
-    EXPECT_EQ(Log::timingLine(5, QStringLiteral("größe")), QByteArray("[timing 5] gr\xc3\xb6\xc3\x9f" "e\n"));
+    EXPECT_EQ(Log::timingLine(5, QStringLiteral("größe")), QByteArray("[timing 5] gr\xc3\xb6\xc3\x9f"
+                                                                      "e\n"));
 }
 
 TEST(Log, TimingLinesFromThreadsStayWhole)

@@ -6,7 +6,6 @@
 
 #include <QImage>
 
-
 namespace kelvra {
 
 // The one way an image reaches the clipboard, so that the capture flow, the

@@ -22,8 +22,7 @@ namespace kelvra::FileSaver {
 namespace {
 
 // Encodes and writes atomically; throws FileSaveError.
-void writeImage(const QImage& image, double scale, const QString& path, double jpegQuality,
-                const EncodeImage& encode)
+void writeImage(const QImage& image, double scale, const QString& path, double jpegQuality, const EncodeImage& encode)
 {
     const std::optional<QByteArray> data = encode(image, scale, formatForPath(path), jpegQuality);
     if (!data)
@@ -70,8 +69,8 @@ ImageFormat formatForPath(const QString& path)
                                                                                    : ImageFormat::png;
 }
 
-QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings& settings,
-                           const EncodeImage& encode, const QDateTime& date)
+QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings& settings, const EncodeImage& encode,
+                           const QDateTime& date)
 {
     const QDir folder(settings.saveDirectory);
     if (!folder.mkpath(QStringLiteral(".")))

@@ -45,13 +45,13 @@ inline bool packRgbBody(const std::uint8_t* in, std::uint8_t* out, int width)
 }
 
 __attribute__((target_clones("avx2", "default"))) bool packRgbFromRgba(const std::uint8_t* in, std::uint8_t* out,
-                                                                        int width)
+                                                                       int width)
 {
     return packRgbBody<0, 1, 2, 3>(in, out, width);
 }
 
 __attribute__((target_clones("avx2", "default"))) bool packRgbFromBgra(const std::uint8_t* in, std::uint8_t* out,
-                                                                        int width)
+                                                                       int width)
 {
     return packRgbBody<2, 1, 0, 3>(in, out, width);
 }

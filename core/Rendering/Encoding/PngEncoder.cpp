@@ -239,14 +239,14 @@ QByteArray assemble(int width, int height, const SampleLayout& layout, double do
     std::uint8_t header[13];
     putBigEndian(header, std::uint32_t(width));
     putBigEndian(header + 4, std::uint32_t(height));
-    header[8] = 8;                                      // bits per sample
-    header[9] = layout.bytesPerPixel == 4 ? 6 : 2;      // RGBA or RGB
-    header[10] = header[11] = header[12] = 0;           // deflate, adaptive filters, no interlace
-    const std::uint8_t srgb[1] = {0};                   // perceptual intent
+    header[8] = 8;                                 // bits per sample
+    header[9] = layout.bytesPerPixel == 4 ? 6 : 2; // RGBA or RGB
+    header[10] = header[11] = header[12] = 0;      // deflate, adaptive filters, no interlace
+    const std::uint8_t srgb[1] = {0};              // perceptual intent
     std::uint8_t physical[9];
     putBigEndian(physical, pixelsPerMetre(dotsPerInch));
     putBigEndian(physical + 4, pixelsPerMetre(dotsPerInch));
-    physical[8] = 1;                                    // unit: metre
+    physical[8] = 1; // unit: metre
 
     std::size_t total = sizeof signature + chunkOverhead * 4 + sizeof header + sizeof srgb + sizeof physical;
     for (const Band& band : bands)

@@ -30,9 +30,8 @@ __attribute__((target_clones("avx2", "default"))) std::uint64_t sumDifference(co
     return sum;
 }
 
-__attribute__((target_clones("avx2", "default"))) void subtract(const std::uint8_t* row,
-                                                                const std::uint8_t* reference, std::size_t length,
-                                                                std::uint8_t* out)
+__attribute__((target_clones("avx2", "default"))) void subtract(const std::uint8_t* row, const std::uint8_t* reference,
+                                                                std::size_t length, std::uint8_t* out)
 {
     for (std::size_t i = 0; i < length; ++i)
         out[i] = std::uint8_t(row[i] - reference[i]);

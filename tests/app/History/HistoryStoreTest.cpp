@@ -291,7 +291,9 @@ TEST_F(HistoryStoreTest, IndexEntriesNamingAnythingButAPlainFileInTheFolderTouch
 
     const QByteArray index = "["
                              "{\"file\":\"../../outside.png\",\"scale\":2,\"date\":1},"
-                             "{\"file\":\"" + outside.toUtf8() + "\",\"scale\":2,\"date\":2},"
+                             "{\"file\":\"" +
+                             outside.toUtf8() +
+                             "\",\"scale\":2,\"date\":2},"
                              "{\"file\":\"sub/inner.png\",\"scale\":2,\"date\":3},"
                              "{\"file\":\"link.png\",\"scale\":2,\"date\":4},"
                              "{\"file\":\"..\",\"scale\":2,\"date\":5},"
@@ -351,7 +353,8 @@ TEST_F(HistoryStoreTest, AnIndexThatCannotBeWrittenIsLoggedAndTheRecordsKept)
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines().front().type, QtCriticalMsg);
     EXPECT_EQ(log.lines().front().category, "org.kelvra.Kelvra.app");
-    EXPECT_TRUE(log.lines().front().message.startsWith("history write failed: ")) << log.lines().front().message.toStdString();
+    EXPECT_TRUE(log.lines().front().message.startsWith("history write failed: "))
+        << log.lines().front().message.toStdString();
 }
 
 TEST(HistoryStoreFolder, IsKelvraHistoryInTheDataHome)

@@ -56,8 +56,9 @@ TEST(SettingsAtQuit, AChangeJustBeforeSigtermIsInTheFileAfterTheProgramEnds)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(childVariable, path);
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SettingsAtQuit.AChangeJustBeforeSigtermIsInTheFileAfterTheProgramEnds")});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=SettingsAtQuit.AChangeJustBeforeSigtermIsInTheFileAfterTheProgramEnds")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray output;
     while (!output.contains("changed\n") && child.waitForReadyRead(30'000))

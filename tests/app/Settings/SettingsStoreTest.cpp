@@ -203,14 +203,10 @@ TEST(SettingsStoreMigration, OlderColorFormatsMoveToTheCurrentForm)
         bool lowercase;
     };
     const std::vector<Case> cases = {
-        {"hexLower", "hex", {}, true},
-        {"cgFloatTuple", "swiftUI", {"swiftUI"}, false},
-        {"rgba", "rgb", {}, false},
-        {"hsl", "hsl", {}, false},
-        {"hsb", "hsb", {"hsb"}, false},
-        {"appKit", "appKit", {"appKit"}, false},
-        {"nonsense", "hex", {}, false},
-        {QVariant(), "hex", {}, false}, // nothing stored: the registered "hex"
+        {"hexLower", "hex", {}, true},  {"cgFloatTuple", "swiftUI", {"swiftUI"}, false},
+        {"rgba", "rgb", {}, false},     {"hsl", "hsl", {}, false},
+        {"hsb", "hsb", {"hsb"}, false}, {"appKit", "appKit", {"appKit"}, false},
+        {"nonsense", "hex", {}, false}, {QVariant(), "hex", {}, false}, // nothing stored: the registered "hex"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
@@ -303,18 +299,20 @@ TEST_F(SettingsStoreTest, ShortcutsOutsideThirtyTwoBitsReadTheirFallback)
     for (const auto& [keyCode, modifiers, expected] : captureCases) {
         defaults().setObject(keyCode, SettingsKeys::hotkeyKeyCode);
         defaults().setObject(modifiers, SettingsKeys::hotkeyModifiers);
-        EXPECT_EQ(store->hotkey(), expected) << keyCode.toString().toStdString() << " " << modifiers.toString().toStdString();
+        EXPECT_EQ(store->hotkey(), expected)
+            << keyCode.toString().toStdString() << " " << modifiers.toString().toStdString();
     }
     EXPECT_EQ(defaults().integerForKey(SettingsKeys::hotkeyKeyCode), 0) << "nothing is rewritten by reading";
 
-    const std::vector<std::tuple<QVariant, QVariant, std::optional<HotkeySpec>>> textCases = {
-        {QVariant(), 0x900, std::nullopt},
-        {-1, 0x900, std::nullopt},
-        {tooWide, 0x900, std::nullopt},
-        {17, tooWide, std::nullopt},
-        {17, QVariant(), HotkeySpec{17, 0}}, // the shortcut manager rejects it as invalid
-        {17, 0x900, HotkeySpec{17, 0x900}},
-    };
+    const std::
+        vector<std::tuple<QVariant, QVariant, std::optional<HotkeySpec>>>
+            textCases =
+                {
+                    {QVariant(), 0x900, std::nullopt},   {-1, 0x900, std::nullopt},
+                    {tooWide, 0x900, std::nullopt},      {17, tooWide, std::nullopt},
+                    {17, QVariant(), HotkeySpec{17, 0}}, // the shortcut manager rejects it as invalid
+                    {17, 0x900, HotkeySpec{17, 0x900}},
+                };
     for (const auto& [keyCode, modifiers, expected] : textCases) {
         defaults().setObject(keyCode, SettingsKeys::textHotkeyKeyCode);
         defaults().setObject(modifiers, SettingsKeys::textHotkeyModifiers);
@@ -343,7 +341,10 @@ TEST_F(SettingsStoreTest, NumbersOutOfRangeReadTheirFallback)
     }
 
     const std::vector<std::pair<QVariant, int>> timeouts = {
-        {qint64(1'000'000'000'000), std::numeric_limits<int>::max()}, {-3, -3}, {"5", 5}, {2.9, 2},
+        {qint64(1'000'000'000'000), std::numeric_limits<int>::max()},
+        {-3, -3},
+        {"5", 5},
+        {2.9, 2},
     };
     for (const auto& [value, expected] : timeouts) {
         defaults().setObject(value, SettingsKeys::thumbnailTimeout);
@@ -360,7 +361,8 @@ TEST_F(SettingsStoreTest, NumbersOutOfRangeReadTheirFallback)
 
 TEST_F(SettingsStoreTest, UnknownNamesAndBrokenDataReadTheirFallback)
 {
-    for (const QVariant& value : {QVariant("OpenEditor"), QVariant("jpeg"), QVariant(3), QVariant(QStringList{"pinToScreen"})}) {
+    for (const QVariant& value :
+         {QVariant("OpenEditor"), QVariant("jpeg"), QVariant(3), QVariant(QStringList{"pinToScreen"})}) {
         defaults().setObject(value, SettingsKeys::afterCapture);
         EXPECT_EQ(store->afterCapture(), AfterCaptureAction::openEditor);
     }
@@ -374,9 +376,7 @@ TEST_F(SettingsStoreTest, UnknownNamesAndBrokenDataReadTheirFallback)
 
     const RGBA8 defaultColour = AnnotationStyle::defaultStyle().strokeColor;
     const std::vector<QVariant> brokenColours = {
-        QByteArray("not json"),
-        QByteArray(R"({"r":300,"g":0,"b":0,"a":255})"),
-        QByteArray(R"([255, 0, 0, 255])"),
+        QByteArray("not json"), QByteArray(R"({"r":300,"g":0,"b":0,"a":255})"), QByteArray(R"([255, 0, 0, 255])"),
         QVariant(R"({"r":1,"g":2,"b":3,"a":4})"), // a text, not data
     };
     for (const QVariant& value : brokenColours) {

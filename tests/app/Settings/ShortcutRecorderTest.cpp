@@ -387,7 +387,8 @@ QImage picture(ShortcutRecorder& recorder) { return recorder.grab().toImage().co
 // Each channel within two of the expected value.
 testing::AssertionResult near(QRgb actual, QRgb expected)
 {
-    const bool close = std::abs(qRed(actual) - qRed(expected)) <= 2 && std::abs(qGreen(actual) - qGreen(expected)) <= 2 &&
+    const bool close = std::abs(qRed(actual) - qRed(expected)) <= 2 &&
+                       std::abs(qGreen(actual) - qGreen(expected)) <= 2 &&
                        std::abs(qBlue(actual) - qBlue(expected)) <= 2;
     if (close)
         return testing::AssertionSuccess();

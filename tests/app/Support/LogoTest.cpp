@@ -53,7 +53,7 @@ TEST(Logo, TheStatusMarkLiesInsideItsInsetSquare)
     EXPECT_NEAR(accent.width(), 0.36 * 13.68, 1e-9);
     const auto alphaAt = [&](QPointF point) { return qAlpha(image.pixel(int(point.x() * 4), int(point.y() * 4))); };
     EXPECT_EQ(alphaAt(accent.center()), 255);
-    EXPECT_EQ(alphaAt(QPointF(2.16 + 0.59 * 13.68, 2.16 + 0.2 * 13.68)), 0); // between body and accent
+    EXPECT_EQ(alphaAt(QPointF(2.16 + 0.59 * 13.68, 2.16 + 0.2 * 13.68)), 0);  // between body and accent
     EXPECT_EQ(alphaAt(QPointF(2.16 + 0.3 * 13.68, 2.16 + 0.5 * 13.68)), 255); // the body
 }
 

@@ -109,7 +109,8 @@ TEST(OverlayText, TwoThreadsAskingForOneNewKeyMakeOneFont)
     std::vector<std::thread> threads;
     std::vector<double> sizes(8, 0);
     for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&sizes, i] { sizes[std::size_t(i)] = OverlayText::font(23.125, QFont::DemiBold, false).size(); });
+        threads.emplace_back(
+            [&sizes, i] { sizes[std::size_t(i)] = OverlayText::font(23.125, QFont::DemiBold, false).size(); });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(OverlayText::cachedFontCount(), before + 1);

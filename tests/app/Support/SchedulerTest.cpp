@@ -33,7 +33,8 @@ TEST(Scheduler, ActionsRunInTimeOrderEachAtItsOwnTime)
     clock.advance(0.4);
     ASSERT_EQ(ran.size(), 1u);
     clock.advance(2);
-    const std::vector<std::pair<QString, double>> expected = {{"a", 0.06}, {"b", 0.5}, {"c", 0.5}, {"d", 2}, {"e", 2.25}};
+    const std::vector<std::pair<QString, double>> expected = {
+        {"a", 0.06}, {"b", 0.5}, {"c", 0.5}, {"d", 2}, {"e", 2.25}};
     ASSERT_EQ(ran.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(ran[i].first, expected[i].first);

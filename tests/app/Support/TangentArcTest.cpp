@@ -69,8 +69,7 @@ TEST(TangentArc, CollinearPointsOrNoRadiusGiveAStraightLine)
         {QPointF(20, 0), 5},  // straight on
         {QPointF(-5, 0), 5},  // straight back
         {QPointF(10, 10), 0}, // no radius
-        {QPointF(10, 10), -3},
-        {QPointF(10, 10), std::nan("")},
+        {QPointF(10, 10), -3}, {QPointF(10, 10), std::nan("")},
     };
     for (const auto& [towards, radius] : cases) {
         QPainterPath path;

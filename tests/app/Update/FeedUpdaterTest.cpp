@@ -358,8 +358,8 @@ TEST_F(FeedUpdaterTest, ADamagedChoiceFileReadsAsOnWithOneLogLine)
 {
     const QString path = options().settingsPath;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    for (const QByteArray& damaged : {QByteArray("{\"checksAutomatically\": \"no\"}"), QByteArray("\x00\xff"),
-                                      QByteArray("[false]")}) {
+    for (const QByteArray& damaged :
+         {QByteArray("{\"checksAutomatically\": \"no\"}"), QByteArray("\x00\xff"), QByteArray("[false]")}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged);

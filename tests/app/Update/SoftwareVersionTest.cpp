@@ -44,10 +44,22 @@ TEST(SoftwareVersion, KeepsTheTextAsWrittenForShowing)
 TEST(SoftwareVersion, RejectsAnythingButDotSeparatedDecimalNumbers)
 {
     const char16_t* junk[] = {
-        u"", u"v1.2", u"1.", u".1", u"1..2", u"1.2-beta", u"1.2b", u" 1.2", u"1.2 ", u"-1", u"+1", u"1,2",
-        u"1.x", u"\u0661.\u0662", // Arabic-Indic digits
-        u"\uff11.2",              // a full-width digit
-        u"1234567890",            // more than an int's nine digits
+        u"",
+        u"v1.2",
+        u"1.",
+        u".1",
+        u"1..2",
+        u"1.2-beta",
+        u"1.2b",
+        u" 1.2",
+        u"1.2 ",
+        u"-1",
+        u"+1",
+        u"1,2",
+        u"1.x",
+        u"\u0661.\u0662",                                                              // Arabic-Indic digits
+        u"\uff11.2",                                                                   // a full-width digit
+        u"1234567890",                                                                 // more than an int's nine digits
         u"1.2.3.4.5.6.7.8.9.10.11.12.13.14.15.16.17.18.19.20.21.22.23.24.25.26.27.28", // too long
     };
     for (const char16_t* text : junk) {

@@ -61,11 +61,11 @@ TEST(UpdateControllerMake, OnlyAnHttpsFeedAddressGetsAController)
     EXPECT_EQ(log.lines().size(), 6u);
 
     QUrl feed;
-    const auto controller = UpdateController::make(QStringLiteral("https://example.org/kelvra/feed.json"),
-                                                   [&](const QUrl& url) {
-                                                       feed = url;
-                                                       return std::make_unique<FakeUpdater>();
-                                                   });
+    const auto controller =
+        UpdateController::make(QStringLiteral("https://example.org/kelvra/feed.json"), [&](const QUrl& url) {
+            feed = url;
+            return std::make_unique<FakeUpdater>();
+        });
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(feed, QUrl(QStringLiteral("https://example.org/kelvra/feed.json")));
 }
@@ -146,8 +146,9 @@ TEST_F(UpdateControllerTest, ShowingAttendingOrEndingClearsThePendingVersion)
 TEST_F(UpdateControllerTest, NewsFromAnotherThreadChangesThePendingVersionOnTheMainThread)
 {
     QThread* changedOn = nullptr;
-    QObject::connect(controller.get(), &UpdateController::pendingVersionChanged, controller.get(),
-                     [&] { changedOn = QThread::currentThread(); }, Qt::DirectConnection);
+    QObject::connect(
+        controller.get(), &UpdateController::pendingVersionChanged, controller.get(),
+        [&] { changedOn = QThread::currentThread(); }, Qt::DirectConnection);
     std::thread other([&] { delegate().willHandleShowingUpdate(false, update("3.0")); });
     other.join();
     ASSERT_TRUE(test::waitUntil([&] { return controller->pendingVersion().has_value(); }));

@@ -82,8 +82,7 @@ TEST(AnnotationDocument, CountersRenumberInDrawingOrder)
          },
          {},
          1},
-        {"bringing to front keeps the numbers", [](auto& d, const auto& ids) { d.bringToFront(ids[0]); }, {2, 3, 1},
-         4},
+        {"bringing to front keeps the numbers", [](auto& d, const auto& ids) { d.bringToFront(ids[0]); }, {2, 3, 1}, 4},
         {"a counter brought to front numbers last at the next removal",
          [](auto& d, const auto& ids) {
              d.bringToFront(ids[0]);

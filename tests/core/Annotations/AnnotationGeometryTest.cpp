@@ -32,8 +32,14 @@ Annotation ellipse(Rect r, double width = 3, bool filled = false)
 {
     return Annotation::ellipse(RectShape{newId(), r, styled(width, filled), 0});
 }
-Annotation line(Point a, Point b, double width = 3) { return Annotation::line(LineShape{newId(), a, b, styled(width)}); }
-Annotation arrow(Point a, Point b, double width = 3) { return Annotation::arrow(LineShape{newId(), a, b, styled(width)}); }
+Annotation line(Point a, Point b, double width = 3)
+{
+    return Annotation::line(LineShape{newId(), a, b, styled(width)});
+}
+Annotation arrow(Point a, Point b, double width = 3)
+{
+    return Annotation::arrow(LineShape{newId(), a, b, styled(width)});
+}
 Annotation pen(QList<Point> points, double width = 3)
 {
     return Annotation::pen(PathShape{newId(), std::move(points), styled(width)});
@@ -65,16 +71,11 @@ Annotation measureRays()
 // One annotation of every kind, in kind order.
 std::vector<Annotation> oneOfEachKind()
 {
-    return {rect(Rect(10, 10, 40, 20)),
-            ellipse(Rect(10, 10, 40, 20)),
-            line({0, 0}, {30, 40}),
-            arrow({0, 0}, {30, 40}),
-            pen({{0, 0}, {10, 20}, {30, 5}}),
-            highlighter({{0, 0}, {10, 20}}),
-            text({5, 5}, {40, 30}),
-            counter({100, 100}),
-            mosaic(Rect(0, 0, 50, 50)),
-            measureRect(Rect(0, 0, 100, 50))};
+    return {rect(Rect(10, 10, 40, 20)),       ellipse(Rect(10, 10, 40, 20)),
+            line({0, 0}, {30, 40}),           arrow({0, 0}, {30, 40}),
+            pen({{0, 0}, {10, 20}, {30, 5}}), highlighter({{0, 0}, {10, 20}}),
+            text({5, 5}, {40, 30}),           counter({100, 100}),
+            mosaic(Rect(0, 0, 50, 50)),       measureRect(Rect(0, 0, 100, 50))};
 }
 
 struct HitCase {
@@ -125,8 +126,7 @@ TEST(AnnotationGeometry, HitTestPerKind)
         // The editor's tolerance reaches beyond the stroke's bounds: a click
         // 4 points off a 3-wide stroke hits, as it would a line.
         {"pen beyond its width, within the tolerance", stroke, {50, 4}, 6, true},
-        {"highlighter beyond its width, within the tolerance", highlighter({{0, 0}, {100, 0}}, 3), {50, 4}, 6,
-         true},
+        {"highlighter beyond its width, within the tolerance", highlighter({{0, 0}, {100, 0}}, 3), {50, 4}, 6, true},
         {"pen at the tolerance exactly", stroke, {50, 6}, 6, true},
         {"pen beyond the tolerance", stroke, {50, 6.5}, 6, false},
         {"pen on its second segment", bent, {11, 5}, 1, true},
@@ -307,18 +307,19 @@ auto expectText(double fontSize)
     };
 }
 
-Point corner(const Rect& r, HandleKind kind)
-{
-    return Geometry::handlePositions(r).at(kind);
-}
+Point corner(const Rect& r, HandleKind kind) { return Geometry::handlePositions(r).at(kind); }
 
 HandleKind opposite(HandleKind kind)
 {
     switch (kind) {
-    case HandleKind::topLeft: return HandleKind::bottomRight;
-    case HandleKind::topRight: return HandleKind::bottomLeft;
-    case HandleKind::bottomRight: return HandleKind::topLeft;
-    default: return HandleKind::topRight;
+    case HandleKind::topLeft:
+        return HandleKind::bottomRight;
+    case HandleKind::topRight:
+        return HandleKind::bottomLeft;
+    case HandleKind::bottomRight:
+        return HandleKind::topLeft;
+    default:
+        return HandleKind::topRight;
     }
 }
 
@@ -335,17 +336,29 @@ TEST(AnnotationGeometry, ResizePerKind)
     const std::vector<ResizeCase> cases = {
         {"rect right past the left edge flips", box, HandleKind::right, {0, 15}, expectRect(Rect(0, 10, 10, 20))},
         {"rect top left", box, HandleKind::topLeft, {0, 0}, expectRect(Rect(0, 0, 50, 30))},
-        {"ellipse bottom above the top flips", ellipse(Rect(10, 10, 40, 20)), HandleKind::bottom, {30, 5},
+        {"ellipse bottom above the top flips",
+         ellipse(Rect(10, 10, 40, 20)),
+         HandleKind::bottom,
+         {30, 5},
          expectRect(Rect(10, 5, 40, 5))},
         {"mosaic left", mosaic(Rect(10, 10, 40, 20)), HandleKind::left, {0, 99}, expectRect(Rect(0, 10, 50, 20))},
-        {"rect end only normalises", rect(Rect(50, 30, -40, -20)), HandleKind::end, {0, 0},
+        {"rect end only normalises",
+         rect(Rect(50, 30, -40, -20)),
+         HandleKind::end,
+         {0, 0},
          expectRect(Rect(10, 10, 40, 20))},
-        {"line start", line({0, 0}, {10, 10}), HandleKind::start, {5, 6},
+        {"line start",
+         line({0, 0}, {10, 10}),
+         HandleKind::start,
+         {5, 6},
          [](const Annotation&, const Annotation& r) {
              EXPECT_EQ(r.lineShape()->start, (Point{5, 6}));
              EXPECT_EQ(r.lineShape()->end, (Point{10, 10}));
          }},
-        {"arrow end", arrow({0, 0}, {10, 10}), HandleKind::end, {5, 6},
+        {"arrow end",
+         arrow({0, 0}, {10, 10}),
+         HandleKind::end,
+         {5, 6},
          [](const Annotation&, const Annotation& r) {
              EXPECT_EQ(r.kind(), Annotation::Kind::arrow);
              EXPECT_EQ(r.lineShape()->start, (Point{0, 0}));
@@ -353,17 +366,29 @@ TEST(AnnotationGeometry, ResizePerKind)
          }},
         {"line box handle", line({0, 0}, {10, 10}), HandleKind::topLeft, {5, 6}, expectUnchanged},
         {"pen scales into the new box", stroke, HandleKind::bottomRight, {20, 40}, expectPoints({{0, 0}, {20, 40}})},
-        {"pen dragged past its left edge is not mirrored", pen({{0, 0}, {10, 10}, {4, 2}}), HandleKind::right,
-         {-10, 5}, expectPoints({{-10, 0}, {0, 10}, {-6, 2}})},
+        {"pen dragged past its left edge is not mirrored",
+         pen({{0, 0}, {10, 10}, {4, 2}}),
+         HandleKind::right,
+         {-10, 5},
+         expectPoints({{-10, 0}, {0, 10}, {-6, 2}})},
         {"pen flattened", stroke, HandleKind::right, {0, 5}, expectPoints({{0, 0}, {0, 10}})},
         {"flat pen stays", pen({{0, 0}, {0, 10}}), HandleKind::bottomRight, {20, 40}, expectUnchanged},
         {"highlighter top", highlighter({{0, 0}, {10, 10}}), HandleKind::top, {3, 5}, expectPoints({{0, 5}, {10, 10}})},
-        {"text doubled by its top right", hello, HandleKind::topRight,
-         {helloBox.minX() + 2 * helloBox.width(), helloBox.maxY() - 2 * helloBox.height()}, expectText(36)},
+        {"text doubled by its top right",
+         hello,
+         HandleKind::topRight,
+         {helloBox.minX() + 2 * helloBox.width(), helloBox.maxY() - 2 * helloBox.height()},
+         expectText(36)},
         {"text grows no larger than 72", hello, HandleKind::bottomRight, {5000, 5000}, expectText(72)},
-        {"text shrinks no smaller than 10", hello, HandleKind::topLeft, {helloBox.maxX() - 1, helloBox.maxY() - 1},
+        {"text shrinks no smaller than 10",
+         hello,
+         HandleKind::topLeft,
+         {helloBox.maxX() - 1, helloBox.maxY() - 1},
          expectText(10)},
-        {"text bottom left", hello, HandleKind::bottomLeft, {helloBox.minX() - helloBox.width(), helloBox.maxY()},
+        {"text bottom left",
+         hello,
+         HandleKind::bottomLeft,
+         {helloBox.minX() - helloBox.width(), helloBox.maxY()},
          expectText(36)},
         {"text side handle", hello, HandleKind::right, {500, 500}, expectUnchanged},
         {"text start", hello, HandleKind::start, {500, 500}, expectUnchanged},

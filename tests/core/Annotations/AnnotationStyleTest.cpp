@@ -62,11 +62,13 @@ TEST(AnnotationStyle, MalformedStoredFormsGiveNoStyle)
 {
     const char* valid = R"({"strokeColor":{"r":1,"g":2,"b":3,"a":4},"strokeWidth":3,"fontSize":18,"opacity":1})";
     ASSERT_TRUE(AnnotationStyle::fromJson(QJsonDocument::fromJson(valid).object()));
-    EXPECT_EQ(AnnotationStyle::fromJson(QJsonDocument::fromJson(
-                  R"({"strokeColor":{"r":1,"g":2,"b":3,"a":4},"strokeWidth":3,"fontSize":18,"opacity":1,"fillColor":null})")
-                                            .object())
-                  ->fillColor,
-              std::nullopt);
+    EXPECT_EQ(
+        AnnotationStyle::fromJson(
+            QJsonDocument::fromJson(
+                R"({"strokeColor":{"r":1,"g":2,"b":3,"a":4},"strokeWidth":3,"fontSize":18,"opacity":1,"fillColor":null})")
+                .object())
+            ->fillColor,
+        std::nullopt);
 
     const char* malformed[] = {
         R"({"strokeWidth":3,"fontSize":18,"opacity":1})",

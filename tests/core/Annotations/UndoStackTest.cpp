@@ -32,14 +32,30 @@ struct Case {
 void run(UndoStack<int>& stack, const Step& step)
 {
     switch (step.op) {
-    case Op::push: stack.push(step.value); break;
-    case Op::setWithoutHistory: stack.setWithoutHistory(step.value); break;
-    case Op::begin: stack.beginTransaction(); break;
-    case Op::end: stack.endTransaction(); break;
-    case Op::cancel: stack.cancelTransaction(); break;
-    case Op::undo: EXPECT_EQ(stack.undo(), step.returns.value()); break;
-    case Op::redo: EXPECT_EQ(stack.redo(), step.returns.value()); break;
-    case Op::expectCurrent: EXPECT_EQ(stack.current(), step.value); break;
+    case Op::push:
+        stack.push(step.value);
+        break;
+    case Op::setWithoutHistory:
+        stack.setWithoutHistory(step.value);
+        break;
+    case Op::begin:
+        stack.beginTransaction();
+        break;
+    case Op::end:
+        stack.endTransaction();
+        break;
+    case Op::cancel:
+        stack.cancelTransaction();
+        break;
+    case Op::undo:
+        EXPECT_EQ(stack.undo(), step.returns.value());
+        break;
+    case Op::redo:
+        EXPECT_EQ(stack.redo(), step.returns.value());
+        break;
+    case Op::expectCurrent:
+        EXPECT_EQ(stack.current(), step.value);
+        break;
     }
 }
 
@@ -60,7 +76,11 @@ TEST(UndoStack, StepsAndTransactions)
     const std::vector<Case> cases = {
         {"nothing to undo or redo", {undo(false), redo(false)}, 0, false, false, false},
         {"a push is one step", {push(1)}, 1, true, false, false},
-        {"a push equal to current records nothing and keeps redo", {push(1), undo(true), push(0)}, 0, false, true,
+        {"a push equal to current records nothing and keeps redo",
+         {push(1), undo(true), push(0)},
+         0,
+         false,
+         true,
          false},
         {"a new push clears redo", {push(1), undo(true), push(2)}, 2, true, false, false},
         {"undo then redo", {push(1), push(2), undo(true), expect(1), redo(true)}, 2, true, false, false},
@@ -107,8 +127,7 @@ TEST(UndoStack, StepsAndTransactions)
         {"an open transaction with an empty past, unchanged", {begin}, 0, false, false, true},
         {"an open transaction changed back to its base", {begin, push(1), push(0)}, 0, false, false, true},
         {"end and cancel while idle do nothing", {push(1), end, cancel}, 1, true, false, false},
-        {"set without history keeps the steps", {push(1), setWithoutHistory(5), undo(true)}, 0, false, true,
-         false},
+        {"set without history keeps the steps", {push(1), setWithoutHistory(5), undo(true)}, 0, false, true, false},
         {"set without history keeps the transaction's base",
          {push(1), begin, setWithoutHistory(7), expect(7), cancel},
          1,

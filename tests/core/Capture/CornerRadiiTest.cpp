@@ -28,12 +28,12 @@ TEST(CornerRadii, PathLimitsRadiiAndPlacesControlPoints)
     // Straight edges of zero length (the short sides) leave no element.
     const double c = 4.477; // the control points' distance from the sharp corner
     const std::vector<QPointF> expected{
-        {10, 0},                                   // start after the top-left corner
-        {30, 0},      {40 - c, 0},  {40, c},       // top edge, top-right curve
-        {40, 10},     {40, 20 - c}, {40 - c, 20},  // bottom-right curve
-        {30, 20},     {10, 20},     {c, 20},       // bottom edge, bottom-left curve
-        {0, 20 - c},  {0, 10},      {0, c},        // top-left curve back to the start
-        {c, 0},       {10, 0},
+        {10, 0},                                 // start after the top-left corner
+        {30, 0},     {40 - c, 0},  {40, c},      // top edge, top-right curve
+        {40, 10},    {40, 20 - c}, {40 - c, 20}, // bottom-right curve
+        {30, 20},    {10, 20},     {c, 20},      // bottom edge, bottom-left curve
+        {0, 20 - c}, {0, 10},      {0, c},       // top-left curve back to the start
+        {c, 0},      {10, 0},
     };
     ASSERT_EQ(path.elementCount(), int(expected.size()));
     for (int i = 0; i < path.elementCount(); ++i) {

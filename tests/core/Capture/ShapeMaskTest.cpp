@@ -189,9 +189,9 @@ TEST(ShapeMask, FromAlphaOfImage)
 TEST(ShapeMask, Cropped)
 {
     const ShapeMask mask = fromRows({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
-    EXPECT_FALSE(mask.cropped(PixelRect{4, 0, 2, 2}));   // touches the right edge from outside
-    EXPECT_FALSE(mask.cropped(PixelRect{-5, -5, 3, 3})); // wholly outside
-    EXPECT_FALSE(mask.cropped(PixelRect{1, 1, 0, 2}));   // no width
+    EXPECT_FALSE(mask.cropped(PixelRect{4, 0, 2, 2}));                            // touches the right edge from outside
+    EXPECT_FALSE(mask.cropped(PixelRect{-5, -5, 3, 3}));                          // wholly outside
+    EXPECT_FALSE(mask.cropped(PixelRect{1, 1, 0, 2}));                            // no width
     EXPECT_EQ(mask.cropped(PixelRect{2, 1, 10, 1}), fromRows({{7, 8}}));          // past the right edge
     EXPECT_EQ(mask.cropped(PixelRect{-1, -1, 3, 3}), fromRows({{1, 2}, {5, 6}})); // before the origin
     EXPECT_EQ(mask.cropped(PixelRect{0, 0, 4, 3}), mask);

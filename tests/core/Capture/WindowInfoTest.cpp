@@ -100,7 +100,8 @@ TEST(WindowInfoParse, DropsEntriesWithoutRequiredNumbers)
     numberAsText["kCGWindowNumber"] = QStringLiteral("42");
     QVariantMap widthAsBool = entry();
     widthAsBool["kCGWindowBounds"] = boundsMap(0, 0, true, 10);
-    const QList<QVariantMap> broken{noBounds, noHeight, boundsNotDictionary, noNumber, noPid, numberAsText, widthAsBool};
+    const QList<QVariantMap> broken{noBounds, noHeight,     boundsNotDictionary, noNumber,
+                                    noPid,    numberAsText, widthAsBool};
     for (const QVariantMap& map : broken)
         EXPECT_TRUE(WindowInfo::parse({map}).empty()) << map.keys().join(',').toStdString();
     // Broken entries leave the readable ones in order.
@@ -156,18 +157,18 @@ TEST(WindowInfoCandidates, FiltersInOrder)
 {
     const Rect normal(0, 0, 100, 100);
     const std::vector<WindowInfo> windows{
-        window(1, normal, "App", -1),                                                 // below the normal layer
-        window(2, normal, "App", 5),                                                  // above maxLayer
-        window(3, normal, "App", 4),                                                  // kept: maxLayer itself
-        window(4, normal, "App", 0, 0.01),                                            // alpha not above 0.01
-        window(5, normal, "App", 0, std::numeric_limits<double>::quiet_NaN()),       // alpha not a number
-        window(6, Rect(0, 0, 20, 20), "App", 0, 0.02),                                // kept: smallest offered
-        window(7, Rect(0, 0, 19.5, 300)),                                             // too narrow
-        window(8, Rect(0, 0, 300, 19.99)),                                            // too low
-        window(9, Rect(50, 50, -30, -40)),                                            // kept: measured normalized
-        window(10, normal, "Dock"),                                                   // system owner
-        window(11, normal, "dock"),                                                   // kept: names match exactly
-        window(12, normal, "App", 0, 1, 777),                                         // excluded process
+        window(1, normal, "App", -1),                                          // below the normal layer
+        window(2, normal, "App", 5),                                           // above maxLayer
+        window(3, normal, "App", 4),                                           // kept: maxLayer itself
+        window(4, normal, "App", 0, 0.01),                                     // alpha not above 0.01
+        window(5, normal, "App", 0, std::numeric_limits<double>::quiet_NaN()), // alpha not a number
+        window(6, Rect(0, 0, 20, 20), "App", 0, 0.02),                         // kept: smallest offered
+        window(7, Rect(0, 0, 19.5, 300)),                                      // too narrow
+        window(8, Rect(0, 0, 300, 19.99)),                                     // too low
+        window(9, Rect(50, 50, -30, -40)),                                     // kept: measured normalized
+        window(10, normal, "Dock"),                                            // system owner
+        window(11, normal, "dock"),                                            // kept: names match exactly
+        window(12, normal, "App", 0, 1, 777),                                  // excluded process
         window(13, normal, "Window Server"),
         window(14, normal, "Control Center"),
         window(15, normal, "Notification Center"),

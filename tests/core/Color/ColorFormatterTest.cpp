@@ -119,8 +119,8 @@ TEST(ColorFormat, ReadsStoredNamesOfEarlierVersions)
         std::optional<ColorFormat> expected;
     };
     const Case cases[] = {
-        {"hexLower", ColorFormat::hex}, {"rgba", ColorFormat::rgb},   {"cgFloatTuple", ColorFormat::swiftUI},
-        {"uiKit", ColorFormat::uiKit},  {"HEX", std::nullopt},        {"", std::nullopt},
+        {"hexLower", ColorFormat::hex}, {"rgba", ColorFormat::rgb},      {"cgFloatTuple", ColorFormat::swiftUI},
+        {"uiKit", ColorFormat::uiKit},  {"HEX", std::nullopt},           {"", std::nullopt},
         {"hex ", std::nullopt},         {"SwiftUI Color", std::nullopt},
     };
     for (const Case& c : cases)

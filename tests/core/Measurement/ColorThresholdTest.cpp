@@ -11,8 +11,8 @@ TEST(ColorThreshold, AgreesWithTheDistanceForEverySquare)
 {
     // Thresholds on, between and around the values distances can take,
     // including the automatic ones and the stepping limits.
-    const double thresholds[] = {-0.1, 0.0, 0.004, 0.015, 0.03, 10.0 / 255, 0.0314, 0.5, 0.9, 1.0, 2.0,
-                                 std::numeric_limits<double>::quiet_NaN()};
+    const double thresholds[] = {-0.1,   0.0, 0.004, 0.015, 0.03, 10.0 / 255,
+                                 0.0314, 0.5, 0.9,   1.0,   2.0,  std::numeric_limits<double>::quiet_NaN()};
     for (double t : thresholds) {
         const ColorThreshold threshold(t);
         for (int square = 0; square <= ColorDistance::maxWeightedSquare; ++square) {

@@ -95,9 +95,8 @@ TEST(EdgeScanner, RunStartingFaintIsPlacedWhereItTurnsStrong)
     // White, then a 0.051 pixel, then 0.6: the faint start is less than a
     // third of the confirming strength, so the edge sits after the faint pixel.
     const std::vector<RGBA8> faintStart{RGBA8::white(), RGBA8::white(), RGBA8::white(), greyStep(13),
-                                        greyStep(153), greyStep(153), greyStep(153)};
-    EXPECT_EQ(measureTools.edges(faintStart, EdgeScanner::floor),
-              (std::vector<RayEdge>{{3, 153.0 / 255}}));
+                                        greyStep(153),  greyStep(153),  greyStep(153)};
+    EXPECT_EQ(measureTools.edges(faintStart, EdgeScanner::floor), (std::vector<RayEdge>{{3, 153.0 / 255}}));
     // A start of 0.216 is at least a third of 0.6: the edge sits at the run's start.
     std::vector<RGBA8> strongStart = faintStart;
     strongStart[3] = greyStep(55);
@@ -165,9 +164,9 @@ TEST(EdgeProfile, LooserPassesTheWeakestStoppingEdge)
     profile.right = {{5, 0.4}};
     profile.up = {{2, 0.0155}};
     EXPECT_EQ(profile.looser(0.1, false, false), std::nullopt);
-    EXPECT_DOUBLE_EQ(*profile.looser(0.1, true, false), 0.25); // 1.25 x 0.2
+    EXPECT_DOUBLE_EQ(*profile.looser(0.1, true, false), 0.25);    // 1.25 x 0.2
     EXPECT_DOUBLE_EQ(*profile.looser(0.01, false, true), 0.0195); // 0.0155 + 0.004
-    EXPECT_EQ(profile.looser(0.8, true, true), std::nullopt); // nothing stops any ray
+    EXPECT_EQ(profile.looser(0.8, true, true), std::nullopt);     // nothing stops any ray
     EXPECT_EQ(profile.rays(0.25), (EdgeRays{{}, 9, 5, 50, 50}));
 }
 
@@ -180,7 +179,7 @@ TEST(EdgeProfile, TighterStopsAtTheStrongestPassedEdge)
     profile.down = {{7, 0.3}};
     EXPECT_DOUBLE_EQ(*profile.tighter(0.3, true, false), 0.1);
     EXPECT_EQ(profile.rays(0.1).left, 6);
-    EXPECT_DOUBLE_EQ(*profile.tighter(0.9, true, true), 0.5); // no edge stops: all are passed
+    EXPECT_DOUBLE_EQ(*profile.tighter(0.9, true, true), 0.5);   // no edge stops: all are passed
     EXPECT_EQ(profile.tighter(0.04, true, true), std::nullopt); // every ray stops at its first edge
     EXPECT_EQ(profile.tighter(0.3, false, true), std::nullopt);
 

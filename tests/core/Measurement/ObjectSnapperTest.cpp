@@ -62,7 +62,8 @@ TEST(ObjectSnapper, ObjectsOnTheBorderRowsAreBackground)
 
 TEST(ObjectSnapper, NoisyBackgroundRaisesTheAutomaticThreshold)
 {
-    const PixelImage image = ImageBuilder(80, 80, grey(128)).rect(PixelRect{38, 46, 6, 3}, grey(20)).noise(6, 3).build();
+    const PixelImage image =
+        ImageBuilder(80, 80, grey(128)).rect(PixelRect{38, 46, 6, 3}, grey(20)).noise(6, 3).build();
     EXPECT_GT(ObjectSnapper::autoThreshold(image, dragged), 0.06);
     EXPECT_EQ(automatic.snap(image, dragged), (PixelRect{38, 46, 6, 3}));
     // At the clean picture's threshold the noise itself is the object.
@@ -90,8 +91,8 @@ TEST(ObjectSnapper, StepsToTheNextThresholdThatChangesTheResult)
 
 TEST(ObjectSnapper, StepFailsOutOfRangeOrWhenTheObjectWouldBeLost)
 {
-    const PixelImage image = whiteWith(PixelRect{38, 46, 4, 4}, grey(230)); // distance 0.098
-    EXPECT_EQ(ObjectSnapper::step(image, dragged, 0.7, true), std::nullopt);   // 0.91 is out of range
+    const PixelImage image = whiteWith(PixelRect{38, 46, 4, 4}, grey(230));     // distance 0.098
+    EXPECT_EQ(ObjectSnapper::step(image, dragged, 0.7, true), std::nullopt);    // 0.91 is out of range
     EXPECT_EQ(ObjectSnapper::step(image, dragged, 0.005, false), std::nullopt); // 0.00385 is too
     ASSERT_TRUE(ObjectSnapper(0.08).snap(image, dragged));
     EXPECT_EQ(ObjectSnapper::step(image, dragged, 0.08, true), std::nullopt); // 0.104 loses it

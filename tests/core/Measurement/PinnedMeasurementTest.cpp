@@ -63,7 +63,7 @@ TEST(PinnedMeasurement, RaysAreHitAlongShownSegmentsOnly)
 {
     // Horizontal line y 10..11 from x 0 to 40; vertical line x 20..21 from y 0 to 30.
     const PinnedMeasurement both = PinnedMeasurement::rays(someId, Rect(0, 10, 40, 1), Rect(20, 0, 1, 30), 40, 30);
-    EXPECT_TRUE(both.hitTest({-2, 12}, 2));  // past the left end, within tolerance
+    EXPECT_TRUE(both.hitTest({-2, 12}, 2)); // past the left end, within tolerance
     EXPECT_FALSE(both.hitTest({-3, 10.5}, 2));
     EXPECT_TRUE(both.hitTest({20.5, 31}, 2)); // below the bottom end
     EXPECT_FALSE(both.hitTest({5, 20}, 2));

@@ -88,7 +88,9 @@ TEST(AnnotationRenderer, HighlighterMultipliesSoDarkPixelsStayDark)
     const QImage opaque = highlight(yellow, 1);
     EXPECT_EQ(opaque.pixelColor(30, 20), QColor(0, 0, 0));
     // Over white: yellow at half strength.
-    const auto halfYellow = [](const QColor& c) { return c.red() == 255 && c.green() == 255 && std::abs(c.blue() - 128) <= 1; };
+    const auto halfYellow = [](const QColor& c) {
+        return c.red() == 255 && c.green() == 255 && std::abs(c.blue() - 128) <= 1;
+    };
     EXPECT_TRUE(halfYellow(opaque.pixelColor(70, 20)));
     // Four times the width (12), square caps reaching 6 beyond the last point.
     int tinted = 0;
@@ -141,11 +143,9 @@ TEST(AnnotationRenderer, DegenerateStrokes)
         Annotation annotation;
         double expectedInk;
     } cases[] = {
-        {"zero-length line", Annotation::line(LineShape{newId(), {30, 30}, {30, 30}, styled(black, 10)}),
-         M_PI * 25},
+        {"zero-length line", Annotation::line(LineShape{newId(), {30, 30}, {30, 30}, styled(black, 10)}), M_PI * 25},
         {"arrow of 0.5", Annotation::arrow(LineShape{newId(), {30, 30}, {30.5, 30}, styled(black, 10)}), 0},
-        {"arrow of 0.6", Annotation::arrow(LineShape{newId(), {30, 30}, {30.6, 30}, styled(black, 1)}),
-         0.5 * 10 * 16},
+        {"arrow of 0.6", Annotation::arrow(LineShape{newId(), {30, 30}, {30.6, 30}, styled(black, 1)}), 0.5 * 10 * 16},
         {"one-point pen", Annotation::pen(PathShape{newId(), {{30, 30}}, styled(black, 10)}), M_PI * 25},
         {"one-point highlighter", Annotation::highlighter(PathShape{newId(), {{30, 30}}, styled(black, 5)}),
          20 * 20 * 0.5},
@@ -179,7 +179,7 @@ TEST(AnnotationRenderer, SmoothPathRunsThroughMidpoints)
     EXPECT_TRUE(three.elementAt(0).isMoveTo());
     EXPECT_TRUE(three.elementAt(1).isCurveTo());
     const QPointF mid(30, 15);
-    EXPECT_EQ(QPointF(three.elementAt(1)), QPointF(20, 0));                 // p0 + 2/3 (p1 - p0)
+    EXPECT_EQ(QPointF(three.elementAt(1)), QPointF(20, 0)); // p0 + 2/3 (p1 - p0)
     EXPECT_EQ(QPointF(three.elementAt(2)), mid + 2.0 / 3 * (QPointF(30, 0) - mid));
     EXPECT_EQ(QPointF(three.elementAt(3)), mid);
     EXPECT_TRUE(three.elementAt(4).isLineTo());
@@ -194,7 +194,7 @@ TEST(AnnotationRenderer, CornerRadiusIsClampedToHalfTheShorterSide)
     paint(image, {Annotation::rect(RectShape{newId(), {10, 10, 80, 20}, styled(black, 0.01, black), 50})});
     EXPECT_EQ(image.pixelColor(22, 10), QColor(Qt::black)); // flat top edge
     EXPECT_EQ(image.pixelColor(78, 29), QColor(Qt::black)); // flat bottom edge
-    EXPECT_LT(qGray(image.pixel(10, 20)), 30);               // the round end reaches the side
+    EXPECT_LT(qGray(image.pixel(10, 20)), 30);              // the round end reaches the side
     EXPECT_EQ(image.pixelColor(11, 11), QColor(Qt::white)); // corners are cut
     EXPECT_EQ(image.pixelColor(88, 28), QColor(Qt::white));
 }
@@ -246,7 +246,7 @@ TEST(AnnotationRenderer, MosaicPictureCoversOnlyTheClippedPartOfAShapeOffTheImag
 
     QImage image = canvas(200, 200, Qt::white);
     paint(image, {Annotation::mosaic(MosaicShape{newId(), shapeRect, MosaicMode::pixelate, 5})}, 2, provider);
-    EXPECT_EQ(image.pixelColor(20, 60), QColor(Qt::blue));  // 10 points in: the picture's left half
+    EXPECT_EQ(image.pixelColor(20, 60), QColor(Qt::blue)); // 10 points in: the picture's left half
     EXPECT_EQ(image.pixelColor(80, 60), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(110, 60), QColor(Qt::white)); // right of the shape
     EXPECT_EQ(image.pixelColor(20, 130), QColor(Qt::white)); // below it
@@ -270,8 +270,7 @@ TEST(AnnotationRenderer, DrawsInDocumentOrderAndMeasuresOnlyWithAMeasurementRend
 {
     const Annotation under = Annotation::rect(RectShape{newId(), {10, 10, 30, 30}, styled(red, 1, red), 0});
     const Annotation over = Annotation::ellipse(RectShape{newId(), {20, 20, 30, 30}, styled(black, 1, black), 0});
-    const Annotation measure = Annotation::measure(
-        PinnedMeasurement::rect(newId(), Rect(50, 50, 40, 40), 40, 40));
+    const Annotation measure = Annotation::measure(PinnedMeasurement::rect(newId(), Rect(50, 50, 40, 40), 40, 40));
 
     QImage image = canvas(100, 100, Qt::white);
     paint(image, {under, over, measure});
@@ -348,7 +347,8 @@ TEST(AnnotationRenderer, FrameShadowCastInPartsMatchesTheShadowOfTheWhole)
             frame.addRect(box.toQRectF());
             const QPen pen(Qt::white, 1 / zoom, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             SoftShadow{{0, 0}, 3 / zoom, QColor::fromRgbF(0, 0, 0, 0.6f)}.paint(
-                painter, box.insetBy(-1 / zoom, -1 / zoom), [&](QPainter& layerPainter) { layerPainter.strokePath(frame, pen); });
+                painter, box.insetBy(-1 / zoom, -1 / zoom),
+                [&](QPainter& layerPainter) { layerPainter.strokePath(frame, pen); });
         }
         int worst = 0;
         for (int y = 0; y < parts.height(); ++y)

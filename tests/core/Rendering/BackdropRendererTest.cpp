@@ -31,7 +31,7 @@ TEST(BackdropRendererTest, CanvasGrowsByThePaddingInPixels)
         int offset;
     };
     for (const Case& c : {Case{{1000, 600}, 2, 48, {1192, 792}, 96},
-                          Case{{10, 10}, 2, 8.25, {44, 44}, 17}, // 16.5 rounds away from zero
+                          Case{{10, 10}, 2, 8.25, {44, 44}, 17},         // 16.5 rounds away from zero
                           Case{{1000, 600}, 1, -10, {980, 580}, -10}}) { // not clamped
         const QImage image = test::ImageBuilder(c.image.width(), c.image.height(), red).toQImage();
         const auto canvas =
@@ -50,8 +50,7 @@ TEST(BackdropRendererTest, RefusesStoredStylesThatCannotMakeACanvas)
 {
     const QImage image = test::ImageBuilder(100, 60, red).toQImage();
     for (double padding : {std::nan(""), std::numeric_limits<double>::infinity(), -31.0, -1e300, 1e12})
-        EXPECT_FALSE(BackdropRenderer::render(image, 1, style(BackdropFill::dusk, padding, 10, true), true))
-            << padding;
+        EXPECT_FALSE(BackdropRenderer::render(image, 1, style(BackdropFill::dusk, padding, 10, true), true)) << padding;
     for (double scale : {0.0, -2.0, std::nan("")})
         EXPECT_FALSE(BackdropRenderer::render(image, scale, BackdropStyle::defaultStyle(), true)) << scale;
     EXPECT_FALSE(BackdropRenderer::render(QImage(), 1, BackdropStyle::defaultStyle(), true));

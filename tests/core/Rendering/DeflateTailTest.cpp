@@ -116,8 +116,8 @@ TEST(BandCompressorTest, PiecesJoinIntoOneStream)
     for (int level : {1, 6, 12}) {
         SCOPED_TRACE(level);
         BandCompressor compressor(level);
-        const std::vector<Bytes> pieces{text(300'000), noise(70'000, 1), Bytes{'x'}, text(5), noise(3, 2),
-                                        text(1'000'000)};
+        const std::vector<Bytes> pieces{text(300'000), noise(70'000, 1), Bytes{'x'},
+                                        text(5),       noise(3, 2),      text(1'000'000)};
         Bytes joined, expected;
         QByteArray stream;
         for (std::size_t i = 0; i < pieces.size(); ++i) {

@@ -51,7 +51,7 @@ TEST(ImageExporterTest, ComposeCropsToTheOverlapOrNotAtAll)
     };
     // Scale 2: the image is 100 x 50 points.
     for (const Case& c : {Case{std::nullopt, {200, 100}}, Case{Rect(10, 10, 20, 15), {40, 30}},
-                          Case{Rect(120, 0, 10, 10), {200, 100}}, // wholly outside: uncropped
+                          Case{Rect(120, 0, 10, 10), {200, 100}},  // wholly outside: uncropped
                           Case{Rect(90, 40, 50, 50), {20, 20}}}) { // across the edge: the overlap
         const auto composed = ImageExporter::compose(base, 2, withCrop(c.crop));
         ASSERT_TRUE(composed);

@@ -49,8 +49,7 @@ bool isPill(QRgb pixel)
 // the pill without its antialiased rim (text is inside it).
 QRect pillPixels(const QImage& image, const Rect& region, double zoom)
 {
-    const QRect area = QRectF(region.minX() * zoom, region.minY() * zoom, region.width() * zoom,
-                              region.height() * zoom)
+    const QRect area = QRectF(region.minX() * zoom, region.minY() * zoom, region.width() * zoom, region.height() * zoom)
                            .toAlignedRect() &
                        image.rect();
     QRect found;
@@ -126,8 +125,8 @@ TEST(MeasurementRenderer, LinesTicksAndLabelsKeepTheirScreenSizeAtEveryZoom)
         EXPECT_EQ(qAlpha(image.pixel(int(20 * zoom) - 1, int(31 * zoom))), 0);
         // The label 6 screen points below the line's middle, centred on it.
         const Rect frame = labelFrame(QStringLiteral("200 pt"), zoom, {});
-        expectPill(pillPixels(image, Rect(30, 34, 180, 60), zoom), frame.offsetBy(120 - frame.width() / 2, 30.5 + 6 * s),
-                   zoom);
+        expectPill(pillPixels(image, Rect(30, 34, 180, 60), zoom),
+                   frame.offsetBy(120 - frame.width() / 2, 30.5 + 6 * s), zoom);
     }
 }
 
@@ -141,8 +140,7 @@ TEST(MeasurementRenderer, RectangleLabelShowsTheSizeInTheChosenUnitCentredInTheB
                  {MeasurementUnit::pixels, QStringLiteral("400 × 200 px")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const QImage image =
-            render(area(Rect(20, 10, 200, 100), 400, 200), Scene{.unit = c.unit, .scale = 2});
+        const QImage image = render(area(Rect(20, 10, 200, 100), 400, 200), Scene{.unit = c.unit, .scale = 2});
         expectPill(pillPixels(image, Rect(22, 12, 196, 96), 1), centredLabel(c.text, 1, {120, 60}), 1);
     }
 }
@@ -158,7 +156,10 @@ TEST(MeasurementRenderer, RectangleLabelGoesBelowThenAboveAndStaysInsideTheBound
         Point expectedTopLeft;
     } cases[] = {
         {"too small: below", {100, 50, 20, 10}, everywhere, {110 - label.width() / 2, 66}},
-        {"below crosses the bounds: above", {100, 50, 20, 10}, {0, 0, 240, 80}, {110 - label.width() / 2, 44 - label.height()}},
+        {"below crosses the bounds: above",
+         {100, 50, 20, 10},
+         {0, 0, 240, 80},
+         {110 - label.width() / 2, 44 - label.height()}},
         {"at the right edge: shifted left", {225, 50, 20, 10}, {0, 0, 240, 130}, {240 - label.width(), 66}},
         {"at the left edge: shifted right", {-5, 50, 20, 10}, {0, 0, 240, 130}, {0, 66}},
     };
@@ -183,13 +184,21 @@ TEST(MeasurementRenderer, RayLabelsFlipAtTheBounds)
         Point expectedTopLeft;
     } cases[] = {
         {"horizontal, room below", horizontalRay({20, 90, 200, 1}, 200), everywhere, {120 - across.width() / 2, below}},
-        {"horizontal near the bottom: above", horizontalRay({20, 90, 200, 1}, 200), {0, 0, 240, 100},
+        {"horizontal near the bottom: above",
+         horizontalRay({20, 90, 200, 1}, 200),
+         {0, 0, 240, 100},
          {120 - across.width() / 2, 90.5 - 6 - across.height()}},
-        {"horizontal, bounds lower than the label: below", horizontalRay({20, 90, 200, 1}, 200), {0, 80, 240, 20},
+        {"horizontal, bounds lower than the label: below",
+         horizontalRay({20, 90, 200, 1}, 200),
+         {0, 80, 240, 20},
          {120 - across.width() / 2, below}},
-        {"vertical, room on the right", verticalRay({10, 20, 1, 80}, 80), everywhere,
+        {"vertical, room on the right",
+         verticalRay({10, 20, 1, 80}, 80),
+         everywhere,
          {10.5 + 6, 60 - right.height() / 2}},
-        {"vertical at the right edge: left", verticalRay({230, 20, 1, 80}, 80), everywhere,
+        {"vertical at the right edge: left",
+         verticalRay({230, 20, 1, 80}, 80),
+         everywhere,
          {230.5 - 6 - right.width(), 60 - right.height() / 2}},
     };
     for (const auto& c : cases) {
@@ -202,9 +211,10 @@ TEST(MeasurementRenderer, RayLabelsFlipAtTheBounds)
         const Rect search = expected.insetBy(-4, -4);
         expectPill(pillPixels(image, search, 1), expected, 1);
         // And not at the mirrored place.
-        const Rect mirrored = c.measurement.asRays()->horizontalPixels > 0
-                                  ? expected.offsetBy(0, 2 * (90.5 - expected.midY()))
-                                  : expected.offsetBy(2 * (c.measurement.asRays()->vertical.midX() - expected.midX()), 0);
+        const Rect mirrored =
+            c.measurement.asRays()->horizontalPixels > 0
+                ? expected.offsetBy(0, 2 * (90.5 - expected.midY()))
+                : expected.offsetBy(2 * (c.measurement.asRays()->vertical.midX() - expected.midX()), 0);
         EXPECT_TRUE(pillPixels(image, mirrored.insetBy(2, 2), 1).isNull());
     }
 }

@@ -63,11 +63,11 @@ TEST(PngEncoderTest, DecodesToTheSamePixelsWithAndWithoutAlpha)
         bool translucent;
         int expectedColourType;
     };
-    for (const Case& c : {Case{QImage::Format_RGB32, false, 2}, Case{QImage::Format_ARGB32_Premultiplied, false, 2},
-                          Case{QImage::Format_RGBA8888_Premultiplied, false, 2},
-                          Case{QImage::Format_ARGB32_Premultiplied, true, 6},
-                          Case{QImage::Format_RGBA8888_Premultiplied, true, 6}, Case{QImage::Format_ARGB32, true, 6},
-                          Case{QImage::Format_RGBA8888, true, 6}, Case{QImage::Format_RGB16, false, 2}}) {
+    for (const Case& c :
+         {Case{QImage::Format_RGB32, false, 2}, Case{QImage::Format_ARGB32_Premultiplied, false, 2},
+          Case{QImage::Format_RGBA8888_Premultiplied, false, 2}, Case{QImage::Format_ARGB32_Premultiplied, true, 6},
+          Case{QImage::Format_RGBA8888_Premultiplied, true, 6}, Case{QImage::Format_ARGB32, true, 6},
+          Case{QImage::Format_RGBA8888, true, 6}, Case{QImage::Format_RGB16, false, 2}}) {
         SCOPED_TRACE(int(c.format));
         const QImage source = noisyImage(301, 1700, c.format, c.translucent);
         const auto png = PngEncoder(4).encode(source, 72);

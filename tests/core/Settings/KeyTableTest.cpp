@@ -56,8 +56,10 @@ TEST(KeyTable, ModifiersFollowQtsConvention)
     }
     // Every combination of the four round-trips.
     for (std::uint32_t bits = 0; bits < 16; ++bits) {
-        const std::uint32_t carbon = (bits & 1 ? CarbonModifiers::command : 0) | (bits & 2 ? CarbonModifiers::shift : 0) |
-                                     (bits & 4 ? CarbonModifiers::option : 0) | (bits & 8 ? CarbonModifiers::control : 0);
+        const std::uint32_t carbon = (bits & 1 ? CarbonModifiers::command : 0) |
+                                     (bits & 2 ? CarbonModifiers::shift : 0) |
+                                     (bits & 4 ? CarbonModifiers::option : 0) |
+                                     (bits & 8 ? CarbonModifiers::control : 0);
         EXPECT_EQ(KeyTable::carbonModifiersFromX(KeyTable::xModifiers(carbon)), carbon);
         EXPECT_EQ(KeyTable::carbonModifiersFromQt(KeyTable::qtModifiers(carbon)), carbon);
     }
@@ -82,7 +84,7 @@ TEST(KeyTable, DefaultShortcutIsCtrlShiftX)
 
 TEST(KeyTable, ShiftedAndKeypadVariantsNameTheSameKey)
 {
-    EXPECT_EQ(KeyTable::keyCodeForKeysym(0x58), 7u);   // XK_X, as reported with Shift held
+    EXPECT_EQ(KeyTable::keyCodeForKeysym(0x58), 7u);    // XK_X, as reported with Shift held
     EXPECT_EQ(KeyTable::keyCodeForKeysym(0xfe20), 48u); // XK_ISO_Left_Tab: Shift+Tab
     EXPECT_EQ(KeyTable::fromQt(QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab)),
               (HotkeySpec{48, CarbonModifiers::shift}));

@@ -85,11 +85,10 @@ TEST(TextAssembler, JoinsWithASpaceExceptAtAnIdeographicSeam)
 TEST(TextAssembler, IdeographicRangesIncludeTheirBoundsOnly)
 {
     const std::vector<std::pair<char32_t, bool>> cases = {
-        {0x2E7F, false}, {0x2E80, true},   {0x30FF, true},   {0x3100, false}, {0x3400, true},
-        {0x4DBF, true},  {0x4DC0, false},  {0x4E00, true},   {0x9FFF, true},  {0xA000, false},
-        {0xF8FF, false}, {0xF900, true},   {0xFAFF, true},   {0xFEFF, false}, {0xFF00, true},
-        {0xFFEF, true},  {0xFFF0, false},  {0x1FFFF, false}, {0x20000, true}, {0x2FA1F, true},
-        {0x2FA20, false}, {0xAC00, false}, {U'a', false},    {0xD840, false},
+        {0x2E7F, false}, {0x2E80, true},  {0x30FF, true},   {0x3100, false}, {0x3400, true},  {0x4DBF, true},
+        {0x4DC0, false}, {0x4E00, true},  {0x9FFF, true},   {0xA000, false}, {0xF8FF, false}, {0xF900, true},
+        {0xFAFF, true},  {0xFEFF, false}, {0xFF00, true},   {0xFFEF, true},  {0xFFF0, false}, {0x1FFFF, false},
+        {0x20000, true}, {0x2FA1F, true}, {0x2FA20, false}, {0xAC00, false}, {U'a', false},   {0xD840, false},
     };
     for (const auto& [scalar, ideographic] : cases)
         EXPECT_EQ(TextAssembler::isIdeographic(scalar), ideographic) << std::hex << std::uint32_t(scalar);
@@ -98,8 +97,8 @@ TEST(TextAssembler, IdeographicRangesIncludeTheirBoundsOnly)
 TEST(TextAssembler, AssemblesLinesOrOneParagraph)
 {
     const std::vector<TextFragment> pieces = {
-        piece("line", 60, 40), piece(" second ", 0, 40), piece("first", 0, 0), piece("line", 60, 0),
-        piece("   ", 0, 80), // a row of blanks makes no empty line
+        piece("line", 60, 40), piece(" second ", 0, 40), piece("first", 0, 0),
+        piece("line", 60, 0),  piece("   ", 0, 80), // a row of blanks makes no empty line
     };
     EXPECT_EQ(TextAssembler::assemble(pieces, false), QStringLiteral("first line\nsecond line"));
     EXPECT_EQ(TextAssembler::assemble(pieces, true), QStringLiteral("first line second line"));

@@ -45,8 +45,8 @@ std::optional<QRect> drawnInk(const QString& text, double fontSize, double zoom,
                               std::optional<QColor> strokeColor = std::nullopt)
 {
     const Size box = TextLayout::measure(text, fontSize);
-    QImage image = canvas(int(std::ceil((origin.x * 2 + box.width) * zoom)),
-                          int(std::ceil((origin.y * 2 + box.height) * zoom)));
+    QImage image =
+        canvas(int(std::ceil((origin.x * 2 + box.width) * zoom)), int(std::ceil((origin.y * 2 + box.height) * zoom)));
     QPainter painter(&image);
     painter.scale(zoom, zoom);
     TextLayout::draw(text, origin, fontSize, Qt::black, painter, strokeColor);
@@ -122,8 +122,7 @@ TEST(TextLayout, TheMeasuredBoxHoldsTheDrawnInkAtEveryZoom)
                     // The box in device pixels; antialiasing may touch the
                     // pixel a box edge lies in.
                     const QRect boxPixels(int(std::floor(origin.x * zoom)), int(std::floor(origin.y * zoom)),
-                                          int(std::ceil(box.width * zoom)) + 1,
-                                          int(std::ceil(box.height * zoom)) + 1);
+                                          int(std::ceil(box.width * zoom)) + 1, int(std::ceil(box.height * zoom)) + 1);
                     EXPECT_TRUE(boxPixels.contains(*ink))
                         << "ink " << ink->x() << "," << ink->y() << " " << ink->width() << "x" << ink->height()
                         << " box " << boxPixels.x() << "," << boxPixels.y() << " " << boxPixels.width() << "x"

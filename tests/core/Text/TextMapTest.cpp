@@ -111,9 +111,8 @@ TEST(TextMap, ListsTokensBlockByBlock)
 
 TEST(TextMap, ReadsASelectionByPosition)
 {
-    const TextMap map({words({"left", "column"}, 0, 0), words({"right", "side"}, 400, 2),
-                       words({"東", "京", "𠀋", "x"}, 0, 40)},
-                      {});
+    const TextMap map(
+        {words({"left", "column"}, 0, 0), words({"right", "side"}, 400, 2), words({"東", "京", "𠀋", "x"}, 0, 40)}, {});
     // Tokens picked in reverse order still read left to right.
     EXPECT_EQ(map.text({{0, 1}, {0, 0}}, false), QStringLiteral("left column"));
     // Parts of two lines at the same height are one row.

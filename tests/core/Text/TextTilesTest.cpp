@@ -194,10 +194,9 @@ TEST(TextTiles, JoinsLinesATileBorderCut)
         std::size_t lines;
     };
     const std::vector<Case> cases = {
-        {"gap of 300", 300, 0, 1, 2},      {"gap of 19", 19, 0, 1, 1},  {"gap of 20", 20, 0, 1, 2},
-        {"overlap of 9", -9, 0, 1, 1},     {"overlap of 10", -10, 0, 1, 2},
-        {"8 lower", 5, 8, 1, 1},           {"9 lower", 5, 9, 1, 2},
-        {"same tile", 5, 0, 0, 2},
+        {"gap of 300", 300, 0, 1, 2},  {"gap of 19", 19, 0, 1, 1},      {"gap of 20", 20, 0, 1, 2},
+        {"overlap of 9", -9, 0, 1, 1}, {"overlap of 10", -10, 0, 1, 2}, {"8 lower", 5, 8, 1, 1},
+        {"9 lower", 5, 9, 1, 2},       {"same tile", 5, 0, 0, 2},
     };
     for (const Case& c : cases) {
         const TextLine left = lineOf({token("l", 0, 100)});

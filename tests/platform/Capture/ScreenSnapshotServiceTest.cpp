@@ -18,7 +18,8 @@ using Outcome = CaptureOutcome<std::vector<DisplaySnapshot>>;
 
 Display display(std::uint32_t id, double width, double height, double scale)
 {
-    return Display{id, PixelRect{0, 0, std::int64_t(width * scale), std::int64_t(height * scale)}, width, height, scale};
+    return Display{id, PixelRect{0, 0, std::int64_t(width * scale), std::int64_t(height * scale)}, width, height,
+                   scale};
 }
 
 Screen screenOf(std::uint32_t id, double width, double height)
@@ -85,11 +86,9 @@ TEST(ScreenSnapshotService, ScreenshotSizeIsPointsTimesScaleRoundedHalfAwayFromZ
         QSize expected;
     };
     const Case cases[] = {
-        {1512, 982, 2, QSize(3024, 1964)},
-        {1365, 768, 1.5, QSize(2048, 1152)}, // 2047.5 rounds up
-        {1920, 1080, 1, QSize(1920, 1080)},
-        {100.25, 0.3, 2, QSize(201, 1)},     // 200.5 and 0.6
-        {0.25, 0.2, 2, QSize(1, 0)},         // 0.5 rounds up, 0.4 down
+        {1512, 982, 2, QSize(3024, 1964)},  {1365, 768, 1.5, QSize(2048, 1152)}, // 2047.5 rounds up
+        {1920, 1080, 1, QSize(1920, 1080)}, {100.25, 0.3, 2, QSize(201, 1)},     // 200.5 and 0.6
+        {0.25, 0.2, 2, QSize(1, 0)},                                             // 0.5 rounds up, 0.4 down
     };
     for (const Case& c : cases) {
         const auto configuration = ScreenSnapshotService::configuration(display(1, c.width, c.height, c.scale), true);
@@ -127,7 +126,8 @@ TEST(ScreenSnapshotService, OneFailingDisplayFailsTheWholeSnapshot)
     auto capturer = std::make_shared<FakeScreenCapturer>();
     capturer->displays = {display(1, 800, 600, 1), display(2, 800, 600, 1), display(3, 800, 600, 1)};
     capturer->failures.emplace(2, CaptureError::failed(QStringLiteral("display went away")));
-    const auto outcome = snapshot(service(capturer, {screenOf(1, 800, 600), screenOf(2, 800, 600), screenOf(3, 800, 600)}));
+    const auto outcome =
+        snapshot(service(capturer, {screenOf(1, 800, 600), screenOf(2, 800, 600), screenOf(3, 800, 600)}));
     EXPECT_EQ(errorOf(outcome), CaptureError::failed(QStringLiteral("display went away")));
 }
 

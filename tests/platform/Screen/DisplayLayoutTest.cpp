@@ -9,8 +9,9 @@ TEST(DisplayLayout, PixelsMapToPointsThroughTheirOwnDisplay)
     // Qt's layout of two monitors with the first at scale 2: each screen is
     // scaled around its own top-left corner, so the second keeps its origin.
     const std::vector<Monitor> monitors{{11, PixelRect{0, 0, 1920, 1080}}, {12, PixelRect{1920, 0, 1280, 1024}}};
-    const std::vector<Screen> screens{Screen{11, Rect(0, 0, 960, 540), 2, nullptr, Rect(0, 0, 960, 540)},
-                                      Screen{12, Rect(1920, -484, 1280, 1024), 1, nullptr, Rect(1920, -484, 1280, 1024)}};
+    const std::vector<Screen> screens{
+        Screen{11, Rect(0, 0, 960, 540), 2, nullptr, Rect(0, 0, 960, 540)},
+        Screen{12, Rect(1920, -484, 1280, 1024), 1, nullptr, Rect(1920, -484, 1280, 1024)}};
     const DisplayLayout layout = DisplayLayout::make(monitors, screens);
     ASSERT_EQ(layout.areas().size(), 2u);
     EXPECT_EQ(layout.areas()[0], (DisplayArea{11, monitors[0].pixels, Rect(0, 0, 960, 540), 2}));

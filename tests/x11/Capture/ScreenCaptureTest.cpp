@@ -63,7 +63,8 @@ std::unique_ptr<QWidget> showSettledWindow(const ScreenSnapshotService& service,
         if (framed && window->frameGeometry() == window->geometry())
             return false;
         const auto snapshot = primarySnapshot(snapshotNow(service, false));
-        return snapshot && showsColour(*snapshot, window->geometry().adjusted(margin, margin, -margin, -margin), colour);
+        return snapshot &&
+               showsColour(*snapshot, window->geometry().adjusted(margin, margin, -margin, -margin), colour);
     });
     if (!shown)
         ADD_FAILURE() << "the window never showed";

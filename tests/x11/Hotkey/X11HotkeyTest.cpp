@@ -82,9 +82,9 @@ public:
         std::free(keycodes);
         xcb_key_symbols_free(symbols);
         const auto modifiers = static_cast<std::uint16_t>(KeyTable::xModifiers(spec.modifiers) | extraModifiers);
-        xcb_generic_error_t* error = xcb_request_check(
-            m_connection, xcb_grab_key_checked(m_connection, 0, m_root, modifiers, keycode, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(m_connection, xcb_grab_key_checked(m_connection, 0, m_root, modifiers, keycode,
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         std::free(error);
         return keycode != 0 && error == nullptr;
     }
@@ -226,8 +226,8 @@ TEST(X11Hotkey, CombinationHeldByAnotherClientIsAlreadyUsedByAnotherApp)
 
 TEST(X11Hotkey, UnregisteringReleasesTheGrab)
 {
-    const HotkeySpec textSpec{97, command | option};    // ⌥⌘F6
-    const HotkeySpec escape{53, 0};                      // a temporary plain key
+    const HotkeySpec textSpec{97, command | option}; // ⌥⌘F6
+    const HotkeySpec escape{53, 0};                  // a temporary plain key
     // Not the Num Lock forms: another test may move Num Lock to another
     // modifier meanwhile. Those forms go the same way.
     const std::uint16_t locks[] = {0, KeyTable::xLockMask};

@@ -70,7 +70,8 @@ TEST(WindowKind, EachKindHasItsXProperties)
     EXPECT_TRUE(xwininfo(toast).contains("Override Redirect State: yes"));
     const QString toastProperties = xprop(toast);
     EXPECT_TRUE(toastProperties.contains("_NET_WM_WINDOW_TYPE_TOOLTIP")) << toastProperties.toStdString();
-    EXPECT_TRUE(toastProperties.contains("Client accepts input or input focus: False")) << toastProperties.toStdString();
+    EXPECT_TRUE(toastProperties.contains("Client accepts input or input focus: False"))
+        << toastProperties.toStdString();
 
     CapsuleWindow panel(WindowKind::panel);
     panel.show();
@@ -79,10 +80,9 @@ TEST(WindowKind, EachKindHasItsXProperties)
     const QString panelProperties = xprop(panel);
     // On every desktop: openbox keeps that as the desktop number and leaves
     // the sticky state out.
-    for (const char* expected : {"_NET_WM_DESKTOP(CARDINAL) = 4294967295", "_NET_WM_STATE_SKIP_TASKBAR",
-                                 "_NET_WM_STATE_SKIP_PAGER",
-                                 "_NET_WM_STATE_ABOVE", "_NET_WM_WINDOW_TYPE_UTILITY",
-                                 "Client accepts input or input focus: False"})
+    for (const char* expected :
+         {"_NET_WM_DESKTOP(CARDINAL) = 4294967295", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+          "_NET_WM_STATE_ABOVE", "_NET_WM_WINDOW_TYPE_UTILITY", "Client accepts input or input focus: False"})
         EXPECT_TRUE(panelProperties.contains(expected)) << expected << "\n" << panelProperties.toStdString();
     // Shown again after hiding (the window manager drops the states of a
     // withdrawn window), it has them again.

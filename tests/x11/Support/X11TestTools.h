@@ -46,7 +46,10 @@ inline qulonglong focusedWindow()
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
 }
 
-inline bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+inline bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
 
 // Whether two colours differ by at most `tolerance` in every channel.
 inline bool near(const QColor& a, const QColor& b, int tolerance = 2)

@@ -20,10 +20,7 @@ using namespace kelvra;
 
 namespace {
 
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
+bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
 
 // Shows the dialog and waits until the window manager has placed it and it
 // has the keyboard focus.
@@ -44,10 +41,7 @@ void clickAt(const QPoint& global)
              QStringLiteral("click"), QStringLiteral("1")});
 }
 
-void saveScreenshot(const QString& name)
-{
-    QGuiApplication::primaryScreen()->grabWindow(0).save(name);
-}
+void saveScreenshot(const QString& name) { QGuiApplication::primaryScreen()->grabWindow(0).save(name); }
 
 } // namespace
 

@@ -88,9 +88,9 @@ TEST(FileSaver, DefaultFilenameIsTheDateWithTheFormatsExtension)
 TEST(FileSaver, TheExtensionChoosesTheFormat)
 {
     const std::pair<const char*, ImageFormat> cases[] = {
-        {"a.jpg", ImageFormat::jpeg},  {"a.JPG", ImageFormat::jpeg},     {"a.jpeg", ImageFormat::jpeg},
-        {"a.JpEg", ImageFormat::jpeg}, {"a.png", ImageFormat::png},      {"a.gif", ImageFormat::png},
-        {"a", ImageFormat::png},       {"a.jpg.png", ImageFormat::png},  {"/x.jpg/a.png", ImageFormat::png},
+        {"a.jpg", ImageFormat::jpeg},     {"a.JPG", ImageFormat::jpeg},    {"a.jpeg", ImageFormat::jpeg},
+        {"a.JpEg", ImageFormat::jpeg},    {"a.png", ImageFormat::png},     {"a.gif", ImageFormat::png},
+        {"a", ImageFormat::png},          {"a.jpg.png", ImageFormat::png}, {"/x.jpg/a.png", ImageFormat::png},
         {"a.png.jpg", ImageFormat::jpeg},
     };
     for (const auto& [path, format] : cases)
@@ -102,8 +102,8 @@ TEST(FileSaver, SavesToAFolderItCreatesWithItsParents)
     QTemporaryDir root;
     const QString folder = root.filePath("a/b/c");
     RecordingEncoder encoder;
-    const QUrl url = FileSaver::saveToDefaultLocation(redImage(), 2, {folder, ImageFormat::png, 0.5},
-                                                      encoder.encoder(), march3);
+    const QUrl url =
+        FileSaver::saveToDefaultLocation(redImage(), 2, {folder, ImageFormat::png, 0.5}, encoder.encoder(), march3);
     EXPECT_EQ(url, QUrl::fromLocalFile(folder + "/Kelvra 2025-03-03 at 14.05.09.png"));
     EXPECT_EQ(QImageReader(url.toLocalFile()).format(), "png");
     EXPECT_EQ(filesUnder(root.path()), QStringList{url.toLocalFile()});
@@ -152,9 +152,9 @@ TEST(FileSaver, AFolderThatCannotBeMadeThrowsAndWritesNothing)
     blocker.close();
     for (const QString& folder : {root.filePath("file"), root.filePath("file/sub"), root.filePath("file/a/b")}) {
         SCOPED_TRACE(folder.toStdString());
-        EXPECT_THROW(FileSaver::saveToDefaultLocation(redImage(), 1, {folder, ImageFormat::png, 0.9},
-                                                      encodeForExport, march3),
-                     FileSaveError);
+        EXPECT_THROW(
+            FileSaver::saveToDefaultLocation(redImage(), 1, {folder, ImageFormat::png, 0.9}, encodeForExport, march3),
+            FileSaveError);
         EXPECT_EQ(filesUnder(root.path()), QStringList{root.filePath("file")});
         EXPECT_TRUE(readFile(root.filePath("file")).isEmpty());
     }
