@@ -13,9 +13,19 @@
 //                                            shape (no shadow, no black)
 //   capsule-with-compositor.png              the same, blended with its
 //                                            shadow by xcompmgr
+//   lucide-contact-sheet.png                 the 38 icons at 24 and 15
+//   bar-groups.png                           two toolbar groups as capsule
+//                                            bars with shadow and border (×2)
+//   glass-buttons.png                        the two button styles (×2)
+//   loupe-card*.png                          the loupe card over a picture:
+//                                            unflipped, flipped, at the
+//                                            image's corner, one text line,
+//                                            and rendered at scale 2
 
 #include "tools/KitPreview/BrandMarkPreview.h"
+#include "tools/KitPreview/LoupePreview.h"
 #include "tools/KitPreview/SurfacePreview.h"
+#include "tools/KitPreview/ThemePreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,5 +45,8 @@ int main(int argc, char** argv)
     writeBadges(out);
     writeStatusImages(out);
     writeCapsules(out);
+    writeIconSheet(out);
+    writeBarsAndButtons(out);
+    writeLoupes(out);
     return 0;
 }

@@ -20,11 +20,30 @@ QPainterPath path(const QRectF& rect)
 
 void paint(QPainter& painter, const QRectF& rect)
 {
+    paintShadow(painter, rect);
+    paintBody(painter, rect);
+}
+
+void paintShadow(QPainter& painter, const QRectF& rect)
+{
     if (rect.isEmpty())
         return;
     const double radius = std::min(rect.width(), rect.height()) / 2;
     ShadowCache::shared().paintRoundedRectShadow(
         painter, rect, radius, SoftShadow{Vector{0, shadowOffsetDown}, shadowBlur, QColor::fromRgbF(0, 0, 0, 0.45f)});
+}
+
+QRectF shadowBounds(const QRectF& rect)
+{
+    // Three standard deviations (half the blur each) and a pixel of slack.
+    const double reach = 1.5 * shadowBlur + 1;
+    return rect.adjusted(-reach, -reach, reach, reach).translated(0, shadowOffsetDown);
+}
+
+void paintBody(QPainter& painter, const QRectF& rect)
+{
+    if (rect.isEmpty())
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath capsule = path(rect);

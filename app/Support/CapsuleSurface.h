@@ -25,6 +25,13 @@ QPainterPath path(const QRectF& rect);
 
 // Paints shadow, fill and outline of the capsule of `rect`.
 void paint(QPainter& painter, const QRectF& rect);
+// The two halves of paint(), for a capsule whose shadow falls outside the
+// widget that draws it: the shadow alone (painted by what lies beneath),
+// and the fill with its outline.
+void paintShadow(QPainter& painter, const QRectF& rect);
+void paintBody(QPainter& painter, const QRectF& rect);
+// Where the shadow of the capsule of `rect` reaches, to repaint it.
+QRectF shadowBounds(const QRectF& rect);
 
 } // namespace CapsuleSurface
 

@@ -83,8 +83,12 @@ void ShadowCache::paintRoundedRectShadow(QPainter& painter, const QRectF& rect, 
     // rectangle, and stretching them by that fraction would smear the blur.
     const QRectF target(rect.x() - sprite.pad + shadow.offset.dx, rect.y() - sprite.pad + shadow.offset.dy,
                         sprite.image.width() / ratio, sprite.image.height() / ratio);
+    // Pixel for pixel where the sprite falls on whole device pixels.
+    const QPointF device = painter.combinedTransform().map(target.topLeft());
+    const bool aligned = std::abs(device.x() - std::round(device.x())) < 1e-6 &&
+                         std::abs(device.y() - std::round(device.y())) < 1e-6;
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !aligned);
     painter.drawImage(target, sprite.image);
     painter.restore();
 }

@@ -27,7 +27,8 @@ struct AttributedText {
     double width() const { return font.typographicWidth(text); }
     // The height of the line: ascent, descent and leading.
     double height() const { return font.lineHeight(); }
-    // Fills the line with its top (ascent above the baseline) at `topLeft`.
+    // Draws the line with its top (ascent above the baseline) at `topLeft`,
+    // through the font's glyph pictures (ScaledFont::drawLine).
     void draw(QPainter& painter, QPointF topLeft) const;
 };
 

@@ -4,12 +4,14 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvra {
 
@@ -35,9 +37,19 @@ QFont loadAtReferenceSize(const QString& family, QFont::Weight weight)
 // out first; a mutex guards them, as exports draw on worker threads.
 class OutlineCache {
 public:
+    struct GlyphKey {
+        QString family;
+        QString style;
+        quint32 glyph;
+        bool operator==(const GlyphKey&) const = default;
+    };
+
     struct Line {
         // Each glyph's outline in its place on the line.
         QList<QPainterPath> glyphs;
+        // The same glyphs by name, with the place of each one's origin.
+        QList<GlyphKey> keys;
+        QList<QPointF> origins;
         double advance = 0;
     };
 
@@ -55,7 +67,8 @@ public:
             if (const Line* found = m_lines.object(key))
                 return *found;
         }
-        Line line{typeset(font, text), metrics.horizontalAdvance(text)};
+        Line line = typeset(font, text);
+        line.advance = metrics.horizontalAdvance(text);
         const QMutexLocker lock(&m_mutex);
         m_lines.insert(key, new Line(line), std::max<qsizetype>(1, line.glyphs.size()));
         return line;
@@ -70,45 +83,43 @@ private:
     };
     friend size_t qHash(const LineKey& key, size_t seed) { return qHashMulti(seed, key.family, key.weight, key.text); }
 
-    struct GlyphKey {
-        QString family;
-        QString style;
-        quint32 glyph;
-        bool operator==(const GlyphKey&) const = default;
-    };
     friend size_t qHash(const GlyphKey& key, size_t seed) { return qHashMulti(seed, key.family, key.style, key.glyph); }
 
     // Laid out as QPainterPath::addText lays it out (shaping, kerning and
     // fallback faces alike), baseline at y = 0, from cached glyphs.
-    QList<QPainterPath> typeset(const QFont& font, const QString& text)
+    Line typeset(const QFont& font, const QString& text)
     {
         QTextLayout layout(text, font);
         layout.beginLayout();
         const QTextLine textLine = layout.createLine();
         layout.endLayout();
-        QList<QPainterPath> placed;
+        Line line;
         if (!textLine.isValid())
-            return placed;
+            return line;
         const double baseline = textLine.ascent();
         for (const QGlyphRun& run : layout.glyphRuns()) {
             const QRawFont face = run.rawFont();
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
-            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
-                placed.append(glyph(face, glyphs[i]).translated(positions[i] - QPointF(0, baseline)));
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+                const GlyphKey key{face.familyName(), face.styleName(), glyphs[i]};
+                const QPointF origin = positions[i] - QPointF(0, baseline);
+                line.glyphs.append(glyph(face, key).translated(origin));
+                line.keys.append(key);
+                line.origins.append(origin);
+            }
         }
-        return placed;
+        return line;
     }
 
-    QPainterPath glyph(const QRawFont& face, quint32 index)
+    QPainterPath glyph(const QRawFont& face, const GlyphKey& key)
     {
-        const GlyphKey key{face.familyName(), face.styleName(), index};
         {
             const QMutexLocker lock(&m_mutex);
             if (const QPainterPath* found = m_glyphs.object(key))
                 return *found;
         }
-        const QPainterPath outline = face.pathForGlyph(index);
+        const QPainterPath outline = face.pathForGlyph(key.glyph);
         const QMutexLocker lock(&m_mutex);
         m_glyphs.insert(key, new QPainterPath(outline));
         return outline;
@@ -118,6 +129,83 @@ private:
     // Counted in glyphs: a few megabytes of outlines at most.
     QCache<LineKey, Line> m_lines{8192};
     QCache<GlyphKey, QPainterPath> m_glyphs{4096};
+};
+
+// Glyphs rasterized once per size on the device, position within a device
+// pixel (in quarters) and colour, for the small texts that are redrawn all
+// the time (the overlay's badges and loupe, tooltips): filling a glyph's
+// outline costs far more than putting down its picture. The pictures are
+// made from the same outlines, so they look as the filled outlines do, up to
+// a quarter of a device pixel of placement.
+class GlyphSpriteCache {
+public:
+    struct Sprite {
+        QImage image;
+        // The device pixel of the image's top-left corner, from the pixel
+        // that holds the glyph's origin.
+        QPoint offset;
+    };
+
+    static GlyphSpriteCache& shared()
+    {
+        static GlyphSpriteCache cache;
+        return cache;
+    }
+
+    static constexpr int phases = 4;
+
+    // The picture of a glyph; `outline` gives its outline (reference size,
+    // origin at (0, 0)) when the picture has to be made.
+    template <class Outline>
+    Sprite sprite(const OutlineCache::GlyphKey& glyph, const Outline& outline, double deviceScale, QPoint phase,
+                  QRgb color)
+    {
+        const Key key{glyph, deviceScale, phase.x(), phase.y(), color};
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (const Sprite* found = m_sprites.object(key))
+                return *found;
+        }
+        const Sprite made = render(outline(), deviceScale, phase, color);
+        const QMutexLocker lock(&m_mutex);
+        m_sprites.insert(key, new Sprite(made), std::max<qsizetype>(1, made.image.sizeInBytes() / 64));
+        return made;
+    }
+
+private:
+    struct Key {
+        OutlineCache::GlyphKey glyph;
+        double scale;
+        int phaseX;
+        int phaseY;
+        QRgb color;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed)
+    {
+        return qHashMulti(seed, key.glyph.family, key.glyph.style, key.glyph.glyph, key.scale, key.phaseX, key.phaseY,
+                          key.color);
+    }
+
+    static Sprite render(const QPainterPath& outline, double deviceScale, QPoint phase, QRgb color)
+    {
+        const QPointF shift(double(phase.x()) / phases, double(phase.y()) / phases);
+        const QPainterPath placed = QTransform::fromScale(deviceScale, deviceScale).map(outline).translated(shift);
+        const QRect bounds = placed.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        if (placed.isEmpty() || bounds.isEmpty())
+            return {};
+        QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(placed.translated(-bounds.topLeft()), QColor::fromRgba(color));
+        painter.end();
+        return {std::move(image), bounds.topLeft()};
+    }
+
+    QMutex m_mutex;
+    // Counted in 64-byte units: a few megabytes of pictures at most.
+    QCache<Key, Sprite> m_sprites{64 * 1024};
 };
 
 } // namespace
@@ -146,6 +234,48 @@ QPainterPath ScaledFont::outline(const QString& line) const
     for (const QPainterPath& glyph : glyphOutlines(line))
         path.addPath(glyph);
     return path;
+}
+
+void ScaledFont::drawLine(QPainter& painter, const QString& line, QPointF baseline, const QColor& color) const
+{
+    const OutlineCache::Line laidOut = OutlineCache::shared().line(m_font, m_metrics, line);
+    const QTransform toDevice = painter.combinedTransform();
+    const double deviceScale = toDevice.m11() * scale();
+    // The pictures serve a painter that only scales and moves, at sizes a
+    // few sprites cover; anything else fills the outlines.
+    const bool upright = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() &&
+                         toDevice.m11() > 0;
+    if (!upright || !(deviceScale * referencePixelSize < 200)) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const QPainterPath& glyph : glyphOutlines(line))
+            painter.fillPath(glyph.translated(baseline), color);
+        painter.restore();
+        return;
+    }
+    painter.save();
+    // What stays after the reset is the device's own scale (its pixel ratio,
+    // however the painter reached the device): pictures are put down in
+    // device pixels through it.
+    painter.resetTransform();
+    const QTransform fromDevice = painter.combinedTransform().inverted();
+    const double ratio = painter.combinedTransform().m11();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    constexpr int phases = GlyphSpriteCache::phases;
+    for (qsizetype i = 0; i < laidOut.keys.size(); ++i) {
+        const QPointF origin = toDevice.map(baseline + laidOut.origins[i] * scale());
+        const QPoint pixel(int(std::floor(origin.x())), int(std::floor(origin.y())));
+        const QPoint phase(std::min(int((origin.x() - pixel.x()) * phases + 0.5), phases - 1),
+                           std::min(int((origin.y() - pixel.y()) * phases + 0.5), phases - 1));
+        GlyphSpriteCache::Sprite sprite = GlyphSpriteCache::shared().sprite(
+            laidOut.keys[i], [&] { return laidOut.glyphs[i].translated(-laidOut.origins[i]); }, deviceScale, phase,
+            color.rgba());
+        if (sprite.image.isNull())
+            continue;
+        sprite.image.setDevicePixelRatio(ratio);
+        painter.drawImage(fromDevice.map(QPointF(pixel + sprite.offset)), sprite.image);
+    }
+    painter.restore();
 }
 
 QList<QPainterPath> ScaledFont::glyphOutlines(const QString& line) const

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QString>
 
+class QPainter;
+
 namespace kelvra {
 
 // A font at a fractional pixel size. Qt's pixel sizes are whole and its point
@@ -49,6 +51,12 @@ public:
     // rasterizer keeps the edges of a pixel row in a list it walks for
     // every edge it adds, and a whole line puts dozens of edges on a row.
     QList<QPainterPath> glyphOutlines(const QString& line) const;
+    // Draws one line with the baseline's left end at `baseline`, for texts
+    // redrawn all the time: each glyph's picture is made once per size on
+    // the device, place within a device pixel (to a quarter) and colour, and
+    // then only put down. Under a rotated or sheared painter, or at large
+    // sizes, the outlines are filled instead.
+    void drawLine(QPainter& painter, const QString& line, QPointF baseline, const QColor& color) const;
 
 private:
     double scale() const { return m_size / referencePixelSize; }

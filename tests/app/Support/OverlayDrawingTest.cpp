@@ -74,6 +74,56 @@ TEST(DrawView, DrawsWithItsWholeBoundsAndMayReplaceItsFunctionWhileDrawing)
     EXPECT_EQ(blank.pixel(5, 5), qRgba(0, 0, 0, 0));
 }
 
+TEST(DrawView, TextDrawsWhereTheOutlinesWouldAtEveryScale)
+{
+    // A badge text drawn through a view rendered at one and two device
+    // pixels per point, and at a zoom: its ink lies where filling its
+    // outlines puts it.
+    for (const double ratio : {1.0, 2.0}) {
+        for (const double zoom : {1.0, 1.5}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << " zoom " << zoom);
+            QWidget window;
+            window.resize(200, 60);
+            DrawView view(&window);
+            view.setGeometry(20, 10, 160, 40); // a child: its painter is moved to it
+            const AttributedText text = Badge::strings(QStringLiteral("1280 × 800 Hg"), std::nullopt, 1).first;
+            view.onDraw = [&](QPainter& painter, const QRectF&) {
+                painter.scale(zoom, zoom);
+                text.draw(painter, QPointF(5, 5));
+            };
+            QImage drawn(QSize(200, 60) * ratio, QImage::Format_ARGB32_Premultiplied);
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(Qt::black);
+            window.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+
+            QImage outlines(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+            outlines.setDevicePixelRatio(ratio);
+            outlines.fill(Qt::black);
+            {
+                QPainter painter(&outlines);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(20, 10);
+                painter.scale(zoom, zoom);
+                const QPointF baseline(5, 5 + text.font.ascent());
+                for (const QPainterPath& glyph : text.typesetGlyphs())
+                    painter.fillPath(glyph.translated(baseline), text.color);
+            }
+            long inkDrawn = 0, inkOutlines = 0, difference = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const int a = qGray(drawn.pixel(x, y)), b = qGray(outlines.pixel(x, y));
+                    inkDrawn += a;
+                    inkOutlines += b;
+                    difference += std::abs(a - b);
+                }
+            EXPECT_GT(inkOutlines, 0);
+            EXPECT_NEAR(double(inkDrawn) / double(inkOutlines), 1.0, 0.03);
+            // Placed to within a quarter of a device pixel: little moves.
+            EXPECT_LT(double(difference) / double(inkOutlines), 0.35);
+        }
+    }
+}
+
 TEST(OverlayText, FontsAreKeptPerSizeWeightAndKind)
 {
     const std::size_t before = OverlayText::cachedFontCount();

@@ -1,0 +1,322 @@
+#include "app/Capture/MagnifierDrawing.h"
+
+#include "app/Support/OverlayText.h"
+#include "app/Support/Theme.h"
+#include "core/Rendering/SoftShadow.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kelvra::MagnifierDrawing {
+
+namespace {
+
+constexpr double textInset = 10;
+constexpr double swatchDiameter = 10;
+constexpr double swatchAdvance = 16;
+
+QPainterPath roundedCard(const QRectF& rect, double inset = 0)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
+    return path;
+}
+
+// One axis of the card's placement.
+double placeOnAxis(double cursor, double extent, double minimum, double maximum)
+{
+    double candidate = cursor + cursorDistance;
+    if (maximum - edgeMargin < candidate + extent)
+        candidate = cursor - cursorDistance - extent;
+    return std::max(candidate, minimum + edgeMargin);
+}
+
+void drawGrid(QPainter& painter, int columnCount, const QRectF& zoomArea)
+{
+    QPainterPath grid;
+    for (int j = 1; j < columnCount; ++j) {
+        const double x = zoomArea.x() + j * zoom;
+        grid.moveTo(x, zoomArea.top());
+        grid.lineTo(x, zoomArea.bottom());
+    }
+    for (int i = 1; i < rows; ++i) {
+        const double y = zoomArea.y() + i * zoom;
+        grid.moveTo(zoomArea.left(), y);
+        grid.lineTo(zoomArea.right(), y);
+    }
+    painter.strokePath(grid, QPen(QColor::fromRgbF(0, 0, 0, 0.1f), 0.5));
+}
+
+void frameCentre(QPainter& painter, int columnCount, const QRectF& zoomArea)
+{
+    const QRectF cell(zoomArea.x() + (columnCount / 2) * zoom, zoomArea.y() + (rows / 2) * zoom, zoom, zoom);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.55f), 0.5));
+    painter.drawRect(cell.adjusted(-1.75, -1.75, 1.75, 1.75));
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.drawRect(cell.adjusted(-0.75, -0.75, 0.75, 0.75));
+}
+
+// What stays the same from one mouse move to the next, drawn once per card
+// size and device ratio: beneath the pixels the shadow and the card, above
+// them the grid, the framed centre cell, the divider and the border. Each is
+// exactly what drawing those steps directly puts down (source-over layers
+// compose the same either way).
+struct CardLayers {
+    QImage beneath;
+    // The card's top-left corner inside `beneath`, in points.
+    QPointF cardInBeneath;
+    QImage above;
+};
+
+CardLayers makeLayers(int columnCount, double height, double ratio)
+{
+    const QRectF card(0, 0, columnCount * zoom, height);
+    const QRectF zoomArea(0, 0, card.width(), zoomAreaHeight);
+    const SoftShadow shadow{Vector{0, 4}, 14, QColor::fromRgbF(0, 0, 0, 0.45f)};
+    const double pad = std::ceil(1.5 * shadow.blur) + 4 + 2;
+    const auto layer = [ratio](QSizeF size) {
+        QImage image(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    CardLayers layers{layer(card.size() + QSizeF(2 * pad, 2 * pad)), QPointF(pad, pad), layer(card.size())};
+    {
+        QPainter painter(&layers.beneath);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(pad, pad);
+        shadow.cast(painter, Rect(0, 0, card.width(), card.height()),
+                    [&](QPainter& p) { p.fillPath(roundedCard(card), Qt::black); });
+        painter.fillPath(roundedCard(card), Theme::panel());
+    }
+    {
+        QPainter painter(&layers.above);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.save();
+        painter.setClipPath(roundedCard(card));
+        drawGrid(painter, columnCount, zoomArea);
+        frameCentre(painter, columnCount, zoomArea);
+        painter.fillRect(QRectF(0, zoomArea.bottom(), card.width(), 0.5), QColor::fromRgbF(1, 1, 1, 0.1f));
+        painter.restore();
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.16f), 0.5));
+        painter.drawPath(roundedCard(card, 0.25));
+    }
+    return layers;
+}
+
+// The layers per (columns, height, ratio), kept for the life of the process:
+// a handful of card sizes ever occur.
+CardLayers layersFor(int columnCount, double height, double ratio)
+{
+    struct Key {
+        int columns;
+        double height;
+        double ratio;
+        bool operator==(const Key&) const = default;
+    };
+    static std::mutex mutex;
+    static std::vector<std::pair<Key, CardLayers>> cache;
+    const Key key{columnCount, height, ratio};
+    const std::lock_guard lock(mutex);
+    for (const auto& [cached, layers] : cache)
+        if (cached == key)
+            return layers;
+    if (cache.size() >= 32)
+        cache.erase(cache.begin());
+    cache.emplace_back(key, makeLayers(columnCount, height, ratio));
+    return cache.back().second;
+}
+
+// Whether a point falls on whole device pixels.
+bool onDevicePixels(const QPainter& painter, QPointF at)
+{
+    const QPointF device = painter.combinedTransform().map(at);
+    return std::abs(device.x() - std::round(device.x())) < 1e-6 && std::abs(device.y() - std::round(device.y())) < 1e-6;
+}
+
+// Puts a layer (or the part `source` of it, in points) down at a point;
+// where the point falls on whole device pixels, pixel for pixel.
+void putLayer(QPainter& painter, const QImage& layer, QPointF at, const QRectF& source = QRectF())
+{
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !onDevicePixels(painter, at));
+    const QRectF part = source.isNull() ? QRectF(QPointF(0, 0), layer.deviceIndependentSize()) : source;
+    const double ratio = layer.devicePixelRatio();
+    painter.drawImage(QRectF(at + part.topLeft(), part.size()), layer,
+                      QRectF(part.topLeft() * ratio, part.size() * ratio));
+}
+
+// The shadow and card beneath the pixels. Where opaque pixels will cover
+// the zoom area below its rounded top corners, that part is left out: it
+// would be painted over at once.
+void putBeneath(QPainter& painter, const CardLayers& layers, const QRectF& card, bool pixelsCoverZoomArea)
+{
+    const QPointF at = card.topLeft() - layers.cardInBeneath;
+    if (!pixelsCoverZoomArea || !onDevicePixels(painter, at)) {
+        putLayer(painter, layers.beneath, at);
+        return;
+    }
+    const QSizeF size = layers.beneath.deviceIndependentSize();
+    const QPointF inset = layers.cardInBeneath;
+    const double coveredTop = inset.y() + cornerRadius;
+    const double coveredBottom = inset.y() + zoomAreaHeight;
+    const double right = inset.x() + card.width();
+    putLayer(painter, layers.beneath, at, QRectF(0, 0, size.width(), coveredTop));
+    putLayer(painter, layers.beneath, at, QRectF(0, coveredTop, inset.x(), coveredBottom - coveredTop));
+    putLayer(painter, layers.beneath, at, QRectF(right, coveredTop, size.width() - right, coveredBottom - coveredTop));
+    putLayer(painter, layers.beneath, at, QRectF(0, coveredBottom, size.width(), size.height() - coveredBottom));
+}
+
+// The source pixels of the loupe's window that lie inside the image, and
+// where they go, eight times enlarged.
+struct PixelWindow {
+    QImage crop;
+    QRectF target;
+    bool opaque = false;
+};
+
+std::optional<PixelWindow> pixelWindow(const Content& content, int columnCount, const QRectF& zoomArea)
+{
+    if (content.source.isNull())
+        return std::nullopt;
+    const std::int64_t windowX = content.pixel.x - columnCount / 2; // toward zero
+    const std::int64_t windowY = content.pixel.y - rows / 2;
+    const std::int64_t left = std::max<std::int64_t>(windowX, 0);
+    const std::int64_t top = std::max<std::int64_t>(windowY, 0);
+    const std::int64_t right = std::min<std::int64_t>(windowX + columnCount, content.source.width());
+    const std::int64_t bottom = std::min<std::int64_t>(windowY + rows, content.source.height());
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    PixelWindow window;
+    window.crop = content.source.copy(int(left), int(top), int(right - left), int(bottom - top));
+    window.target = QRectF(zoomArea.x() + double(left - windowX) * zoom, zoomArea.y() + double(top - windowY) * zoom,
+                           double(right - left) * zoom, double(bottom - top) * zoom);
+    // A few hundred pixels at most: cheap to look at.
+    window.opaque = !window.crop.hasAlphaChannel();
+    if (!window.opaque) {
+        const QImage argb = window.crop.convertToFormat(QImage::Format_ARGB32);
+        window.opaque = true;
+        for (int y = 0; y < argb.height() && window.opaque; ++y)
+            for (int x = 0; x < argb.width() && window.opaque; ++x)
+                window.opaque = qAlpha(argb.pixel(x, y)) == 255;
+    }
+    return window;
+}
+
+// The pixels with hard edges, inside the card's rounded top corners; the
+// rest of the window stays the card's colour. Below the corners they are an
+// image drawn into a rectangle, along the top edge a textured fill of the
+// rounded shape (cheaper than clipping the whole image to it).
+void drawPixels(QPainter& painter, const PixelWindow& window, const QRectF& card)
+{
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRectF& target = window.target;
+    const QRectF lower =
+        target.intersected(QRectF(card.left(), card.top() + cornerRadius, card.width(), card.height()));
+    if (!lower.isEmpty())
+        painter.drawImage(lower, window.crop, QRectF((lower.topLeft() - target.topLeft()) / zoom, lower.size() / zoom));
+    const QRectF upper = target.intersected(QRectF(card.left(), card.top(), card.width(), cornerRadius));
+    if (upper.isEmpty())
+        return;
+    QBrush pixels(window.crop);
+    pixels.setTransform(QTransform::fromScale(zoom, zoom) * QTransform::fromTranslate(target.x(), target.y()));
+    QPainterPath band;
+    band.addRect(upper);
+    painter.fillPath(band.intersected(roundedCard(card)), pixels);
+}
+
+void drawLine(QPainter& painter, const AttributedText& line, double left, double centreY)
+{
+    line.draw(painter, QPointF(left, centreY - line.height() / 2));
+}
+
+} // namespace
+
+AttributedText primaryString(const QString& primary)
+{
+    return AttributedText{primary, OverlayText::font(11, QFont::Medium, true), QColor::fromRgbF(1, 1, 1, 0.95f)};
+}
+
+std::optional<AttributedText> secondaryString(const std::optional<QString>& secondary)
+{
+    if (!secondary)
+        return std::nullopt;
+    return AttributedText{*secondary, OverlayText::font(10.5, QFont::Normal, true), QColor::fromRgbF(1, 1, 1, 0.5f)};
+}
+
+double textWidth(const Content& content)
+{
+    double width = std::ceil(primaryString(content.primary).width()) + (content.swatch ? swatchAdvance : 0);
+    if (const std::optional<AttributedText> second = secondaryString(content.secondary))
+        width = std::max(width, std::ceil(second->width()));
+    return std::max(width, 0.0);
+}
+
+int columnsForTextWidth(double width)
+{
+    const int needed = int(std::ceil((std::max(width, 0.0) + 20) / zoom));
+    return (needed < 16 ? 15 : needed) | 1;
+}
+
+int columns(const Content& content) { return columnsForTextWidth(textWidth(content)); }
+
+QSizeF cardSize(const Content& content)
+{
+    return {columns(content) * zoom, content.secondary ? heightWithSecondary : heightWithoutSecondary};
+}
+
+QPointF cardOrigin(QPointF cursor, QSizeF size, const QRectF& bounds)
+{
+    return {placeOnAxis(cursor.x(), size.width(), bounds.left(), bounds.right()),
+            placeOnAxis(cursor.y(), size.height(), bounds.top(), bounds.bottom())};
+}
+
+void draw(const Content& content, QPainter& painter, QPointF origin)
+{
+    const int columnCount = columns(content);
+    const double height = content.secondary ? heightWithSecondary : heightWithoutSecondary;
+    const QRectF card(origin, QSizeF(columnCount * zoom, height));
+    const QRectF zoomArea(card.topLeft(), QSizeF(card.width(), zoomAreaHeight));
+    const double ratio = std::sqrt(std::abs(painter.combinedTransform().determinant()));
+    const CardLayers layers = layersFor(columnCount, height, ratio);
+
+    const std::optional<PixelWindow> pixels = pixelWindow(content, columnCount, zoomArea);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    putBeneath(painter, layers, card, pixels && pixels->opaque && pixels->target == zoomArea);
+    if (pixels)
+        drawPixels(painter, *pixels, card);
+    putLayer(painter, layers.above, origin);
+
+    const std::optional<AttributedText> second = secondaryString(content.secondary);
+    const double firstCentre = zoomArea.bottom() + (second ? 15 : 14);
+    double left = card.left() + textInset;
+    if (content.swatch) {
+        const QRectF dot(left, firstCentre - swatchDiameter / 2, swatchDiameter, swatchDiameter);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(*content.swatch);
+        painter.drawEllipse(dot);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.3f), 0.5));
+        painter.drawEllipse(dot.adjusted(0.25, 0.25, -0.25, -0.25));
+        left += swatchAdvance;
+    }
+    drawLine(painter, primaryString(content.primary), left, firstCentre);
+    if (second)
+        drawLine(painter, *second, card.left() + textInset, zoomArea.bottom() + 31);
+    painter.restore();
+}
+
+} // namespace kelvra::MagnifierDrawing
