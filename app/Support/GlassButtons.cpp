@@ -6,37 +6,32 @@ namespace kelvra {
 
 namespace {
 
-// The palette() references follow the window's palette, light or dark.
-constexpr char bordered[] = R"(
-QPushButton {
-    border: 1px solid palette(mid);
-    border-radius: 6px;
-    padding: 3px 12px;
-    background: palette(button);
-    color: palette(button-text);
+// A bordered, rounded button in colours of the window's palette (light or
+// dark, as the window is).
+QString borderedStyle(QLatin1StringView fill, QLatin1StringView border, QLatin1StringView text,
+                      QLatin1StringView pressed, QLatin1StringView weight)
+{
+    return QStringLiteral("QPushButton { border: 1px solid palette(%2); border-radius: 6px; padding: 3px 12px;"
+                          " background: palette(%1); color: palette(%3); font-weight: %5; }"
+                          " QPushButton:pressed { background: palette(%4); }"
+                          " QPushButton:disabled { color: palette(mid); }")
+        .arg(fill, border, text, pressed, weight);
 }
-QPushButton:hover { background: palette(light); }
-QPushButton:pressed { background: palette(midlight); }
-QPushButton:disabled { color: palette(mid); }
-)";
-
-constexpr char prominent[] = R"(
-QPushButton {
-    border: 1px solid palette(highlight);
-    border-radius: 6px;
-    padding: 3px 12px;
-    background: palette(highlight);
-    color: palette(highlighted-text);
-    font-weight: 600;
-}
-QPushButton:pressed { background: palette(dark); border-color: palette(dark); }
-QPushButton:disabled { background: palette(mid); border-color: palette(mid); }
-)";
 
 } // namespace
 
-void glassButton(QPushButton& button) { button.setStyleSheet(QString::fromLatin1(bordered)); }
+void glassButton(QPushButton& button)
+{
+    button.setStyleSheet(borderedStyle(QLatin1StringView("button"), QLatin1StringView("mid"),
+                                       QLatin1StringView("button-text"), QLatin1StringView("midlight"),
+                                       QLatin1StringView("normal")));
+}
 
-void prominentGlassButton(QPushButton& button) { button.setStyleSheet(QString::fromLatin1(prominent)); }
+void prominentGlassButton(QPushButton& button)
+{
+    button.setStyleSheet(borderedStyle(QLatin1StringView("highlight"), QLatin1StringView("highlight"),
+                                       QLatin1StringView("highlighted-text"), QLatin1StringView("dark"),
+                                       QLatin1StringView("600")));
+}
 
 } // namespace kelvra

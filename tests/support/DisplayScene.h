@@ -37,16 +37,22 @@ inline QImage rootGrab()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Gives a widget a plain background of one colour.
+inline void fillWithColor(QWidget& widget, const QColor& color)
+{
+    widget.setAutoFillBackground(true);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, color);
+    widget.setPalette(palette);
+}
+
 // A plain frameless window of one colour, shown: something known for
 // translucent windows to show over (a compositor does not draw the root's
 // own background colour).
 inline std::unique_ptr<QWidget> backdropWindow(const QColor& color, const QRect& geometry)
 {
     auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    window->setAutoFillBackground(true);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, color);
-    window->setPalette(palette);
+    fillWithColor(*window, color);
     window->setGeometry(geometry);
     window->show();
     waitUntilShown(*window);

@@ -15,12 +15,8 @@ namespace kelvra::preview {
 inline void writeBadges(const QString& out)
 {
     for (const double size : {64.0, 128.0}) {
-        QWidget window;
-        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        window.setAutoFillBackground(true);
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, QColor(236, 236, 236));
-        window.setPalette(palette);
+        QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        fillWithColor(window, QColor(236, 236, 236));
         auto* layout = new QHBoxLayout(&window);
         layout->setContentsMargins(24, 24, 24, 24);
         layout->addWidget(new LogoBadge(size));

@@ -68,5 +68,6 @@ inline QImage magnified(const QImage& image, int factor)
 
 using test::backdropWindow;
 using test::Compositor;
+using test::fillWithColor;
 
 } // namespace kelvra::preview

@@ -47,10 +47,7 @@ inline void writeBarsAndButtons(const QString& out)
 {
     {
         QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        window.setAutoFillBackground(true);
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, QColor(70, 90, 120));
-        window.setPalette(palette);
+        fillWithColor(window, QColor(70, 90, 120));
         auto* row = new QHBoxLayout(&window);
         row->setContentsMargins(30, 24, 30, 40);
         row->setSpacing(16);
