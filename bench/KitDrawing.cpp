@@ -133,8 +133,8 @@ BENCHMARK(BM_LoupePixelsAlone);
 
 } // namespace
 
-KELVRA_TIME_RATIO("Lucide cached icon / its first render", "BM_IconCached", "BM_IconFirstRender",
-                  bench::Goal::atMost, 1.0 / 50);
+KELVRA_TIME_RATIO("Lucide cached icon / its first render", "BM_IconCached", "BM_IconFirstRender", bench::Goal::atMost,
+                  1.0 / 50);
 KELVRA_TIME_RATIO("MagnifierDrawing loupe card / its pixel window alone", "BM_LoupeCard", "BM_LoupePixelsAlone",
                   bench::Goal::atMost, 3);
 KELVRA_TIME_RATIO("OverlayText cached font / a ScaledFont made per call", "BM_OverlayFontCached",

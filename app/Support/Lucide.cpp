@@ -36,9 +36,8 @@ bool wellFormed(const QString& document)
 
 std::array<Lucide, Lucide::count> Lucide::all()
 {
-    return []<std::size_t... i>(std::index_sequence<i...>) {
-        return std::array<Lucide, count>{Lucide(Icon(i))...};
-    }(std::make_index_sequence<count>());
+    return []<std::size_t... i>(std::index_sequence<i...>) { return std::array<Lucide, count>{Lucide(Icon(i))...}; }
+    (std::make_index_sequence<count>());
 }
 
 QString Lucide::fileName() const { return QString::fromLatin1(LucideBodies::entries[m_icon].fileName); }

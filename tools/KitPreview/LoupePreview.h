@@ -81,9 +81,9 @@ inline void writeLoupes(const QString& out)
         QPoint cursor;
         bool secondLine;
     } poses[] = {
-        {"loupe-card.png", {300, 215}, true},             // right of and below the cursor
-        {"loupe-card-flipped.png", {700, 400}, true},     // near the far corner: left of and above
-        {"loupe-card-image-corner.png", {0, 0}, false},   // the image's corner pixel in the centre
+        {"loupe-card.png", {300, 215}, true},           // right of and below the cursor
+        {"loupe-card-flipped.png", {700, 400}, true},   // near the far corner: left of and above
+        {"loupe-card-image-corner.png", {0, 0}, false}, // the image's corner pixel in the centre
         {"loupe-card-swatch-only-line.png", {600, 150}, false},
     };
     for (const auto& pose : poses) {

@@ -66,8 +66,8 @@ inline void writeBarsAndButtons(const QString& out)
             }
             return new BarGroup(content);
         };
-        row->addWidget(group({Lucide::mousePointer2, Lucide::square, Lucide::circle, Lucide::moveUpRight,
-                              Lucide::minus, Lucide::pencil, Lucide::highlighter, Lucide::type}));
+        row->addWidget(group({Lucide::mousePointer2, Lucide::square, Lucide::circle, Lucide::moveUpRight, Lucide::minus,
+                              Lucide::pencil, Lucide::highlighter, Lucide::type}));
         row->addWidget(group({Lucide::undo2, Lucide::redo2, Lucide::trash2}));
         showAndWait(window);
         write(magnified(screenshot(window), 2), out, QStringLiteral("bar-groups.png"));

@@ -65,7 +65,8 @@ bool isCardColor(const QColor& c)
 
 TEST(MagnifierDrawing, ShortTextsGiveTheSmallestCard)
 {
-    Loupe::Content content{codedSource(10, 10), {5, 5}, std::nullopt, QStringLiteral("#FF5A1F"), QStringLiteral("x 5 y 5")};
+    Loupe::Content content{
+        codedSource(10, 10), {5, 5}, std::nullopt, QStringLiteral("#FF5A1F"), QStringLiteral("x 5 y 5")};
     EXPECT_EQ(Loupe::columns(content), 15);
     EXPECT_EQ(Loupe::cardSize(content), QSizeF(120, 164));
     content.secondary.reset();
@@ -77,11 +78,11 @@ TEST(MagnifierDrawing, ColumnsAreOddAndAtLeastFifteen)
     // (width + 20) / 8 rounded up is C; below 16 the card keeps 15 columns,
     // otherwise C made odd.
     const std::vector<std::pair<double, int>> table = {
-        {0, 15},   {-5, 15},  {100, 15}, // C = 15
-        {100.5, 17}, {108, 17},          // C = 16
-        {108.5, 17}, {116, 17},          // C = 17
-        {116.5, 19}, {124, 19},          // C = 18
-        {400, 53},                       // C = 53
+        {0, 15},     {-5, 15},  {100, 15}, // C = 15
+        {100.5, 17}, {108, 17},            // C = 16
+        {108.5, 17}, {116, 17},            // C = 17
+        {116.5, 19}, {124, 19},            // C = 18
+        {400, 53},                         // C = 53
     };
     for (const auto& [width, columns] : table)
         EXPECT_EQ(Loupe::columnsForTextWidth(width), columns) << "width " << width;
@@ -117,12 +118,12 @@ TEST(MagnifierDrawing, TheCardFlipsAtTheFarEdgesAndKeepsFourFromTheNearOnes)
         QPointF origin;
     };
     const Case cases[] = {
-        {{300, 300}, {324, 324}},           // room: right of and below the cursor
+        {{300, 300}, {324, 324}},            // room: right of and below the cursor
         {{900, 300}, {900 - 24 - 120, 324}}, // right edge: to the left
         {{300, 700}, {324, 700 - 24 - 164}}, // bottom edge: above
-        {{852, 300}, {876, 324}},           // 876 + 120 = 996 = 1000 - 4: still fits
-        {{853, 300}, {853 - 144, 324}},     // one more: flips
-        {{10, 10}, {34, 34}},               // near the top left
+        {{852, 300}, {876, 324}},            // 876 + 120 = 996 = 1000 - 4: still fits
+        {{853, 300}, {853 - 144, 324}},      // one more: flips
+        {{10, 10}, {34, 34}},                // near the top left
         {{50, 150}, {74, 174}},
     };
     for (const Case& c : cases)
@@ -135,8 +136,8 @@ TEST(MagnifierDrawing, TheCardFlipsAtTheFarEdgesAndKeepsFourFromTheNearOnes)
 
 TEST(MagnifierDrawing, PixelsGridAndTheFramedCentreCell)
 {
-    const Loupe::Content content{codedSource(40, 40), {20, 20}, std::nullopt, QStringLiteral("#FF5A1F"),
-                                 QStringLiteral("20, 20")};
+    const Loupe::Content content{
+        codedSource(40, 40), {20, 20}, std::nullopt, QStringLiteral("#FF5A1F"), QStringLiteral("20, 20")};
     const QImage card = drawnCard(content, 4);
     // Column j, row i of the zoom area shows pixel (20 - 7 + j, 20 - 7 + i).
     const auto cellCentre = [](int column, int row) { return QPointF(10 + column * 8 + 4, 10 + row * 8 + 4); };
@@ -171,8 +172,9 @@ TEST(MagnifierDrawing, AtTheImagesCornerOnlyItsPixelsAreDrawnAroundTheFramedCell
     EXPECT_TRUE(near(at(card, 10 + 10 + 5, 10 + 120 + 14), QColor(255, 90, 31), 12));
 
     // No image, or a window wholly outside it: only the card's colour.
-    for (const Loupe::Content& empty : {Loupe::Content{QImage(), {5, 5}, std::nullopt, QStringLiteral("#000000"), std::nullopt},
-                                        Loupe::Content{codedSource(10, 10), {500, -300}, std::nullopt, QStringLiteral("#000000"), std::nullopt}}) {
+    for (const Loupe::Content& empty :
+         {Loupe::Content{QImage(), {5, 5}, std::nullopt, QStringLiteral("#000000"), std::nullopt},
+          Loupe::Content{codedSource(10, 10), {500, -300}, std::nullopt, QStringLiteral("#000000"), std::nullopt}}) {
         const QImage blank = drawnCard(empty);
         EXPECT_TRUE(isCardColor(at(blank, 10 + 20, 10 + 20)));
         EXPECT_TRUE(isCardColor(at(blank, 10 + 60, 10 + 92)));
@@ -184,7 +186,8 @@ TEST(MagnifierDrawing, AtTheImagesCornerOnlyItsPixelsAreDrawnAroundTheFramedCell
 QImage referenceCard(const Loupe::Content& content, QPointF origin, double ratio)
 {
     const QSizeF size = Loupe::cardSize(content);
-    QImage canvas(int((size.width() + 60) * ratio), int((size.height() + 60) * ratio), QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(int((size.width() + 60) * ratio), int((size.height() + 60) * ratio),
+                  QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(ratio);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
@@ -219,10 +222,20 @@ QImage referenceCard(const Loupe::Content& content, QPointF origin, double ratio
     }
     painter.strokePath(grid, QPen(QColor::fromRgbF(0, 0, 0, 0.1f), 0.5));
     const QRectF cell(zoomArea.x() + (columns / 2) * 8, zoomArea.y() + 56, 8, 8);
-    painter.strokePath([&] { QPainterPath p; p.addRect(cell.adjusted(-1.75, -1.75, 1.75, 1.75)); return p; }(),
-                       QPen(QColor::fromRgbF(0, 0, 0, 0.55f), 0.5));
-    painter.strokePath([&] { QPainterPath p; p.addRect(cell.adjusted(-0.75, -0.75, 0.75, 0.75)); return p; }(),
-                       QPen(Qt::white, 1.5));
+    painter.strokePath(
+        [&] {
+            QPainterPath p;
+            p.addRect(cell.adjusted(-1.75, -1.75, 1.75, 1.75));
+            return p;
+        }(),
+        QPen(QColor::fromRgbF(0, 0, 0, 0.55f), 0.5));
+    painter.strokePath(
+        [&] {
+            QPainterPath p;
+            p.addRect(cell.adjusted(-0.75, -0.75, 0.75, 0.75));
+            return p;
+        }(),
+        QPen(Qt::white, 1.5));
     painter.fillRect(QRectF(card.left(), zoomArea.bottom(), card.width(), 0.5), QColor::fromRgbF(1, 1, 1, 0.1f));
     painter.restore();
     QPainterPath border;
@@ -239,11 +252,12 @@ TEST(MagnifierDrawing, TheCachedLayersDrawWhatTheStepsDraw)
         double ratio;
     };
     const Case cases[] = {
-        {{20, 20}, {30, 30}, 1}, {{20, 20}, {30, 30}, 2}, {{0, 0}, {30, 30}, 2},
+        {{20, 20}, {30, 30}, 1},     {{20, 20}, {30, 30}, 2}, {{0, 0}, {30, 30}, 2},
         {{39, 39}, {30.5, 30.5}, 2}, {{20, 5}, {12, 30}, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.pixel.x << "," << c.pixel.y << " at " << c.origin.x() << " ratio " << c.ratio);
+        SCOPED_TRACE(testing::Message() << c.pixel.x << "," << c.pixel.y << " at " << c.origin.x() << " ratio "
+                                        << c.ratio);
         const Loupe::Content content{codedSource(40, 40), c.pixel, std::nullopt, QString(), std::nullopt};
         const QImage expected = referenceCard(content, c.origin, c.ratio);
         QImage drawn(expected.size(), QImage::Format_ARGB32_Premultiplied);
@@ -274,9 +288,9 @@ TEST(MagnifierDrawing, LeavesThePaintersStateAsItWas)
     painter.setClipRect(QRect(0, 0, 250, 250));
     painter.translate(5, 5);
     const QTransform transform = painter.transform();
-    Loupe::draw(Loupe::Content{codedSource(10, 10), {3, 3}, QColor(1, 2, 3), QStringLiteral("#010203"),
-                               QStringLiteral("3, 3")},
-                painter, QPointF(10, 10));
+    Loupe::draw(
+        Loupe::Content{codedSource(10, 10), {3, 3}, QColor(1, 2, 3), QStringLiteral("#010203"), QStringLiteral("3, 3")},
+        painter, QPointF(10, 10));
     EXPECT_EQ(painter.pen(), QPen(Qt::green, 3));
     EXPECT_EQ(painter.brush(), QBrush(Qt::blue));
     EXPECT_EQ(painter.transform(), transform);

@@ -33,9 +33,9 @@ TEST(BarGroup, Is36HighWithItsContentCentredAndPadded)
     palette.setColor(QPalette::Window, QColor(200, 200, 200));
     container.setPalette(palette);
     const QImage image = container.grab().toImage();
-    EXPECT_LT(image.pixelColor(90, 34 + 30).red(), 60); // inside the capsule
+    EXPECT_LT(image.pixelColor(90, 34 + 30).red(), 60);      // inside the capsule
     EXPECT_LT(image.pixelColor(90, 30 + 36 + 8).red(), 190); // shadow beneath
-    EXPECT_GE(image.pixelColor(90, 110).red(), 198); // far below: untouched
+    EXPECT_GE(image.pixelColor(90, 110).red(), 198);         // far below: untouched
 }
 
 TEST(GlassButtons, AButtonKeepsItsTextShortcutAndConnectionUnderEitherStyle)

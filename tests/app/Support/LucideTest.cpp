@@ -49,7 +49,8 @@ std::vector<Element> rootChildren(const QString& document)
 
 QString vendoredFile(Lucide icon)
 {
-    QFile file(QDir(qEnvironmentVariable("KELVRA_SOURCE_DIR")).filePath("third_party/lucide/icons/" + icon.fileName() + ".svg"));
+    QFile file(QDir(qEnvironmentVariable("KELVRA_SOURCE_DIR"))
+                   .filePath("third_party/lucide/icons/" + icon.fileName() + ".svg"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     return QString::fromUtf8(file.readAll());
 }
