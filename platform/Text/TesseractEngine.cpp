@@ -28,7 +28,7 @@ namespace {
 // Words the recogniser is less sure of than this (0 to 100) are dropped:
 // what it reads in icons, pictures and the modules of a QR code scores far
 // below real words, even small ones.
-constexpr float wordConfidenceFloor = 40;
+constexpr float wordConfidenceFloor = 60;
 
 // The engine prints its diagnostics and leptonica its warnings to standard
 // error; neither means anything to a user of ours. Both settings are
