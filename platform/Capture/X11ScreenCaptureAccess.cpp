@@ -3,10 +3,24 @@
 #include "platform/X11/X11Connection.h"
 #include "platform/X11/XcbPointer.h"
 
+#include <QString>
+#include <QtGlobal>
+
 namespace kelvra {
+
+bool X11ScreenCaptureAccess::insideWaylandSession()
+{
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 
 bool X11ScreenCaptureAccess::preflight()
 {
+    // Under XWayland the root can be read, but it holds only the X clients'
+    // windows: every capture would come out empty, so access is refused and
+    // the permission window explains it.
+    if (insideWaylandSession())
+        return false;
     x11::X11Connection* x = x11::X11Connection::shared();
     if (!x || !x->isAlive())
         return false;

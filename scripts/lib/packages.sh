@@ -26,6 +26,8 @@ KELVRA_PACKAGES=(
   xcompmgr
   # throw-away certificates for the update check's test server
   openssl
+  # the login item test checks the autostart entry it writes
+  desktop-file-utils
 )
 
 # Installs whatever of KELVRA_PACKAGES is missing (as root, or through sudo).

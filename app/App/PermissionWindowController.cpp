@@ -1,0 +1,52 @@
+#include "app/App/PermissionWindowController.h"
+
+#include "app/App/GuideWindow.h"
+#include "app/App/PermissionView.h"
+#include "support/LaunchArguments.h"
+
+namespace kelvra {
+
+PermissionWindowController::PermissionWindowController(std::shared_ptr<ScreenCaptureAccess> access,
+                                                       std::shared_ptr<Permissions> permissions, QObject* parent)
+    : QObject(parent), m_access(std::move(access)), m_permissions(std::move(permissions))
+{
+}
+
+PermissionWindowController::~PermissionWindowController()
+{
+    if (m_window)
+        m_window->deleteLater();
+}
+
+void PermissionWindowController::show()
+{
+    if (!m_window)
+        makeWindow();
+    m_window->present();
+}
+
+void PermissionWindowController::makeWindow()
+{
+    m_window = new GuideWindow(QStringLiteral("Screen Recording"));
+    QPointer<GuideWindow> window = m_window;
+    const auto hide = [window] {
+        if (window)
+            window->hide();
+    };
+    m_view = new PermissionView({
+        .openSettings =
+            [access = m_access, permissions = m_permissions] {
+                // The answer does not matter here: the window stays until
+                // the user relaunches or closes it.
+                access->request();
+                permissions->openScreenCaptureSettings();
+            },
+        .relaunch = [permissions = m_permissions] { permissions->relaunch(); },
+        .later = hide,
+    });
+    m_window->setContent(m_view);
+    m_window->setEscapeAction(hide);
+    m_window->setFloating(LaunchArguments::current().has(u"--float"));
+}
+
+} // namespace kelvra

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace kelvra {
+
+// A plain widget on a filled rounded rectangle: the cards of the welcome and
+// permission windows and the grouped rows of the settings panes. The fill is
+// worked out from the palette at every paint, so it follows a change between
+// light and dark.
+class RoundedPanel final : public QWidget {
+    Q_OBJECT
+public:
+    using Fill = std::function<QColor(const QPalette&)>;
+
+    RoundedPanel(double radius, Fill fill, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_radius;
+    Fill m_fill;
+};
+
+} // namespace kelvra

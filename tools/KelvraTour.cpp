@@ -1,0 +1,51 @@
+// Shows Kelvra's windows as a user meets them, on the display it runs on, and
+// writes PNGs of them for a person to look at. Run it through scripts/preview,
+// which gives it a private display:
+//
+//   scripts/preview KelvraTour OUT [SCENARIO...]
+//
+// Scenarios (all of them when none is named):
+//   permission   permission-light.png, permission-dark.png: the permission
+//                window as shown
+
+#include "tools/KelvraTour/PermissionTour.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: KelvraTour OUT-FOLDER [SCENARIO...]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    const std::map<QString, std::function<bool(const QString&)>> scenarios{
+        {QStringLiteral("permission"), kelvra::tour::permission},
+    };
+    QStringList chosen;
+    for (int i = 2; i < argc; ++i)
+        chosen += QString::fromLocal8Bit(argv[i]);
+    if (chosen.isEmpty())
+        for (const auto& [name, run] : scenarios)
+            chosen += name;
+    int failures = 0;
+    for (const QString& name : chosen) {
+        const auto scenario = scenarios.find(name);
+        if (scenario == scenarios.end()) {
+            std::fprintf(stderr, "KelvraTour: no scenario named %s\n", qPrintable(name));
+            return 2;
+        }
+        if (!scenario->second(out)) {
+            std::fprintf(stderr, "KelvraTour: %s did not end as it should\n", qPrintable(name));
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
