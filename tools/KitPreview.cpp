@@ -21,11 +21,16 @@
 //                                            unflipped, flipped, at the
 //                                            image's corner, one text line,
 //                                            and rendered at scale 2
+//   toast*.png, tooltip*.png                 the toast (plain, with a
+//                                            button, with a compositor) and
+//                                            tooltips (one cap, two caps,
+//                                            above), under a light palette
 
 #include "tools/KitPreview/BrandMarkPreview.h"
 #include "tools/KitPreview/LoupePreview.h"
 #include "tools/KitPreview/SurfacePreview.h"
 #include "tools/KitPreview/ThemePreview.h"
+#include "tools/KitPreview/ToastPreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,5 +53,6 @@ int main(int argc, char** argv)
     writeIconSheet(out);
     writeBarsAndButtons(out);
     writeLoupes(out);
+    writeToastsAndTooltips(out);
     return 0;
 }
