@@ -7,8 +7,13 @@
 // Scenarios (all of them when none is named):
 //   permission   permission-light.png, permission-dark.png: the permission
 //                window as shown
+//   welcome      welcome-ready-*.png, welcome-permission-*.png (light and
+//                dark), welcome-ready-error-light.png: the ready screen after
+//                recording a shortcut that another program holds
 
 #include "tools/KelvraTour/PermissionTour.h"
+#include "tools/KelvraTour/ShortcutHolder.h"
+#include "tools/KelvraTour/WelcomeTour.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +25,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], kelvra::tour::kHoldOption) == 0)
+        return kelvra::tour::holdShortcut();
     if (argc < 2) {
         std::fprintf(stderr, "usage: KelvraTour OUT-FOLDER [SCENARIO...]\n");
         return 2;
@@ -28,6 +35,7 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
     const std::map<QString, std::function<bool(const QString&)>> scenarios{
         {QStringLiteral("permission"), kelvra::tour::permission},
+        {QStringLiteral("welcome"), kelvra::tour::welcome},
     };
     QStringList chosen;
     for (int i = 2; i < argc; ++i)

@@ -27,11 +27,27 @@ void GuideWindow::setContent(QWidget* content)
     m_content = content;
     layout()->addWidget(content);
     content->setFocusPolicy(Qt::ClickFocus);
+    content->ensurePolished();
+    fitContent();
+}
+
+void GuideWindow::fitContent()
+{
+    if (!m_content)
+        return;
     // A layout asked for its size at a fixed width under-measures wrapped
     // labels; the content's height for the width is right.
-    content->ensurePolished();
-    const int height = content->hasHeightForWidth() ? content->heightForWidth(contentWidth) : content->sizeHint().height();
-    setFixedSize(contentWidth, height);
+    const int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth)
+                                                      : m_content->sizeHint().height();
+    if (size() != QSize(contentWidth, height))
+        setFixedSize(contentWidth, height);
+}
+
+bool GuideWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        fitContent();
+    return QDialog::event(event);
 }
 
 void GuideWindow::setFloating(bool floating) { setWindowFlag(Qt::WindowStaysOnTopHint, floating); }

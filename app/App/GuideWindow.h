@@ -9,7 +9,8 @@
 namespace kelvra {
 
 // The frame of the welcome and permission windows: a non-modal dialog with a
-// close button only, exactly as large as its content at 440 wide, centred on
+// close button only, exactly as large as its content at 440 wide (also when
+// the content grows, as a wrapped error text makes it), centred on
 // the primary screen whenever it is presented, and moved by a press anywhere
 // on its background.
 //
@@ -37,6 +38,7 @@ public:
     void present();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -45,6 +47,8 @@ protected:
 
 private:
     void centre();
+    // Fixes the window's size to the content's height at 440 wide.
+    void fitContent();
 
     QWidget* m_content = nullptr;
     std::function<void()> m_escape;
