@@ -25,9 +25,12 @@
 //                                            button, with a compositor) and
 //                                            tooltips (one cap, two caps,
 //                                            above), under a light palette
+//   palette-controls.png                     every palette control in each
+//                                            state on the dark surface (×2)
 
 #include "tools/KitPreview/BrandMarkPreview.h"
 #include "tools/KitPreview/LoupePreview.h"
+#include "tools/KitPreview/PalettePreview.h"
 #include "tools/KitPreview/SurfacePreview.h"
 #include "tools/KitPreview/ThemePreview.h"
 #include "tools/KitPreview/ToastPreview.h"
@@ -54,5 +57,6 @@ int main(int argc, char** argv)
     writeBarsAndButtons(out);
     writeLoupes(out);
     writeToastsAndTooltips(out);
+    writePaletteGallery(out);
     return 0;
 }

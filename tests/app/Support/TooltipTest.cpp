@@ -4,10 +4,11 @@
 #include "app/Support/TooltipCenter.h"
 #include "app/Support/TooltipWindow.h"
 
+#include "tests/support/PointerEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,16 +50,8 @@ protected:
     static TooltipWindow& tip() { return center().window(); }
     static TooltipAnchor* anchorOf(QWidget* control) { return control->findChild<TooltipAnchor*>(); }
 
-    void enter(QWidget* control)
-    {
-        QEnterEvent event(QPointF(2, 2), QPointF(2, 2), control->mapToGlobal(QPointF(2, 2)));
-        QCoreApplication::sendEvent(control, &event);
-    }
-    void leave(QWidget* control)
-    {
-        QEvent event(QEvent::Leave);
-        QCoreApplication::sendEvent(control, &event);
-    }
+    void enter(QWidget* control) { test::sendEnter(*control); }
+    void leave(QWidget* control) { test::sendLeave(*control); }
     bool showingFor(const QString& title) const { return tip().isShowing() && tip().title() == title; }
 
     FakeClock clock;
