@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainterPath>
+#include <QMetaObject>
+#include <QPointer>
 #include <QPolygon>
 #include <QRegion>
 #include <QWidget>
@@ -53,8 +55,39 @@ void addNetWmStates(x11::X11Connection& x, xcb_window_t window, const std::vecto
                                                          XCB_ATOM_CARDINAL, 32, 1, &allDesktops)));
 }
 
-// Puts the panel's states on its window each time it is about to map: the
-// event comes before Qt maps the window.
+// Asks the window manager to add states to a mapped window (a client
+// message to the root, as EWMH has it): a window manager may drop the
+// property written before the map when it withdraws the window late.
+void requestNetWmStates(x11::X11Connection& x, xcb_window_t window, const std::vector<QByteArray>& names)
+{
+    constexpr std::uint32_t add = 1;
+    constexpr std::uint32_t fromApplication = 1;
+    for (std::size_t i = 0; i < names.size(); i += 2) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = x.atom("_NET_WM_STATE");
+        message.data.data32[0] = add;
+        message.data.data32[1] = x.atom(names[i]);
+        message.data.data32[2] = i + 1 < names.size() ? x.atom(names[i + 1]) : 0;
+        message.data.data32[3] = fromApplication;
+        xcb_send_event(x.get(), 0, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(x.get());
+}
+
+const std::vector<QByteArray>& panelStates()
+{
+    static const std::vector<QByteArray> states = {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                                                   "_NET_WM_STATE_SKIP_PAGER"};
+    return states;
+}
+
+// Puts the panel's states on its window each time it is about to map (the
+// event comes before Qt maps the window), and asks for them again once it
+// is mapped.
 class PanelStates final : public QObject {
 public:
     using QObject::QObject;
@@ -62,8 +95,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType())
-            apply(*static_cast<QWidget*>(watched));
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            apply(*window);
+            const QPointer<QWidget> shown(window);
+            QMetaObject::invokeMethod(
+                this,
+                [shown] {
+                    if (shown && shown->isVisible())
+                        request(*shown);
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
 
@@ -75,8 +118,15 @@ private:
         x11::X11Connection* x = x11::X11Connection::shared();
         if (!x)
             return;
-        addNetWmStates(*x, xcb_window_t(window.winId()),
-                       {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+        addNetWmStates(*x, xcb_window_t(window.winId()), panelStates());
+    }
+
+    static void request(QWidget& window)
+    {
+        if (!onX11())
+            return;
+        if (x11::X11Connection* x = x11::X11Connection::shared())
+            requestNetWmStates(*x, xcb_window_t(window.winId()), panelStates());
     }
 };
 
