@@ -25,6 +25,10 @@ using namespace kelvra;
 
 namespace {
 
+// scripts/bench runs this program on one full-HD display and on two 5K
+// monitors side by side.
+KELVRA_BENCH_DISPLAYS("1920x1080", "5120x2880+5120x2880");
+
 bool displayReachable()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -96,7 +100,7 @@ void bareGetImage(benchmark::State& state)
 
 const bool registered = [] {
     if (!displayReachable()) {
-        std::printf("bench_ScreenSnapshot: skipped, no X display (run it with DISPLAY set)\n");
+        std::fprintf(stderr, "bench_ScreenSnapshot: skipped, no X display (run it with DISPLAY set)\n");
         return false;
     }
     using Transfer = X11ScreenCapturer::Transfer;

@@ -1,19 +1,41 @@
-# A private X session for tests and for running without a display:
+# A private X session for tests, benchmarks and running without a display:
 # Xvfb on a free display number, openbox as window manager and trayer as tray
-# host. Source this file, then: gui_env_start [WxH] [--two-monitors] ; ... ;
-# gui_env_stop
+# host. Source this file, then:
 #
-# --two-monitors splits the screen into two monitors side by side, LEFT
-# 1920x1080 (primary) and RIGHT 1280x1024 at x 1920; the geometry is then
-# at least 3200x1080.
+#   gui_env_start [WxH] [--two-monitors [WxH]] [--without-shared-memory]
+#   ... ; gui_env_stop
+#
+# One monitor of the first size (default 1920x1080). --two-monitors splits
+# the screen into two RandR monitors side by side, LEFT of the first size
+# (primary, at 0,0) and RIGHT of the second (default 1280x1024, at the left
+# one's width), both at 96 dots per inch; the screen is as wide as both and as
+# high as the higher. --without-shared-memory starts Xvfb without MIT-SHM, as
+# a server on another machine would be.
+
+# The millimetres of a length of pixels at 96 dots per inch.
+gui_env_millimetres() {
+  echo $((($1 * 254 + 480) / 960))
+}
 
 gui_env_start() {
-  local geom=${1:-1920x1080} mode=${2:-}
-  if [ "$mode" = --two-monitors ] && [ "$geom" = 1920x1080 ]; then geom=3200x1080; fi
+  local sizes=() two_monitors=0 xvfb_options=()
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --two-monitors) two_monitors=1 ;;
+      --without-shared-memory) xvfb_options+=(-extension MIT-SHM) ;;
+      [0-9]*x[0-9]*) sizes+=("$1") ;;
+      *) echo "gui_env_start: unknown argument $1" >&2; return 2 ;;
+    esac
+    shift
+  done
+  local left=${sizes[0]:-1920x1080} right=${sizes[1]:-1280x1024}
+  local lw=${left%x*} lh=${left#*x} rw=${right%x*} rh=${right#*x}
+  local geom=$left
+  if [ $two_monitors = 1 ]; then geom="$((lw + rw))x$((lh > rh ? lh : rh))"; fi
   GUI_ENV_DIR=$(mktemp -d)
   # Xvfb picks a free display and writes its number to fd 9. -noreset keeps
   # monitors set with xrandr when the last client disconnects.
-  Xvfb -displayfd 9 -screen 0 "${geom}x24" -nolisten tcp -noreset \
+  Xvfb -displayfd 9 -screen 0 "${geom}x24" -nolisten tcp -noreset "${xvfb_options[@]}" \
        9>"$GUI_ENV_DIR/display" >"$GUI_ENV_DIR/xvfb.log" 2>&1 &
   echo $! >"$GUI_ENV_DIR/xvfb.pid"
   local _
@@ -23,9 +45,9 @@ gui_env_start() {
   fi
   export DISPLAY=":$(head -n1 "$GUI_ENV_DIR/display")"
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-  if [ "$mode" = --two-monitors ]; then
-    xrandr --setmonitor LEFT 1920/508x1080/286+0+0 screen >/dev/null
-    xrandr --setmonitor RIGHT 1280/339x1024/271+1920+0 none >/dev/null
+  if [ $two_monitors = 1 ]; then
+    xrandr --setmonitor LEFT "$lw/$(gui_env_millimetres "$lw")x$lh/$(gui_env_millimetres "$lh")+0+0" screen >/dev/null
+    xrandr --setmonitor RIGHT "$rw/$(gui_env_millimetres "$rw")x$rh/$(gui_env_millimetres "$rh")+$lw+0" none >/dev/null
   fi
   openbox >"$GUI_ENV_DIR/openbox.log" 2>&1 &
   echo $! >"$GUI_ENV_DIR/openbox.pid"
