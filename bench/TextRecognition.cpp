@@ -6,6 +6,7 @@
 #include "bench/support/DenseTextScreen.h"
 
 #include "app/Text/TextRecognizer.h"
+#include "platform/Pasteboard/RecordingPasteboard.h"
 #include "platform/Text/TesseractEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -93,7 +94,8 @@ void reportRecall()
 void ReadDenseScreen(benchmark::State& state)
 {
     const auto pool = englishPool();
-    const TextRecognizer recognizer(pool);
+    RecordingPasteboard noClipboard;
+    const TextRecognizer recognizer(pool, noClipboard);
     recognizer.warmUp();
     waitUntilWarm(*pool);
     TextMap map;
@@ -138,7 +140,8 @@ void firstRead(benchmark::State& state, bool warmedUp)
     for (auto _ : state) {
         state.PauseTiming();
         auto pool = englishPool();
-        const TextRecognizer recognizer(pool);
+        RecordingPasteboard noClipboard;
+        const TextRecognizer recognizer(pool, noClipboard);
         if (warmedUp) {
             recognizer.warmUp();
             waitUntilWarm(*pool);

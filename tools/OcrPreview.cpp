@@ -11,6 +11,7 @@
 
 #include "app/Text/TextRecognizer.h"
 #include "platform/Text/OpenMpThreadLimit.h"
+#include "platform/Pasteboard/RecordingPasteboard.h"
 #include "platform/Text/TesseractEngine.h"
 
 #include <QApplication>
@@ -96,7 +97,8 @@ QImage annotated(const QImage& picture, double scale, const TextMap& map)
         QStringList tokens;
         for (const TextFragment& token : line.tokens)
             tokens.append(token.text);
-        painter.drawText(QPointF(left, line.box.midY() + 4), QStringLiteral("%1 │ %2").arg(index).arg(tokens.join(QStringLiteral(" │ "))));
+        painter.drawText(QPointF(left, line.box.midY() + 4),
+                         QStringLiteral("%1 │ %2").arg(index).arg(tokens.join(QStringLiteral(" │ "))));
     }
     for (const TextFragment& code : map.codes())
         painter.drawText(QPointF(left, code.box.midY()), QStringLiteral("code: ") + code.text);
@@ -108,7 +110,8 @@ QImage annotated(const QImage& picture, double scale, const TextMap& map)
 int main(int argc, char** argv)
 {
     restartWithOpenMpThreadLimit(argv);
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     if (!QDir().mkpath(folder.path())) {
@@ -132,8 +135,10 @@ int main(int argc, char** argv)
     }
     const TesseractSetup setup = TesseractSetup::forLanguages(languages);
     std::printf("languages %s from %s\n", setup.languages.constData(), setup.dataPath.constData());
+    RecordingPasteboard noClipboard;
     const TextRecognizer recognizer(
-        std::make_shared<TextEnginePool>(TesseractEngine::factory(setup), TextEnginePool::defaultWorkerCount()));
+        std::make_shared<TextEnginePool>(TesseractEngine::factory(setup), TextEnginePool::defaultWorkerCount()),
+        noClipboard);
     for (const auto& [picture, scale] : pictures) {
         const TextMap map = read(recognizer, picture, scale);
         const QString path = folder.filePath(QStringLiteral("ocr-scale%1.png").arg(scale));

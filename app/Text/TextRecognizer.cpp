@@ -1,11 +1,15 @@
 #include "app/Text/TextRecognizer.h"
 
+#include "app/Support/HUDToast.h"
 #include "core/Geometry/ImageSpace.h"
 #include "core/Rendering/ImageExporter.h"
 #include "core/Text/TextAssembler.h"
 #include "platform/Support/MainThread.h"
+#include "support/AtomicFile.h"
+#include "support/LaunchArguments.h"
 #include "support/Log.h"
 
+#include <QDesktopServices>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
@@ -141,7 +145,10 @@ QString lineText(const EngineLine& line)
 
 } // namespace
 
-TextRecognizer::TextRecognizer(std::shared_ptr<TextEnginePool> engines) : m_engines(std::move(engines)) {}
+TextRecognizer::TextRecognizer(std::shared_ptr<TextEnginePool> engines, Pasteboard& pasteboard, LinkOpener openLink)
+    : m_engines(std::move(engines)), m_pasteboard(pasteboard), m_openLink(std::move(openLink))
+{
+}
 
 void TextRecognizer::read(const QImage& image, double scale, std::stop_token stop, QObject* receiver,
                           std::function<void(TextMap)> completion) const
@@ -207,6 +214,25 @@ void TextRecognizer::recognize(const QImage& image, bool mergeLines, QObject* re
 }
 
 void TextRecognizer::warmUp() const { m_engines->warmUp(); }
+
+bool TextRecognizer::copy(const RecognizedContent& content, std::optional<Screen> screen) const
+{
+    if (content.kind() == RecognizedContent::Kind::nothing)
+        return false;
+    // A developer's way to see what would be copied without a clipboard.
+    if (const auto file = LaunchArguments::current().after(u"--debug-ocr"))
+        (void)writeFileAtomically(*file, content.string().toUtf8());
+    else
+        m_pasteboard.replaceContents({PasteboardItem{QStringLiteral("text/plain"), content.string().toUtf8()}});
+    std::optional<HUDToast::Action> open;
+    if (const auto link = content.link())
+        open = HUDToast::Action{QStringLiteral("Open"), [openLink = m_openLink, url = *link] { openLink(url); }};
+    HUDToast::show(content.feedback(), Lucide::clipboardCheck, std::move(screen), HUDToast::defaultDuration,
+                   std::move(open));
+    return true;
+}
+
+void TextRecognizer::openInBrowser(const QUrl& link) { QDesktopServices::openUrl(link); }
 
 std::vector<Tile> TextRecognizer::plan(int width, int height, double scale, int workers)
 {

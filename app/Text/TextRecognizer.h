@@ -3,15 +3,19 @@
 #include "app/Text/RecognizedContent.h"
 #include "core/Text/TextMap.h"
 #include "core/Text/TextTiles.h"
+#include "platform/Pasteboard/Pasteboard.h"
+#include "platform/Screen/Screen.h"
 #include "platform/Text/TextEnginePool.h"
 
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -25,9 +29,16 @@ namespace kelvra {
 // Results come back on the main thread through the completion, unless the
 // receiver is gone by then. Failed passes are logged ("text recognition
 // failed: …" in the capture log) and skipped.
+//
+// It also copies what was read, with a confirmation toast.
 class TextRecognizer final {
 public:
-    explicit TextRecognizer(std::shared_ptr<TextEnginePool> engines);
+    using LinkOpener = std::function<void(const QUrl&)>;
+
+    // Copies go to the pasteboard, which must outlive the recognizer; the
+    // toast's "Open" hands a link to `openLink` (the desktop's browser).
+    TextRecognizer(std::shared_ptr<TextEnginePool> engines, Pasteboard& pasteboard,
+                   LinkOpener openLink = openInBrowser);
 
     // Reads a display snapshot of `scale` pixels per point: its tiles spread
     // over the workers, then its QR codes once over the whole image. The
@@ -46,6 +57,15 @@ public:
     // Readies every worker's engine in the background, before the first
     // reading needs it. Call once at launch.
     void warmUp() const;
+
+    // Puts a text or a code's payload on the pasteboard as plain text (or,
+    // when kelvra was started with "--debug-ocr FILE", into that file as
+    // UTF-8, a failed write ignored), then confirms it with the content's
+    // `feedback` in a toast on the screen (the main one when none), with
+    // "Open" for a link. Nothing, and false, for nothing. Main thread.
+    bool copy(const RecognizedContent& content, std::optional<Screen> screen) const;
+
+    static void openInBrowser(const QUrl& link);
 
     // The tiles of an image for a pool of `workers`: cells of at most
     // 1000 × 1100 points, made smaller (height, then width, in turn halved)
@@ -78,6 +98,8 @@ public:
 
 private:
     std::shared_ptr<TextEnginePool> m_engines;
+    Pasteboard& m_pasteboard;
+    LinkOpener m_openLink;
 };
 
 } // namespace kelvra

@@ -43,7 +43,10 @@ void quietTheLibraries()
     });
 }
 
-QString textOf(const std::unique_ptr<char[]>& utf8) { return utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString(); }
+QString textOf(const std::unique_ptr<char[]>& utf8)
+{
+    return utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
+}
 
 Rect boxOf(const tesseract::PageIterator& iterator, tesseract::PageIteratorLevel level)
 {
@@ -148,8 +151,8 @@ std::vector<EngineCode> qrCodesOf(const QImage& grey)
             left = std::min(left, corner.x), right = std::max(right, corner.x);
             top = std::min(top, corner.y), bottom = std::max(bottom, corner.y);
         }
-        codes.push_back(EngineCode{QString::fromStdString(result.text()),
-                                   Rect(left, top, right - left + 1, bottom - top + 1)});
+        codes.push_back(
+            EngineCode{QString::fromStdString(result.text()), Rect(left, top, right - left + 1, bottom - top + 1)});
     }
     return codes;
 }
@@ -209,8 +212,8 @@ TesseractEngine::TesseractEngine(const TesseractSetup& setup, std::stop_token sh
     }
     const char* dataPath = setup.dataPath.isEmpty() ? nullptr : setup.dataPath.constData();
     if (m_api->Init(dataPath, setup.languages.constData(), tesseract::OEM_LSTM_ONLY) != 0) {
-        m_unusable = QStringLiteral("cannot load the trained data %1 from %2")
-                         .arg(QString::fromUtf8(setup.languages), folder);
+        m_unusable =
+            QStringLiteral("cannot load the trained data %1 from %2").arg(QString::fromUtf8(setup.languages), folder);
         return;
     }
     m_api->SetPageSegMode(tesseract::PSM_AUTO);

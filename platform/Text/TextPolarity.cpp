@@ -118,8 +118,8 @@ void makeTextDarkOnLight(QImage& grey, double scale)
         std::fill(inverted.begin(), inverted.end(), uchar(0));
         for (const Region& region : regions)
             for (int y = region.top; y <= region.bottom; ++y)
-                std::fill_n(inverted.begin() + std::ptrdiff_t(y) * width + region.left,
-                            region.right - region.left + 1, uchar(1));
+                std::fill_n(inverted.begin() + std::ptrdiff_t(y) * width + region.left, region.right - region.left + 1,
+                            uchar(1));
         for (int y = 0; y < grey.height(); ++y) {
             uchar* row = grey.scanLine(y);
             const uchar* flags = inverted.data() + std::size_t(y) * std::size_t(width);

@@ -49,12 +49,9 @@ TEST(RecognizedContentTest, OnlyCodesWithAWebAddressAreLinks)
     EXPECT_EQ(RecognizedContent::code(QStringLiteral(" http://example.org ")).link(),
               QUrl(QStringLiteral("http://example.org")));
     const QString notLinks[] = {
-        QStringLiteral("ftp://example.org/file"),
-        QStringLiteral("file:///etc/passwd"),
-        QStringLiteral("javascript:alert(1)"),
-        QStringLiteral("plain text"),
-        QStringLiteral("http://exa mple.org"),
-        QString(),
+        QStringLiteral("ftp://example.org/file"), QStringLiteral("file:///etc/passwd"),
+        QStringLiteral("javascript:alert(1)"),    QStringLiteral("plain text"),
+        QStringLiteral("http://exa mple.org"),    QString(),
     };
     for (const QString& payload : notLinks)
         EXPECT_EQ(RecognizedContent::code(payload).link(), std::nullopt) << payload.toStdString();

@@ -2,6 +2,7 @@
 // words and boxes are known.
 #include "app/Text/TextRecognizer.h"
 
+#include "platform/Pasteboard/RecordingPasteboard.h"
 #include "platform/Text/TesseractEngine.h"
 #include "tests/support/EnvironmentGuard.h"
 #include "tests/support/LogCatcher.h"
@@ -115,10 +116,11 @@ private:
 
 class TextRecognizerReadingTest : public testing::Test {
 protected:
-    static TextRecognizer recognizer(const QStringList& preferredLanguages, int workers = 2)
+    TextRecognizer recognizer(const QStringList& preferredLanguages, int workers = 2)
     {
         return TextRecognizer(std::make_shared<TextEnginePool>(
-            TesseractEngine::factory(TesseractSetup::forLanguages(preferredLanguages)), workers));
+                                  TesseractEngine::factory(TesseractSetup::forLanguages(preferredLanguages)), workers),
+                              pasteboard);
     }
 
     TextMap read(const TextRecognizer& recognizer, const QImage& image, double scale)
@@ -137,6 +139,7 @@ protected:
         return content.value_or(RecognizedContent::nothing());
     }
 
+    RecordingPasteboard pasteboard;
     QObject receiver;
 };
 
@@ -155,7 +158,8 @@ void expectReadAsDrawn(const TextMap& map, const Page& page)
         EXPECT_EQ(words, drawn.words);
         EXPECT_TRUE(near(line->box, page.scale(), drawn.box)) << drawn.words.join(' ').toStdString();
         for (std::size_t i = 0; i < std::min(line->tokens.size(), drawn.wordBoxes.size()); ++i)
-            EXPECT_TRUE(near(line->tokens[i].box, page.scale(), drawn.wordBoxes[i])) << drawn.words[int(i)].toStdString();
+            EXPECT_TRUE(near(line->tokens[i].box, page.scale(), drawn.wordBoxes[i]))
+                << drawn.words[int(i)].toStdString();
     }
 }
 
@@ -164,7 +168,8 @@ TEST_F(TextRecognizerReadingTest, LinesAndWordsAreReadWhereTheyWereDrawn)
     const auto reader = recognizer({"en-US"});
     for (const double scale : {1.0, 2.0}) {
         for (const bool lightOnDark : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "scale " << scale << (lightOnDark ? ", light on dark" : ", dark on light"));
+            SCOPED_TRACE(testing::Message()
+                         << "scale " << scale << (lightOnDark ? ", light on dark" : ", dark on light"));
             Page page(QSize(560, 170), scale, lightOnDark);
             page.line("Liberation Sans", 16, {20, 32}, "Quarterly report shows steady growth");
             page.line("Liberation Serif", 18, {20, 72}, "Meeting moved to Thursday afternoon");

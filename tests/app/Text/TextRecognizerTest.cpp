@@ -2,6 +2,7 @@
 // engines: tiles, stops, codes, failures and the whole-image choice.
 #include "app/Text/TextRecognizer.h"
 
+#include "platform/Pasteboard/RecordingPasteboard.h"
 #include "platform/Text/FakeTextEngines.h"
 #include "tests/support/LogCatcher.h"
 #include "tests/support/WaitUntil.h"
@@ -55,6 +56,7 @@ protected:
     }
 
     FakeTextEngines engines;
+    RecordingPasteboard pasteboard;
     QObject receiver;
 };
 
@@ -101,8 +103,8 @@ TEST_F(TextRecognizerTest, PlanMakesAboutOneTilePerWorkerDownToACellSize)
         std::size_t tiles;
     };
     const Case cases[] = {
-        {1920, 1080, 1, 1, 2}, {1920, 1080, 1, 2, 2},  {1920, 1080, 1, 4, 4},  {1920, 1080, 1, 8, 8},
-        {3840, 2160, 2, 8, 8}, {1920, 1080, 1, 16, 8}, {2560, 1440, 1, 4, 6},  {600, 400, 1, 8, 1},
+        {1920, 1080, 1, 1, 2}, {1920, 1080, 1, 2, 2},  {1920, 1080, 1, 4, 4}, {1920, 1080, 1, 8, 8},
+        {3840, 2160, 2, 8, 8}, {1920, 1080, 1, 16, 8}, {2560, 1440, 1, 4, 6}, {600, 400, 1, 8, 1},
         {1000, 300, 1, 8, 2},  {1, 1, 1, 8, 1},        {0, 100, 1, 8, 0},
     };
     for (const Case& c : cases)
@@ -125,7 +127,7 @@ TEST_F(TextRecognizerTest, ReadingGivesEveryTilesLinesAndTheCodesInPoints)
         return std::vector<EngineCode>{{QStringLiteral("https://example.org"), Rect(100, 200, 60, 60)},
                                        {QString(), Rect(0, 0, 10, 10)}};
     };
-    TextRecognizer recognizer(pool(4));
+    TextRecognizer recognizer(pool(4), pasteboard);
     const auto map = read(recognizer, QImage(3840, 2160, QImage::Format_Grayscale8), 2);
     ASSERT_TRUE(map);
     EXPECT_EQ(map->lines().size(), 4u);
@@ -134,7 +136,8 @@ TEST_F(TextRecognizerTest, ReadingGivesEveryTilesLinesAndTheCodesInPoints)
         EXPECT_EQ(line.tokens[0].box.size, (Size{20, 5}));
         EXPECT_EQ(line.box, line.tokens[0].box);
     }
-    EXPECT_EQ(map->codes(), (std::vector<TextFragment>{{QStringLiteral("https://example.org"), Rect(50, 100, 30, 30)}}));
+    EXPECT_EQ(map->codes(),
+              (std::vector<TextFragment>{{QStringLiteral("https://example.org"), Rect(50, 100, 30, 30)}}));
     EXPECT_EQ(engines.codeReadings(), 1);
 }
 
@@ -150,7 +153,7 @@ TEST_F(TextRecognizerTest, StoppedReadingKeepsTheTilesReadSoFarAndNoCodes)
         return lines;
     };
     engines.codes = [](const QImage&) { return std::vector<EngineCode>{{QStringLiteral("code"), Rect(0, 0, 9, 9)}}; };
-    TextRecognizer recognizer(pool(1));
+    TextRecognizer recognizer(pool(1), pasteboard);
     const QImage image(4000, 2200, QImage::Format_Grayscale8);
     ASSERT_EQ(TextRecognizer::plan(image.width(), image.height(), 1, 1).size(), 8u);
     const auto map = read(recognizer, image, 1, stop.get_token());
@@ -173,7 +176,7 @@ TEST_F(TextRecognizerTest, AFailedTileIsLoggedAndSkipped)
             return RecognitionError{QStringLiteral("out of memory")};
         return wordInTheMiddle(crop, QStringLiteral("word"));
     };
-    TextRecognizer recognizer(pool(1));
+    TextRecognizer recognizer(pool(1), pasteboard);
     test::LogCatcher log;
     const auto map = read(recognizer, QImage(1920, 1080, QImage::Format_Grayscale8), 1);
     ASSERT_TRUE(map);
@@ -183,7 +186,7 @@ TEST_F(TextRecognizerTest, AFailedTileIsLoggedAndSkipped)
 
 TEST_F(TextRecognizerTest, NothingToReadGivesAnEmptyMap)
 {
-    TextRecognizer recognizer(pool(2));
+    TextRecognizer recognizer(pool(2), pasteboard);
     for (const QImage& image : {QImage(), QImage(0, 5, QImage::Format_Grayscale8)}) {
         const auto map = read(recognizer, image, 1);
         ASSERT_TRUE(map);
@@ -198,7 +201,7 @@ TEST_F(TextRecognizerTest, NothingToReadGivesAnEmptyMap)
 TEST_F(TextRecognizerTest, ResultsAreDroppedWhenTheReceiverIsGone)
 {
     const auto workers = pool(1);
-    TextRecognizer recognizer(workers);
+    TextRecognizer recognizer(workers, pasteboard);
     bool called = false;
     auto gone = std::make_unique<QObject>();
     recognizer.read(QImage(800, 600, QImage::Format_Grayscale8), 1, {}, gone.get(), [&](TextMap) { called = true; });
@@ -212,7 +215,10 @@ TEST_F(TextRecognizerTest, ResultsAreDroppedWhenTheReceiverIsGone)
 }
 
 // A text line across the top of an image of 1000 × 1000 pixels.
-std::vector<EngineLine> someText() { return {EngineLine{Rect(10, 10, 500, 20), {word("Hello", Rect(10, 10, 80, 20))}}}; }
+std::vector<EngineLine> someText()
+{
+    return {EngineLine{Rect(10, 10, 500, 20), {word("Hello", Rect(10, 10, 80, 20))}}};
+}
 
 // A square code covering the share of 1000 × 1000 pixels.
 EngineCode squareCode(const QString& payload, double share, double x = 500)
@@ -235,7 +241,10 @@ TEST_F(TextRecognizerTest, WholeImageGivesADominantOrLoneCodeElseTheText)
         {"exactly 15 % beside text", someText(), {{"edge", Rect(0, 400, 300, 500)}}, RecognizedContent::code("edge")},
         {"10 % beside text", someText(), {squareCode("small", 0.1)}, RecognizedContent::text("Hello")},
         {"10 % alone", {}, {squareCode("small", 0.1)}, RecognizedContent::code("small")},
-        {"two equal codes", {}, {squareCode("first", 0.1, 0), squareCode("second", 0.1)}, RecognizedContent::code("first")},
+        {"two equal codes",
+         {},
+         {squareCode("first", 0.1, 0), squareCode("second", 0.1)},
+         RecognizedContent::code("first")},
         {"the larger code", {}, {squareCode("one", 0.05), squareCode("two", 0.1)}, RecognizedContent::code("two")},
         {"a code without payload", {}, {squareCode("", 0.3)}, RecognizedContent::nothing()},
         {"nothing", {}, {}, RecognizedContent::nothing()},
@@ -250,7 +259,8 @@ TEST_F(TextRecognizerTest, WholeImageTextKeepsOrMergesItsRows)
         EngineLine{Rect(10, 10, 200, 20), {word("two", Rect(10, 10, 40, 20)), word("words", Rect(60, 10, 80, 20))}},
         EngineLine{Rect(10, 40, 200, 20), {word("next", Rect(10, 40, 40, 20)), word("世界", Rect(60, 40, 40, 20))}},
     };
-    EXPECT_EQ(TextRecognizer::content(lines, {}, QSize(300, 100), false), RecognizedContent::text("two words\nnext世界"));
+    EXPECT_EQ(TextRecognizer::content(lines, {}, QSize(300, 100), false),
+              RecognizedContent::text("two words\nnext世界"));
     EXPECT_EQ(TextRecognizer::content(lines, {}, QSize(300, 100), true), RecognizedContent::text("two words next世界"));
 }
 
@@ -262,7 +272,7 @@ TEST_F(TextRecognizerTest, RecognizeReadsTextAndCodesInOnePass)
         return someText();
     };
     engines.codes = [](const QImage&) { return std::vector<EngineCode>{squareCode("https://example.org", 0.2)}; };
-    TextRecognizer recognizer(pool(2));
+    TextRecognizer recognizer(pool(2), pasteboard);
     QImage image(1000, 1000, QImage::Format_Grayscale8);
     image.setDevicePixelRatio(2);
     std::optional<RecognizedContent> content;
@@ -276,7 +286,7 @@ TEST_F(TextRecognizerTest, RecognizeGivesNothingWhenThePassFails)
     engines.text = [](const QImage&, double) -> RecognitionOutcome<std::vector<EngineLine>> {
         return RecognitionError{QStringLiteral("broken")};
     };
-    TextRecognizer recognizer(pool(1));
+    TextRecognizer recognizer(pool(1), pasteboard);
     test::LogCatcher log;
     for (const QImage& image : {QImage(50, 50, QImage::Format_Grayscale8), QImage()}) {
         std::optional<RecognizedContent> content;
@@ -289,7 +299,7 @@ TEST_F(TextRecognizerTest, RecognizeGivesNothingWhenThePassFails)
 
 TEST_F(TextRecognizerTest, WarmUpReadiesEveryWorker)
 {
-    TextRecognizer recognizer(pool(3));
+    TextRecognizer recognizer(pool(3), pasteboard);
     recognizer.warmUp();
     ASSERT_TRUE(test::waitUntil([&] { return engines.created() == 3 && engines.textReadings() == 3; }));
 }

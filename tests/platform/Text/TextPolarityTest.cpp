@@ -24,10 +24,10 @@ int at(const QImage& grey, int x, int y) { return grey.constScanLine(y)[x]; }
 TEST(TextPolarityTest, DarkRegionsTurnLightWithTheirTextDark)
 {
     QImage grey = page(400, 200, light);
-    fill(grey, QRect(0, 0, 400, 40), dark);      // a bar across the top
-    fill(grey, QRect(20, 12, 30, 14), light);    // light "text" in it
-    fill(grey, QRect(20, 100, 4, 14), dark);     // dark text on the page
-    fill(grey, QRect(300, 150, 60, 3), dark);    // a rule
+    fill(grey, QRect(0, 0, 400, 40), dark);   // a bar across the top
+    fill(grey, QRect(20, 12, 30, 14), light); // light "text" in it
+    fill(grey, QRect(20, 100, 4, 14), dark);  // dark text on the page
+    fill(grey, QRect(300, 150, 60, 3), dark); // a rule
     TextPolarity::makeTextDarkOnLight(grey, 1);
     EXPECT_EQ(at(grey, 200, 5), 255 - dark);
     EXPECT_EQ(at(grey, 30, 18), 255 - light);
@@ -39,9 +39,9 @@ TEST(TextPolarityTest, DarkRegionsTurnLightWithTheirTextDark)
 TEST(TextPolarityTest, ALightPanelOnADarkPageKeepsItsDarkText)
 {
     QImage grey = page(600, 400, dark);
-    fill(grey, QRect(20, 20, 40, 12), light);    // light text on the page
+    fill(grey, QRect(20, 20, 40, 12), light);     // light text on the page
     fill(grey, QRect(100, 100, 300, 200), light); // a light panel...
-    fill(grey, QRect(120, 120, 40, 12), dark);   // ...with dark text
+    fill(grey, QRect(120, 120, 40, 12), dark);    // ...with dark text
     TextPolarity::makeTextDarkOnLight(grey, 1);
     EXPECT_EQ(at(grey, 5, 5), 255 - dark);
     EXPECT_EQ(at(grey, 30, 25), 255 - light);
@@ -52,7 +52,7 @@ TEST(TextPolarityTest, ALightPanelOnADarkPageKeepsItsDarkText)
 TEST(TextPolarityTest, RegionsTooSmallOrHollowForTextStay)
 {
     QImage grey = page(400, 200, light);
-    fill(grey, QRect(10, 10, 30, 30), dark);     // an icon narrower than a line of text
+    fill(grey, QRect(10, 10, 30, 30), dark); // an icon narrower than a line of text
     {
         QPainter painter(&grey);
         painter.setPen(QColor(dark, dark, dark));
