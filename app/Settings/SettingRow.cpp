@@ -1,0 +1,45 @@
+#include "app/Settings/SettingRow.h"
+
+#include "app/Settings/TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace kelvra {
+
+SettingRow::SettingRow(const QString& title, const QString& subtitle, QWidget* control, QWidget* parent)
+    : QWidget(parent), m_title(TextStyle::label(title, TextStyle::body())),
+      m_subtitle(TextStyle::label(QString(), TextStyle::subheadline())), m_control(control)
+{
+    m_subtitle->setWordWrap(true);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 7, 10, 7);
+    layout->setSpacing(0);
+    layout->addLayout(texts, 1);
+    layout->addSpacing(12);
+    if (control)
+        layout->addWidget(control, 0, Qt::AlignVCenter);
+    setSubtitle(subtitle);
+    setSubtitleColor(std::nullopt);
+}
+
+void SettingRow::setSubtitle(const QString& text)
+{
+    m_subtitle->setText(text);
+    m_subtitle->setVisible(!text.isEmpty());
+}
+
+void SettingRow::setSubtitleColor(const std::optional<QColor>& color)
+{
+    TextStyle::setTextColor(*m_subtitle, color.value_or(TextStyle::secondary(palette())));
+}
+
+} // namespace kelvra

@@ -1,0 +1,26 @@
+#include "app/Settings/SettingsDetail.h"
+
+#include "app/Settings/SettingsPage.h"
+
+namespace kelvra {
+
+SettingsDetail::SettingsDetail(SettingsStore& settings, SettingsNavigation& nav, UpdateController* updates,
+                               const WindowServices& services, QWidget* parent)
+    : QStackedWidget(parent)
+{
+    Q_UNUSED(settings);
+    Q_UNUSED(updates);
+    Q_UNUSED(services);
+    m_panes = {
+        {SettingsTab::general, new SettingsPage},
+        {SettingsTab::export_, new SettingsPage},
+        {SettingsTab::tools, new SettingsPage},
+        {SettingsTab::shortcuts, new SettingsPage},
+    };
+    for (const SettingsTab tab : allSettingsTabs)
+        addWidget(m_panes.at(tab));
+    setCurrentWidget(m_panes.at(nav.tab()));
+    connect(&nav, &SettingsNavigation::tabChanged, this, [this](SettingsTab tab) { setCurrentWidget(m_panes.at(tab)); });
+}
+
+} // namespace kelvra

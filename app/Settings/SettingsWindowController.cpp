@@ -1,0 +1,66 @@
+#include "app/Settings/SettingsWindowController.h"
+
+#include "app/Settings/SettingsDetail.h"
+#include "app/Settings/SettingsSidebar.h"
+#include "app/Support/TextWindow.h"
+#include "support/LaunchArguments.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+
+namespace kelvra {
+
+SettingsWindowController::SettingsWindowController(SettingsStore& settings, UpdateController* updates,
+                                                   const WindowServices& services, QObject* parent)
+    : QObject(parent), m_nav(settingsTabFromArguments(LaunchArguments::current()))
+{
+    m_window = new TextWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                           Qt::WindowCloseButtonHint);
+    m_window->setWindowFlag(Qt::WindowStaysOnTopHint, LaunchArguments::current().has(u"--float"));
+    m_sidebar = new SettingsSidebar(m_nav);
+    m_detail = new SettingsDetail(settings, m_nav, updates, services);
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setFixedWidth(1);
+    auto* layout = new QHBoxLayout(m_window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_sidebar);
+    layout->addWidget(divider);
+    layout->addWidget(m_detail, 1);
+    // Nothing takes the focus by itself when the window shows.
+    m_window->setFocusPolicy(Qt::ClickFocus);
+
+    m_window->setMinimumSize(minimumContentSize);
+    m_window->setMaximumSize(maximumContentSize);
+    m_window->resize(contentSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), contentSize);
+        frame.moveCenter(screen->availableGeometry().center());
+        m_window->move(frame.topLeft());
+    }
+
+    m_window->setWindowTitle(title(m_nav.tab()));
+    connect(&m_nav, &SettingsNavigation::tabChanged, m_window,
+            [window = m_window](SettingsTab tab) { window->setWindowTitle(title(tab)); });
+}
+
+SettingsWindowController::~SettingsWindowController()
+{
+    if (m_window)
+        m_window->deleteLater();
+}
+
+void SettingsWindowController::showWindow()
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    // Qt would focus the first control; the window itself takes it.
+    m_window->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace kelvra
