@@ -10,8 +10,16 @@
 //   welcome      welcome-ready-*.png, welcome-permission-*.png (light and
 //                dark), welcome-ready-error-light.png: the ready screen after
 //                recording a shortcut that another program holds
+//   settings     settings-TAB-*.png: the settings window on each tab;
+//                settings-shortcuts-end-*.png: the Shortcuts pane scrolled
+//                to its end
+//   settings-export   settings-export-jpeg-*.png: JPEG chosen, a long folder
+//                     middle-elided
+//   settings-tools    settings-tools-*.png: the Tools pane with optional
+//                     formats switched on
 
 #include "tools/KelvraTour/PermissionTour.h"
+#include "tools/KelvraTour/SettingsTour.h"
 #include "tools/KelvraTour/ShortcutHolder.h"
 #include "tools/KelvraTour/WelcomeTour.h"
 
@@ -36,6 +44,9 @@ int main(int argc, char** argv)
     const std::map<QString, std::function<bool(const QString&)>> scenarios{
         {QStringLiteral("permission"), kelvra::tour::permission},
         {QStringLiteral("welcome"), kelvra::tour::welcome},
+        {QStringLiteral("settings"), kelvra::tour::settings},
+        {QStringLiteral("settings-export"), kelvra::tour::settingsExport},
+        {QStringLiteral("settings-tools"), kelvra::tour::settingsTools},
     };
     QStringList chosen;
     for (int i = 2; i < argc; ++i)

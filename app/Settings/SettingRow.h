@@ -17,8 +17,11 @@ class SettingRow final : public QWidget {
     Q_OBJECT
 public:
     SettingRow(const QString& title, const QString& subtitle, QWidget* control, QWidget* parent = nullptr);
+    // A row whose subtitle is a widget of its own (a middle-elided path).
+    SettingRow(const QString& title, QWidget* subtitle, QWidget* control, QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return m_title; }
+    // The text subtitle; none when the row was made with a widget.
     QLabel* subtitleLabel() const { return m_subtitle; }
     QWidget* control() const { return m_control; }
 
@@ -28,8 +31,10 @@ public:
     void setSubtitleColor(const std::optional<QColor>& color);
 
 private:
+    void layOut(QWidget* subtitle);
+
     QLabel* m_title;
-    QLabel* m_subtitle;
+    QLabel* m_subtitle = nullptr;
     QWidget* m_control;
 };
 

@@ -1,6 +1,8 @@
 #include "app/Settings/SettingsDetail.h"
 
+#include "app/Settings/ExportPane.h"
 #include "app/Settings/SettingsPage.h"
+#include "app/Settings/ToolsPane.h"
 
 namespace kelvra {
 
@@ -13,8 +15,8 @@ SettingsDetail::SettingsDetail(SettingsStore& settings, SettingsNavigation& nav,
     Q_UNUSED(services);
     m_panes = {
         {SettingsTab::general, new SettingsPage},
-        {SettingsTab::export_, new SettingsPage},
-        {SettingsTab::tools, new SettingsPage},
+        {SettingsTab::export_, new ExportPane(settings)},
+        {SettingsTab::tools, new ToolsPane(settings)},
         {SettingsTab::shortcuts, new SettingsPage},
     };
     for (const SettingsTab tab : allSettingsTabs)

@@ -8,7 +8,7 @@ namespace kelvra {
 
 // A pane of the settings window: its sections one under the other in a
 // scroll area, for a window shorter than the pane.
-class SettingsPage final : public QScrollArea {
+class SettingsPage : public QScrollArea {
     Q_OBJECT
 public:
     explicit SettingsPage(QWidget* parent = nullptr);

@@ -2,10 +2,10 @@
 
 #include "app/Settings/SettingsDetail.h"
 #include "app/Settings/SettingsSidebar.h"
+#include "app/Settings/TextStyle.h"
 #include "app/Support/TextWindow.h"
 #include "support/LaunchArguments.h"
 
-#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -21,10 +21,13 @@ SettingsWindowController::SettingsWindowController(SettingsStore& settings, Upda
     m_window->setWindowFlag(Qt::WindowStaysOnTopHint, LaunchArguments::current().has(u"--float"));
     m_sidebar = new SettingsSidebar(m_nav);
     m_detail = new SettingsDetail(settings, m_nav, updates, services);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
+    // A hairline between the sidebar and the pane.
+    auto* divider = new QWidget;
     divider->setFixedWidth(1);
+    divider->setAutoFillBackground(true);
+    QPalette hairline = divider->palette();
+    hairline.setColor(QPalette::Window, TextStyle::primary(hairline, 0.12));
+    divider->setPalette(hairline);
     auto* layout = new QHBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,0 +1,96 @@
+#include "app/Settings/ToolsPane.h"
+
+#include "app/Settings/SegmentedControl.h"
+#include "app/Settings/SettingRow.h"
+#include "app/Settings/SettingsStore.h"
+#include "app/Settings/Switch.h"
+#include "app/Settings/TextStyle.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace kelvra {
+
+ToolsPane::ToolsPane(SettingsStore& settings, QWidget* parent) : SettingsPage(parent), m_settings(settings)
+{
+    // The units' own titles are their symbols ("pt"); the picker names them.
+    m_unit = new SegmentedControl({QStringLiteral("Points"), QStringLiteral("Pixels")});
+    connect(m_unit, &SegmentedControl::activated, this,
+            [this](int index) { m_settings.setMeasureUnit(allMeasurementUnits[std::size_t(index)]); });
+    addSection(QStringLiteral("Measure"))->addRow(new SettingRow(QStringLiteral("Unit"), QString(), m_unit));
+
+    m_mergeLines = new Switch;
+    connect(m_mergeLines, &Switch::clicked, &m_settings, &SettingsStore::setMergeTextLines);
+    addSection(QStringLiteral("Text recognition"))
+        ->addRow(new SettingRow(QStringLiteral("Merge lines"),
+                                QStringLiteral("Copy recognized text as one paragraph instead of line by line"),
+                                m_mergeLines));
+
+    FormSection* picker = addSection(QStringLiteral("Color picker"));
+    m_copyFormat = new QComboBox;
+    m_copyFormat->setFont(TextStyle::body());
+    m_copyFormat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_copyFormat, &QComboBox::activated, this,
+            [this](int index) { m_settings.setColorFormat(m_offered[std::size_t(index)]); });
+    picker->addRow(new SettingRow(QStringLiteral("Copy format"),
+                                  QStringLiteral("Used when copying a color; right-click a pixel for the others"),
+                                  m_copyFormat));
+    m_lowercaseHex = new Switch;
+    connect(m_lowercaseHex, &Switch::clicked, &m_settings, &SettingsStore::setLowercaseHex);
+    picker->addRow(new SettingRow(QStringLiteral("Lowercase HEX"), QString(), m_lowercaseHex));
+
+    FormSection* extras = addSection(QStringLiteral("Additional color formats"));
+    for (const ColorFormat format : allColorFormats) {
+        if (!isOptional(format))
+            continue;
+        auto* toggle = new Switch;
+        connect(toggle, &Switch::clicked, this, [this, format](bool on) { toggleExtraFormat(format, on); });
+        extras->addRow(new SettingRow(title(format), QString(), toggle));
+        m_extraFormats[format] = toggle;
+    }
+    extras->setFooter(QStringLiteral(
+        "HEX, RGB and HSL are always available. Formats switched on here are added to the format menus."));
+
+    connect(&settings, &SettingsStore::changed, this, &ToolsPane::refresh);
+    refresh();
+}
+
+void ToolsPane::toggleExtraFormat(ColorFormat format, bool on)
+{
+    std::set<ColorFormat> formats = m_settings.extraColorFormats();
+    if (on)
+        formats.insert(format);
+    else
+        formats.erase(format);
+    m_settings.setExtraColorFormats(formats);
+}
+
+void ToolsPane::refresh()
+{
+    const MeasurementUnit unit = m_settings.measureUnit();
+    m_unit->setCurrentIndex(
+        int(std::find(allMeasurementUnits.begin(), allMeasurementUnits.end(), unit) - allMeasurementUnits.begin()));
+    m_mergeLines->setChecked(m_settings.mergeTextLines());
+    m_lowercaseHex->setChecked(m_settings.lowercaseHex());
+
+    const std::set<ColorFormat> extras = m_settings.extraColorFormats();
+    for (const auto& [format, toggle] : m_extraFormats)
+        toggle->setChecked(extras.contains(format));
+
+    const QSignalBlocker blocker(m_copyFormat);
+    // Rebuilt only when the offered formats change: a rebuild must not
+    // choose an item that then gets written over the stored format.
+    const std::vector<ColorFormat> offered = enabledColorFormats(extras);
+    if (offered != m_offered) {
+        m_offered = offered;
+        m_copyFormat->clear();
+        for (const ColorFormat format : m_offered)
+            m_copyFormat->addItem(title(format), rawValue(format));
+    }
+    const ColorFormat chosen = m_settings.colorFormat();
+    m_copyFormat->setCurrentIndex(int(std::find(m_offered.begin(), m_offered.end(), chosen) - m_offered.begin()));
+}
+
+} // namespace kelvra
