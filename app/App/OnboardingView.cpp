@@ -2,12 +2,12 @@
 
 #include "app/App/GuideParts.h"
 #include "app/Settings/LaunchAtLoginSwitch.h"
+#include "app/Settings/RoundedPanel.h"
 #include "app/Settings/SettingsStore.h"
 #include "app/Settings/ShortcutRecorder.h"
 #include "app/Settings/Switch.h"
 #include "app/Settings/TextStyle.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,18 +18,6 @@ namespace kelvra {
 namespace {
 
 const QString shortcutHint = QStringLiteral("Click to change it.");
-
-// A hairline across the card, in the primary colour at a low opacity.
-QWidget* divider()
-{
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, TextStyle::primary(palette, 0.1));
-    line->setPalette(palette);
-    return line;
-}
 
 } // namespace
 
@@ -63,7 +51,7 @@ QWidget* OnboardingView::makeReadyScreen(const WindowServices& services, const s
     auto* card = new QVBoxLayout;
     card->setSpacing(0);
     card->addWidget(makeShortcutRow(services));
-    card->addWidget(divider());
+    card->addWidget(hairline(Qt::Horizontal));
 
     auto* loginRow = new QHBoxLayout;
     loginRow->setContentsMargins(0, 10, 0, 10);

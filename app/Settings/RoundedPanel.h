@@ -25,4 +25,8 @@ private:
     Fill m_fill;
 };
 
+// A one-pixel line in the primary colour at a low opacity: across a card
+// (horizontal) or between the settings sidebar and its pane (vertical).
+QWidget* hairline(Qt::Orientation orientation);
+
 } // namespace kelvra

@@ -2,7 +2,7 @@
 
 #include "app/Settings/SettingsDetail.h"
 #include "app/Settings/SettingsSidebar.h"
-#include "app/Settings/TextStyle.h"
+#include "app/Settings/RoundedPanel.h"
 #include "app/Support/TextWindow.h"
 #include "support/LaunchArguments.h"
 
@@ -21,18 +21,11 @@ SettingsWindowController::SettingsWindowController(SettingsStore& settings, Upda
     m_window->setWindowFlag(Qt::WindowStaysOnTopHint, LaunchArguments::current().has(u"--float"));
     m_sidebar = new SettingsSidebar(m_nav);
     m_detail = new SettingsDetail(settings, m_nav, updates, services);
-    // A hairline between the sidebar and the pane.
-    auto* divider = new QWidget;
-    divider->setFixedWidth(1);
-    divider->setAutoFillBackground(true);
-    QPalette hairline = divider->palette();
-    hairline.setColor(QPalette::Window, TextStyle::primary(hairline, 0.12));
-    divider->setPalette(hairline);
     auto* layout = new QHBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_sidebar);
-    layout->addWidget(divider);
+    layout->addWidget(hairline(Qt::Vertical));
     layout->addWidget(m_detail, 1);
     // Nothing takes the focus by itself when the window shows.
     m_window->setFocusPolicy(Qt::ClickFocus);
