@@ -3,14 +3,61 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+#include <sys/types.h>
 
 namespace kelvra {
 
-// Writes the whole file or nothing: the bytes go to a temporary file beside
-// it, which then replaces the file in one rename, so a crash or a full disk
-// never leaves half a file. Returns the failure's description, or nothing
+// Why a file could not be written: the system's error number (0 when the
+// failure is not the system's) and a description for the log, with the
+// system's own words ("No space left on device").
+struct FileWriteFailure {
+    int error = 0;
+    QString description;
+};
+
+// The calls that put bytes on disk. Tests replace them to act out a full
+// disk where no small file system can be mounted.
+struct DiskCalls {
+    std::function<ssize_t(int fd, const void* bytes, size_t size)> write;
+    std::function<int(int fd)> fsync;
+
+    static DiskCalls system();
+};
+
+// The one way kelvra writes a file: the bytes go to a new temporary file in
+// the target's folder; every write, the flush to disk and the close are
+// checked; then the temporary file takes the target's name in one rename. On
+// any failure the temporary file is removed, the old file is left as it was
+// and the system's reason is returned. The target's name is never followed
+// through a link: a link there is replaced, never written through.
+class AtomicFile final {
+public:
+    enum class Mode {
+        // The file replaces whatever had the name (keeping an old file's
+        // permissions).
+        replace,
+        // The file takes the name only where nothing has it; otherwise the
+        // write fails with EEXIST and nothing is touched.
+        createNew,
+    };
+
+    explicit AtomicFile(DiskCalls calls = DiskCalls::system()) : m_calls(std::move(calls)) {}
+
+    [[nodiscard]] std::optional<FileWriteFailure> write(const QString& path, const QByteArray& data,
+                                                        Mode mode = Mode::replace) const;
+
+private:
+    DiskCalls m_calls;
+};
+
+// AtomicFile().write(path, data): the description of the failure, or nothing
 // when the file was written.
-std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& data);
+[[nodiscard]] std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& data);
+
+// The system's words for an error number.
+QString systemErrorText(int error);
 
 } // namespace kelvra
