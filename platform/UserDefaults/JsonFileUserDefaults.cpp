@@ -1,6 +1,7 @@
 #include "platform/UserDefaults/JsonFileUserDefaults.h"
 
 #include "support/AtomicFile.h"
+#include "support/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -71,6 +72,31 @@ QVariant storedForm(const QVariant& value)
     }
 }
 
+// The JSON document of the bytes. A number beyond the range of a double
+// (1e400) makes Qt's parser refuse the whole file, which would reset every
+// setting for one bad value: such a number is read as null instead, and
+// counted.
+QJsonDocument parseKeepingNumbersBeyondRangeOut(QByteArray bytes, QJsonParseError& error, int& numbersBeyondRange)
+{
+    for (;;) {
+        QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::IllegalNumber || numbersBeyondRange >= 64)
+            return document;
+        // The parser stops just after the number.
+        const auto isNumberByte = [](char c) {
+            return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+        };
+        const qsizetype end = std::min<qsizetype>(error.offset, bytes.size());
+        qsizetype start = end;
+        while (start > 0 && isNumberByte(bytes[start - 1]))
+            --start;
+        if (start == end)
+            return document;
+        bytes.replace(start, end - start, "null");
+        ++numbersBeyondRange;
+    }
+}
+
 } // namespace
 
 // Writes the file from a thread of its own. A change marks the state dirty;
@@ -79,8 +105,8 @@ QVariant storedForm(const QVariant& value)
 // and starts over while changes arrived in the meantime.
 class JsonFileUserDefaults::Writer {
 public:
-    Writer(const QString& filePath, const QVariantMap& stored, ProblemReport report)
-        : m_filePath(filePath), m_stored(stored), m_report(std::move(report))
+    Writer(const QString& filePath, const QVariantMap& stored, ProblemReport report, DiskCalls disk)
+        : m_filePath(filePath), m_stored(stored), m_report(std::move(report)), m_file(std::move(disk))
     {
     }
 
@@ -147,18 +173,21 @@ private:
         for (auto it = state.cbegin(); it != state.cend(); ++it)
             object.insert(it.key(), toJson(it.value()));
         QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-        const std::optional<QString> failure =
-            writeFileAtomically(m_filePath, QJsonDocument(object).toJson(QJsonDocument::Indented));
+        const std::optional<FileWriteFailure> failure =
+            m_file.write(m_filePath, QJsonDocument(object).toJson(QJsonDocument::Indented));
         // One report for a run of failures: a full disk under a dragged
-        // slider would otherwise log at every step.
+        // slider would otherwise log at every step. The file on disk and
+        // the values in memory stay as they are.
         if (failure && !m_failing && m_report)
-            m_report(QStringLiteral("settings file %1 could not be written (%2)").arg(m_filePath, *failure));
+            m_report(
+                QStringLiteral("settings file %1 could not be written (%2)").arg(m_filePath, failure->description));
         m_failing = failure.has_value();
     }
 
     const QString m_filePath;
     const QVariantMap& m_stored; // guarded by m_mutex
     const ProblemReport m_report;
+    const AtomicFile m_file;
     bool m_failing = false; // the writer thread's own
 
     mutable std::mutex m_mutex;
@@ -171,11 +200,11 @@ private:
     std::thread m_thread;
 };
 
-JsonFileUserDefaults::JsonFileUserDefaults(QString filePath, ProblemReport reportProblem)
+JsonFileUserDefaults::JsonFileUserDefaults(QString filePath, ProblemReport reportProblem, DiskCalls disk)
     : m_filePath(std::move(filePath)), m_reportProblem(std::move(reportProblem))
 {
     load();
-    m_writer = std::make_unique<Writer>(m_filePath, m_stored, m_reportProblem);
+    m_writer = std::make_unique<Writer>(m_filePath, m_stored, m_reportProblem, std::move(disk));
     // Quitting (from the menu or through a SIGTERM) writes what is pending
     // while the program still runs.
     if (QCoreApplication* application = QCoreApplication::instance())
@@ -226,22 +255,23 @@ void JsonFileUserDefaults::removeStoredObject(const QString& key)
 
 void JsonFileUserDefaults::load()
 {
-    const QFileInfo info(m_filePath);
-    if (!info.exists())
+    const RegularFileContents file = RegularFileContents::read(m_filePath, maximumFileBytes);
+    switch (file.outcome) {
+    case RegularFileContents::Outcome::read:
+        break;
+    case RegularFileContents::Outcome::missing:
         return; // a first launch
-    QFile file(m_filePath);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        setAside(QStringLiteral("cannot be read (%1)")
-                     .arg(info.isDir() ? QStringLiteral("it is a folder") : file.errorString()));
+    case RegularFileContents::Outcome::notARegularFile:
+    case RegularFileContents::Outcome::unreadable:
+        setAside(QStringLiteral("cannot be read (%1)").arg(file.reason));
+        return;
+    case RegularFileContents::Outcome::tooLarge:
+        setAside(QStringLiteral("is too large to be settings (%1)").arg(file.reason));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setAside(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-        return;
-    }
+    int numbersBeyondRange = 0;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = parseKeepingNumbersBeyondRangeOut(file.bytes, error, numbersBeyondRange);
     if (error.error != QJsonParseError::NoError) {
         setAside(QStringLiteral("is not valid JSON (%1 at byte %2)")
                      .arg(error.errorString(), QString::number(error.offset)));
@@ -251,6 +281,11 @@ void JsonFileUserDefaults::load()
         setAside(QStringLiteral("holds no JSON object"));
         return;
     }
+    if (numbersBeyondRange > 0)
+        report(QStringLiteral("settings file %1 holds %2 number(s) beyond the range of a double; "
+                              "those settings read as unset")
+                   .arg(m_filePath)
+                   .arg(numbersBeyondRange));
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QVariant value = fromJson(it.value());

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/UserDefaults/UserDefaults.h"
+#include "support/AtomicFile.h"
 
 #include <QMetaObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -18,8 +20,10 @@ namespace kelvra {
 // latest state reaches the file at flush(), at destruction and when the
 // application is about to quit (which a SIGTERM turns into).
 //
-// The file is the user's and any tool can write it. One that cannot be read
-// or is no JSON object is renamed aside ("settings.json.broken-<time>"), kept
+// The file is the user's and any tool can write it. It is read only when it
+// is a regular file of at most 1 MB (never through a link, never waiting on
+// a pipe); one that is not, that cannot be read or is no JSON object is
+// renamed aside ("settings.json.broken-<time>"), kept
 // for the user, and the defaults are used. If it cannot be renamed either,
 // changes stay in memory for this session rather than overwrite it. Values of
 // the wrong type are kept as they are and read through UserDefaults'
@@ -32,7 +36,13 @@ public:
     // it must be safe to call from either.
     using ProblemReport = std::function<void(const QString& problem)>;
 
-    explicit JsonFileUserDefaults(QString filePath, ProblemReport reportProblem = {});
+    // A settings file above this size is no settings file: it is set aside
+    // unread.
+    static constexpr std::int64_t maximumFileBytes = 1024 * 1024;
+
+    // `disk` is how the file reaches the disk; tests act out a full one.
+    explicit JsonFileUserDefaults(QString filePath, ProblemReport reportProblem = {},
+                                  DiskCalls disk = DiskCalls::system());
     // Finishes a pending write.
     ~JsonFileUserDefaults() override;
     JsonFileUserDefaults(const JsonFileUserDefaults&) = delete;

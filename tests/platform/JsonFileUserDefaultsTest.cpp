@@ -1,6 +1,7 @@
 #include "platform/UserDefaults/JsonFileUserDefaults.h"
 
 #include "tests/support/EnvironmentGuard.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace kelvra;
 
@@ -42,7 +44,8 @@ protected:
     // The files beside settings.json other than itself.
     QStringList asideFiles() const
     {
-        return QDir(m_dir.filePath("kelvra")).entryList({"settings.json.broken-*"}, QDir::Files | QDir::Dirs);
+        return QDir(m_dir.filePath("kelvra"))
+            .entryList({"settings.json.broken-*"}, QDir::Files | QDir::Dirs | QDir::System);
     }
 
     QTemporaryDir m_dir;
@@ -117,7 +120,6 @@ TEST_F(JsonFileUserDefaultsTest, ABrokenFileIsKeptAsideAndDefaultsAreUsed)
         "{\"history.limit\": 5",       // cut short
         "[1, 2, 3]",                   // no object
         "",                            // empty
-        "{\"history.limit\": 1e400}",  // a number beyond double
         QByteArray("\xff\xfe{\0}", 5), // not UTF-8 text
     };
     for (const QByteArray& broken : brokenFiles) {
@@ -190,7 +192,7 @@ TEST_F(JsonFileUserDefaultsTest, AFailedWriteIsReportedOnceAndTriedAgainWithTheN
     defaults->flush();
     defaults->setObject(true, "capture.showCursor");
     defaults->flush();
-    ASSERT_EQ(problems.size(), 1) << "a run of failures is reported once";
+    ASSERT_EQ(problems.size(), 1) << "a run of failures is reported once: " << problems.join('|').toStdString();
     EXPECT_TRUE(problems[0].contains("could not be written"));
 
     ASSERT_TRUE(QFile::remove(m_dir.filePath("kelvra")));
@@ -229,6 +231,63 @@ TEST_F(JsonFileUserDefaultsTest, DefaultsDestroyedRightAfterAChangeHaveWrittenIt
         open()->setObject(round, "history.limit");
         ASSERT_EQ(open()->integerForKey("history.limit"), round);
     }
+}
+
+TEST_F(JsonFileUserDefaultsTest, ANumberBeyondRangeLosesOnlyItsOwnSetting)
+{
+    writeFile(R"({"history.limit": 1e400, "hotkey.keyCode": 12, "export.jpegQuality": -2e999})");
+    auto defaults = open();
+    EXPECT_FALSE(defaults->exists("history.limit"));
+    EXPECT_FALSE(defaults->exists("export.jpegQuality"));
+    EXPECT_EQ(defaults->integerForKey("hotkey.keyCode"), 12) << "the other settings are kept";
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("2 number(s) beyond the range")) << problems[0].toStdString();
+    EXPECT_TRUE(asideFiles().isEmpty());
+}
+
+TEST_F(JsonFileUserDefaultsTest, LinksPipesDevicesAndHugeFilesAreSetAsideUnreadAndNothingOutsideIsWritten)
+{
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim.json");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"history.limit": 7})");
+    }
+    const QString dangling = outside.filePath("created-through-the-link.json");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"link to a file outside", [&] { QFile::link(victim, path()); }, "it is a link"},
+        {"dangling link", [&] { QFile::link(dangling, path()); }, "it is a link"},
+        {"link to /dev/zero", [&] { QFile::link("/dev/zero", path()); }, "it is a link"},
+        {"pipe", [&] { ::mkfifo(QFile::encodeName(path()).constData(), 0600); }, "it is a pipe"},
+        {"over 1 MB", [&] { writeFile(QByteArray("{\"a\": \"") + QByteArray(1100 * 1024, 'x') + "\"}"); }, "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dir.filePath("kelvra")).removeRecursively();
+        QDir().mkpath(m_dir.filePath("kelvra"));
+        problems.clear();
+        c.make();
+        {
+            const test::Watchdog watchdog(std::string("reading settings from a ") + c.name);
+            auto defaults = open();
+            EXPECT_FALSE(defaults->exists("history.limit"));
+            defaults->setObject(3, "history.limit");
+            defaults->flush();
+        }
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].contains(c.reason)) << problems[0].toStdString();
+        EXPECT_EQ(asideFiles().size(), 1);
+        EXPECT_TRUE(QFileInfo(path()).isFile() && !QFileInfo(path()).isSymLink());
+        EXPECT_EQ(open()->integerForKey("history.limit"), 3);
+    }
+    EXPECT_EQ(readFile(victim), R"({"history.limit": 7})");
+    EXPECT_FALSE(QFile::exists(dangling));
 }
 
 TEST(JsonFileUserDefaults, TheStandardFileLivesInTheConfigFolder)
