@@ -2,6 +2,7 @@
 
 #include "core/Geometry/Rounding.h"
 #include "support/AtomicFile.h"
+#include "support/RegularFile.h"
 #include "support/Log.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace kelvra {
@@ -72,9 +74,10 @@ QString timeWithSecondsFormat(const QLocale& locale)
 
 } // namespace
 
-HistoryStore::HistoryStore(int limit, QString directory, EncodePng encodePng, Clock clock, QObject* parent)
+HistoryStore::HistoryStore(int limit, QString directory, EncodePng encodePng, Clock clock, DiskCalls disk,
+                           QObject* parent)
     : QObject(parent), m_dir(std::move(directory)), m_encodePng(std::move(encodePng)),
-      m_clock(clock ? std::move(clock) : Clock(systemNow)), m_limit(std::max(1, limit))
+      m_clock(clock ? std::move(clock) : Clock(systemNow)), m_file(std::move(disk)), m_limit(std::max(1, limit))
 {
     m_writers.setThreadPriority(QThread::LowPriority);
     QDir().mkpath(m_dir); // a failure shows later as files that cannot be written
@@ -136,18 +139,15 @@ std::optional<QList<HistoryStore::Record>> HistoryStore::decodeIndex(const QByte
 
 void HistoryStore::load()
 {
-    QFile index(indexPath());
+    const RegularFileContents index = RegularFileContents::read(indexPath(), maximumIndexBytes);
     std::optional<QList<Record>> decoded;
-    if (index.open(QIODevice::ReadOnly))
-        decoded = decodeIndex(index.readAll());
-    if (!decoded) {
-        // A damaged or missing index loses no capture: the PNGs name their
-        // own time. The next addition writes a fresh index.
-        m_records = recordsFromFileNames();
-        return;
-    }
+    if (index.outcome == RegularFileContents::Outcome::read)
+        decoded = decodeIndex(index.bytes);
+    else if (index.outcome != RegularFileContents::Outcome::missing)
+        Log::error(Log::app(), "history index %s is not read (%s); the history is rebuilt from its pictures",
+                   indexPath(), index.reason);
     QSet<QString> seen;
-    for (const Record& record : *decoded) {
+    for (const Record& record : decoded.value_or(QList<Record>())) {
         // One record per file: trimming a second record of a file would
         // delete the image the first still lists.
         if (!isUsableFileName(record.file) || !std::isfinite(record.scale) || record.scale <= 0 ||
@@ -156,6 +156,27 @@ void HistoryStore::load()
         seen.insert(record.file);
         m_records.append(record);
     }
+    // A damaged or missing index loses no capture, and neither does a
+    // capture whose index write never happened (a crash, a full disk): the
+    // PNGs name their own time.
+    qsizetype adopted = 0;
+    for (const Record& record : recordsFromFileNames()) {
+        if (seen.contains(record.file))
+            continue;
+        m_records.append(record);
+        ++adopted;
+    }
+    sortNewestFirst();
+    const qsizetype before = m_records.size();
+    trimToLimit();
+    if (decoded && (adopted > 0 || m_records.size() != before))
+        writeIndex();
+}
+
+void HistoryStore::sortNewestFirst()
+{
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [](const Record& a, const Record& b) { return a.date > b.date; });
 }
 
 QList<HistoryStore::Record> HistoryStore::recordsFromFileNames() const
@@ -176,17 +197,17 @@ QList<HistoryStore::Record> HistoryStore::recordsFromFileNames() const
 
 void HistoryStore::writeIndex()
 {
-    if (const std::optional<QString> failure = writeFileAtomically(indexPath(), encodeIndex(m_records)))
-        Log::error(Log::app(), "history write failed: %s", *failure);
+    if (const auto failure = m_file.write(indexPath(), encodeIndex(m_records)))
+        Log::error(Log::app(), "history write failed: %s", failure->description);
 }
 
 // --- Adding ------------------------------------------------------------------
 
 // The capture's millisecond, or the next one that no record, pending write
 // or file in the folder uses yet: two captures in one millisecond keep both.
-QString HistoryStore::nextFreeFileName() const
+QString HistoryStore::nextFreeFileName(const QDateTime& date) const
 {
-    for (qint64 milliseconds = m_clock().toMSecsSinceEpoch();; ++milliseconds) {
+    for (qint64 milliseconds = date.toMSecsSinceEpoch();; ++milliseconds) {
         const QString file = QString::number(milliseconds) + QStringLiteral(".png");
         const bool recorded =
             std::any_of(m_records.begin(), m_records.end(), [&](const Record& record) { return record.file == file; });
@@ -198,28 +219,35 @@ QString HistoryStore::nextFreeFileName() const
 
 void HistoryStore::add(const QImage& image, double scale)
 {
-    const QString file = nextFreeFileName();
+    const QDateTime date = m_clock();
+    const QString file = nextFreeFileName(date);
     m_pendingFiles.insert(file);
-    m_writers.start([this, image, scale, file] { writePng(image, scale, file); });
+    m_writers.start([this, image, scale, file, date] { writePng(image, scale, file, date); });
 }
 
 // Runs on a background thread.
-void HistoryStore::writePng(const QImage& image, double scale, const QString& file)
+void HistoryStore::writePng(const QImage& image, double scale, const QString& file, const QDateTime& date)
 {
     FinishedWrite finished;
     finished.file = file;
+    finished.reserved = file;
     finished.scale = scale;
-    const std::optional<QByteArray> png = m_encodePng(image, scale);
-    finished.encoded = png.has_value();
-    if (png) {
-        const QString path = filePath(file);
-        QFile out(path);
-        // NewOnly: never replaces a file that appeared under the name. A write
-        // that fails leaves a record without a file, which is not listed.
-        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(*png) == png->size() && out.flush()) {
-            out.close();
-            finished.thumbnail = Thumbnail{stampOf(path), makeThumbnail(image)};
+    finished.date = date;
+    if (const std::optional<QByteArray> png = m_encodePng(image, scale)) {
+        // The PNG takes its name only where no file has it: another kelvra
+        // may have written one there since the name was chosen. Then the
+        // next millisecond is tried.
+        std::optional<FileWriteFailure> failure;
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            failure = m_file.write(filePath(finished.file), *png, AtomicFile::Mode::createNew);
+            if (!failure || failure->error != EEXIST)
+                break;
+            finished.file = QString::number(finished.file.chopped(4).toLongLong() + 1) + QStringLiteral(".png");
         }
+        if (failure)
+            Log::error(Log::app(), "history write failed: %s", failure->description);
+        else
+            finished.thumbnail = Thumbnail{stampOf(filePath(finished.file)), makeThumbnail(image)};
     }
     {
         const std::lock_guard lock(m_finishedMutex);
@@ -239,16 +267,18 @@ void HistoryStore::recordFinishedWrites()
         return;
     bool recorded = false;
     for (FinishedWrite& write : finished) {
-        m_pendingFiles.remove(write.file);
-        if (!write.encoded)
+        m_pendingFiles.remove(write.reserved);
+        // Only a capture whose PNG is on disk is recorded: a failed write
+        // records nothing, so nothing good is trimmed for it.
+        if (!write.thumbnail)
             continue;
-        if (write.thumbnail)
-            m_thumbnails.insert(write.file, std::move(*write.thumbnail));
-        m_records.prepend(Record{write.file, write.scale, m_clock()});
+        m_thumbnails.insert(write.file, std::move(*write.thumbnail));
+        m_records.prepend(Record{write.file, write.scale, write.date});
         recorded = true;
     }
     if (!recorded)
         return;
+    sortNewestFirst();
     trimToLimit();
     writeIndex();
 }

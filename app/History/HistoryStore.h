@@ -2,6 +2,7 @@
 
 #include "app/Editor/Export/EncodeImage.h"
 #include "app/History/HistoryEntry.h"
+#include "support/AtomicFile.h"
 #include "core/Rendering/ImageExporter.h"
 
 #include <QDateTime>
@@ -29,7 +30,12 @@ namespace kelvra {
 // that cannot be read is rebuilt from the PNG names (no file is deleted), and
 // an entry that names anything but a plain file inside the folder, or has a
 // scale that is not a positive number, is left out and its file never opened
-// or deleted. Files are deleted only when trimming to the limit.
+// or deleted. An index that is a link or not a regular file is not read.
+// PNGs of the folder that the index does not list (a crash or a full disk
+// came between the PNG and the index) are adopted by the time in their name.
+// Records are kept newest first by capture time, and the limit holds from
+// loading on. Files are deleted only when trimming to the limit. Every file
+// is written whole through AtomicFile, a PNG only under a name nothing has.
 //
 // Main thread only; encoding and writing a PNG happen on a background
 // thread, which touches nothing of the store but a hand-over queue.
@@ -54,8 +60,9 @@ public:
     // Reads the index of the folder (created with its parents when missing).
     // A limit below 1 is taken as 1. The encoder is called on a background
     // thread, so it must keep no state.
+    // `disk` is how files reach the disk; tests act out a full one.
     HistoryStore(int limit, QString directory, EncodePng encodePng = ImageExporter::encodePng, Clock clock = {},
-                 QObject* parent = nullptr);
+                 DiskCalls disk = DiskCalls::system(), QObject* parent = nullptr);
     // Waits for PNGs still being written and records them.
     ~HistoryStore() override;
 
@@ -72,7 +79,8 @@ public:
 
     // Keeps a capture: returns at once; the PNG is written in the background
     // and the capture is recorded (and the index written) afterwards, back on
-    // the main thread. An image that cannot be encoded is not kept.
+    // the main thread. An image that cannot be encoded or written is not
+    // kept (and the failure logged): it records nothing and trims nothing.
     void add(const QImage& image, double scale);
 
     // The captures whose files exist, newest first. Thumbnails are made once
@@ -106,19 +114,23 @@ private:
     };
     // What a background write hands back to the main thread.
     struct FinishedWrite {
-        QString file;
+        QString reserved; // the name add() chose
+        QString file;     // the name the PNG took
         double scale = 2;
-        bool encoded = false;
-        std::optional<Thumbnail> thumbnail; // set when the file was written
+        QDateTime date;
+        std::optional<Thumbnail> thumbnail; // set when the file is on disk
     };
+    // An index larger than this is not read (it lists 100 captures at most).
+    static constexpr std::int64_t maximumIndexBytes = 1024 * 1024;
 
     void load();
     QList<Record> recordsFromFileNames() const;
     QString filePath(const QString& file) const;
     // True for a plain file name naming no link inside the folder.
     bool isUsableFileName(const QString& file) const;
-    QString nextFreeFileName() const;
-    void writePng(const QImage& image, double scale, const QString& file);
+    QString nextFreeFileName(const QDateTime& date) const;
+    void writePng(const QImage& image, double scale, const QString& file, const QDateTime& date);
+    void sortNewestFirst();
     void recordFinishedWrites();
     void trimToLimit();
     void writeIndex();
@@ -130,6 +142,7 @@ private:
     QString m_dir;
     EncodePng m_encodePng;
     Clock m_clock;
+    AtomicFile m_file;
     int m_limit = 1;
     QList<Record> m_records;
     QSet<QString> m_pendingFiles; // names given to PNGs not yet recorded
