@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
+
 namespace kelvra {
 
 SaveSettings SaveSettings::from(const SettingsStore& settings)
@@ -21,37 +23,22 @@ namespace kelvra::FileSaver {
 
 namespace {
 
-// Encodes and writes atomically; throws FileSaveError.
-void writeImage(const QImage& image, double scale, const QString& path, double jpegQuality, const EncodeImage& encode)
+QByteArray encoded(const QImage& image, double scale, const QString& path, double jpegQuality,
+                   const EncodeImage& encode)
 {
     const std::optional<QByteArray> data = encode(image, scale, formatForPath(path), jpegQuality);
     if (!data)
         throw FileSaveError(QStringLiteral("the image could not be encoded"));
-    if (const std::optional<QString> failure = writeFileAtomically(path, *data))
-        throw FileSaveError(*failure);
+    return *data;
 }
 
-// A link counts as taken even when it leads nowhere: writing would replace it.
-bool isTaken(const QString& path)
+// "base 2.ext", "base 3.ext", ... for the second, third ... try of a name.
+QString numberedName(const QString& name, qint64 number)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-// The name itself when it is free in the folder, else the first free one of
-// "base 2.ext", "base 3.ext", ...
-QString freeFileName(const QDir& folder, const QString& name)
-{
-    if (!isTaken(folder.filePath(name)))
+    if (number < 2)
         return name;
     const QFileInfo parts(name);
-    const QString base = parts.completeBaseName();
-    const QString extension = parts.suffix();
-    for (qint64 number = 2;; ++number) {
-        const QString candidate = base + u' ' + QString::number(number) + u'.' + extension;
-        if (!isTaken(folder.filePath(candidate)))
-            return candidate;
-    }
+    return parts.completeBaseName() + u' ' + QString::number(number) + u'.' + parts.suffix();
 }
 
 } // namespace
@@ -70,30 +57,45 @@ ImageFormat formatForPath(const QString& path)
 }
 
 QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings& settings, const EncodeImage& encode,
-                           const QDateTime& date)
+                           const QDateTime& date, const DiskCalls& disk)
 {
     const QDir folder(settings.saveDirectory);
     if (!folder.mkpath(QStringLiteral(".")))
         throw FileSaveError(QStringLiteral("the folder %1 could not be created").arg(settings.saveDirectory));
-    const QString path = folder.filePath(freeFileName(folder, defaultFilename(settings.imageFormat, date)));
-    writeImage(image, scale, path, settings.jpegQuality, encode);
-    return QUrl::fromLocalFile(path);
+    const QString name = defaultFilename(settings.imageFormat, date);
+    const QByteArray data = encoded(image, scale, name, settings.jpegQuality, encode);
+    const AtomicFile file(disk);
+    // Each name is taken only where nothing has it, checked by the rename
+    // itself: a second kelvra saving in the same second moves on to the next
+    // number instead of replacing this one's file.
+    for (qint64 number = 1;; ++number) {
+        const QString path = folder.filePath(numberedName(name, number));
+        const auto failure = file.write(path, data, AtomicFile::Mode::createNew);
+        if (!failure)
+            return QUrl::fromLocalFile(path);
+        if (failure->error != EEXIST)
+            throw FileSaveError(failure->description);
+    }
 }
 
 void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWidget* window, SavePanel& panel,
-            std::function<void(std::optional<QUrl>)> completion, const EncodeImage& encode)
+            std::function<void(std::optional<QUrl>)> completion, const EncodeImage& encode, const DiskCalls& disk)
 {
     const SavePanelRequest request{settings.saveDirectory,
                                    defaultFilename(settings.imageFormat, QDateTime::currentDateTime())};
     panel.run(request, window,
-              [image, scale, quality = settings.jpegQuality, encode,
+              [image, scale, quality = settings.jpegQuality, encode, disk,
                completion = std::move(completion)](std::optional<QString> path) {
                   if (!path) {
                       completion(std::nullopt);
                       return;
                   }
                   try {
-                      writeImage(image, scale, *path, quality, encode);
+                      // Replaces the file the user chose to replace, whole:
+                      // a failed write leaves it as it was.
+                      const QByteArray data = encoded(image, scale, *path, quality, encode);
+                      if (const auto failure = AtomicFile(disk).write(*path, data))
+                          throw FileSaveError(failure->description);
                   } catch (const FileSaveError& error) {
                       Log::error(Log::editor(), "save failed: %s", error.reason());
                       completion(std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "app/Editor/Export/EncodeImage.h"
 #include "app/Editor/Export/SavePanel.h"
+#include "support/AtomicFile.h"
 #include "core/Settings/ImageFormat.h"
 
 #include <QDateTime>
@@ -57,19 +58,24 @@ ImageFormat formatForPath(const QString& path);
 // Writes the image to the save folder without asking, creating the folder
 // and its parents when missing, and returns the written file. The name is
 // defaultFilename() for `date`; when that file exists, " 2", " 3" ... go
-// before the extension, so two saves within one second keep both images.
-// The file appears whole or not at all. Throws FileSaveError when the folder
-// cannot be made, the image cannot be encoded or the file cannot be written.
+// before the extension, so two saves within one second keep both images,
+// from this process or another: a name is taken only where nothing has it.
+// The file appears whole or not at all, and the call returns only once its
+// bytes are on disk. `disk` is how the file reaches the disk (tests act out a
+// full one). Throws FileSaveError when the folder cannot be made, the image
+// cannot be encoded or the file cannot be written (with the system's reason).
 QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings& settings,
                            const EncodeImage& encode = encodeForExport,
-                           const QDateTime& date = QDateTime::currentDateTime());
+                           const QDateTime& date = QDateTime::currentDateTime(),
+                           const DiskCalls& disk = DiskCalls::system());
 
 // Lets the user choose a place and a name, then writes the file (replacing
 // one the user chose to replace). `completion` is called exactly once: with
 // the written file, or with nothing when the user cancelled or the write
 // failed; a failure is logged here ("save failed: ..."), never thrown.
 void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWidget* window, SavePanel& panel,
-            std::function<void(std::optional<QUrl>)> completion, const EncodeImage& encode = encodeForExport);
+            std::function<void(std::optional<QUrl>)> completion, const EncodeImage& encode = encodeForExport,
+            const DiskCalls& disk = DiskCalls::system());
 
 } // namespace FileSaver
 
