@@ -92,6 +92,8 @@ std::vector<Tile> plan(int width, int height, double scale, Size limit)
 
     const std::int64_t columns = divisions(width, scale, limit.width);
     const std::int64_t rows = divisions(height, scale, limit.height);
+    if (columns > maximumTiles || rows > maximumTiles || columns * rows > maximumTiles)
+        return {};
     const std::int64_t margin = saturatingInt64(marginPoints * scale);
 
     std::vector<Tile> tiles;

@@ -35,6 +35,9 @@ struct TileLine {
 // Tiles of at most about limit points (scale pixels per point), listed row by
 // row, top row first. A scale or limit that is not a finite value above 0
 // plans one tile of the whole image; an image without pixels plans none.
+// A plan of more than maximumTiles tiles (a limit absurdly small for the
+// image) is refused: no tiles.
+inline constexpr std::int64_t maximumTiles = 10'000;
 std::vector<Tile> plan(int width, int height, double scale, Size limit);
 
 // The tokens of a line that the plan's tile at tileIndex keeps, boxes in

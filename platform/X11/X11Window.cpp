@@ -4,6 +4,8 @@
 
 #include <QByteArrayList>
 
+#include <algorithm>
+
 namespace kelvra::x11 {
 
 namespace {
@@ -99,11 +101,8 @@ std::optional<X11Window> receive(X11Connection& x, xcb_window_t id, const Reques
     window.overrideRedirect = attributes->override_redirect != 0;
     window.client = PixelRect{position->dst_x, position->dst_y, geometry->width, geometry->height};
     window.outer = window.client;
-    if (const auto sides = words(extents, XCB_ATOM_CARDINAL); sides.size() == 4) {
-        // left, right, top, bottom
-        window.outer = PixelRect{window.client.x - sides[0], window.client.y - sides[2],
-                                 window.client.width + sides[0] + sides[1], window.client.height + sides[2] + sides[3]};
-    }
+    if (const auto sides = words(extents, XCB_ATOM_CARDINAL); sides.size() == 4)
+        window.outer = withFrame(window.client, sides[0], sides[1], sides[2], sides[3]);
     if (const auto values = words(pid, XCB_ATOM_CARDINAL); !values.empty())
         window.pid = values[0];
     window.title = text(x, netName);
@@ -143,6 +142,18 @@ std::vector<xcb_window_t> rootChildren(X11Connection& x)
 }
 
 } // namespace
+
+PixelRect withFrame(const PixelRect& client, std::uint32_t left, std::uint32_t right, std::uint32_t top,
+                    std::uint32_t bottom)
+{
+    // Any client may set _NET_FRAME_EXTENTS: a frame side is held to the
+    // window's own size, so that a hostile value cannot make an outline
+    // mask of gigapixels.
+    const auto side = [](std::uint32_t value, std::int64_t size) { return std::min<std::int64_t>(value, size); };
+    const std::int64_t l = side(left, client.width), r = side(right, client.width);
+    const std::int64_t t = side(top, client.height), b = side(bottom, client.height);
+    return PixelRect{client.x - l, client.y - t, client.width + l + r, client.height + t + b};
+}
 
 std::vector<std::optional<X11Window>> readWindows(X11Connection& x, const std::vector<xcb_window_t>& ids)
 {

@@ -31,6 +31,12 @@ struct X11Window {
     std::optional<double> opacity;
 };
 
+// The window with the frame its window manager says it drew around it
+// (_NET_FRAME_EXTENTS: left, right, top, bottom), each side at most the
+// window's own width or height.
+PixelRect withFrame(const PixelRect& client, std::uint32_t left, std::uint32_t right, std::uint32_t top,
+                    std::uint32_t bottom);
+
 // Reads the windows with all requests sent before the first reply is awaited.
 // A window that no longer exists gives nothing.
 std::vector<std::optional<X11Window>> readWindows(X11Connection& x, const std::vector<xcb_window_t>& ids);

@@ -1,9 +1,13 @@
+#include "core/Rendering/GaussianBoxes.h"
+#include "core/Rendering/MosaicFilter.h"
 #include "core/Rendering/MosaicRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace kelvra {
@@ -118,3 +122,20 @@ TEST(MosaicRendererTest, CacheServesRepeatsAndEmptiesAfter65Pictures)
 
 } // namespace
 } // namespace kelvra
+
+TEST(MosaicFilter, ALongStripWithAnAbsurdStrengthBlursPromptlyWithoutOverflow)
+{
+    // Box widths come out as doubles: lower² of a huge sigma overflowed an int.
+    for (double sigma : {1e6, 1e12, 1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        for (int radius : kelvra::gaussianBoxRadii(sigma)) {
+            EXPECT_GE(radius, 0) << sigma;
+            EXPECT_LE(radius, 1 << 24) << sigma;
+        }
+    }
+    QImage strip(20000, 4, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(QColor(10, 200, 30));
+    std::vector<std::uint8_t> scratch;
+    const QImage blurred = kelvra::MosaicFilter::blur(strip, kelvra::PixelRect{0, 0, 20000, 4}, 1e9, scratch);
+    ASSERT_EQ(blurred.size(), strip.size());
+    EXPECT_EQ(blurred.pixelColor(10000, 2), QColor(10, 200, 30)) << "a flat picture stays flat";
+}

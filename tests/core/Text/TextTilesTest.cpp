@@ -241,3 +241,11 @@ TEST(TextTiles, RecognisingTileByTileLosesAndRepeatsNothing)
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], truth[i]) << texts(lines[i]).join(' ').toStdString();
 }
+
+TEST(TextTiles, AnAbsurdPlanIsRefusedPromptly)
+{
+    // A tiny limit over a huge image would ask for billions of tiles.
+    EXPECT_TRUE(TextTiles::plan(2'000'000'000, 2'000'000'000, 1, Size{1e-6, 1e-6}).empty());
+    EXPECT_TRUE(TextTiles::plan(100'000, 100'000, 1, Size{1, 1}).empty());
+    EXPECT_EQ(TextTiles::plan(1000, 1000, 1, Size{10, 10}).size(), 10'000u) << "the largest plan still made";
+}
