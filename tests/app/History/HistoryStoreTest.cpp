@@ -2,6 +2,7 @@
 
 #include "tests/support/EnvironmentGuard.h"
 #include "tests/support/LogCatcher.h"
+#include "tests/support/Watchdog.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace kelvra;
 
@@ -361,4 +365,57 @@ TEST(HistoryStoreFolder, IsKelvraHistoryInTheDataHome)
 {
     const test::EnvironmentGuard dataHome("XDG_DATA_HOME", "/tmp/kelvra-data-home");
     EXPECT_EQ(HistoryStore::defaultDirectory(), "/tmp/kelvra-data-home/Kelvra/History");
+}
+
+TEST_F(HistoryStoreTest, AnIndexThatIsALinkOrAPipeIsIgnoredAndNothingOutsideIsWritten)
+{
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim.json");
+    writeFile(victim, "precious");
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> cases = {
+        {"link to a file outside", [&](const QString& index) { QFile::link(victim, index); }},
+        {"link to /dev/zero", [&](const QString& index) { QFile::link("/dev/zero", index); }},
+        {"pipe", [&](const QString& index) { ::mkfifo(QFile::encodeName(index).constData(), 0600); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        QDir(historyDir()).removeRecursively();
+        QDir().mkpath(historyDir());
+        make(historyFile("index.json"));
+        test::LogCatcher log;
+        {
+            const test::Watchdog watchdog(std::string("opening a history whose index is a ") + name);
+            auto store = makeStore(20);
+            addAndWait(*store, solidImage(4, 4, Qt::red));
+        }
+        const auto lines = log.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines[0].message.contains("is not read")) << lines[0].message.toStdString();
+        EXPECT_FALSE(QFileInfo(historyFile("index.json")).isSymLink()) << "the link itself is replaced";
+        EXPECT_EQ(makeStore(20)->records().size(), 1);
+        now += 1000;
+    }
+    EXPECT_EQ(readFile(victim), "precious");
+}
+
+TEST_F(HistoryStoreTest, PicturesTheIndexDoesNotListAreAdoptedNewestFirstAndTrimmedToTheLimit)
+{
+    {
+        auto store = makeStore(20);
+        addAndWait(*store, solidImage(4, 4, Qt::red));
+    }
+    // Captures whose index write never happened (a kill -9 after the PNG).
+    for (qint64 offset : {5000, 2000, 9000})
+        writeFile(historyFile(QString::number(startMilliseconds + offset) + ".png"),
+                  *ImageExporter::encodePng(solidImage(4, 4, Qt::blue), 2));
+    auto store = makeStore(3);
+    QStringList files;
+    for (const HistoryStore::Record& record : store->records())
+        files << record.file;
+    EXPECT_EQ(files, (QStringList{QString::number(startMilliseconds + 9000) + ".png",
+                                  QString::number(startMilliseconds + 5000) + ".png",
+                                  QString::number(startMilliseconds + 2000) + ".png"}))
+        << "newest first, the oldest trimmed by the limit";
+    EXPECT_EQ(pngFiles(historyDir()).size(), 3);
+    EXPECT_EQ(makeStore(3)->records().size(), 3) << "the index now lists them";
 }
