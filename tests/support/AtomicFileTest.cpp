@@ -1,5 +1,7 @@
 #include "support/AtomicFile.h"
 
+#include "tests/support/FileContents.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,25 +13,11 @@
 
 using namespace kelvra;
 
+using test::namesIn;
+using test::readFile;
+using test::writePlain;
+
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writePlain(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QStringList namesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // A disk that takes `room` bytes and then answers as a full one does.
 DiskCalls diskWithRoomFor(std::size_t room)

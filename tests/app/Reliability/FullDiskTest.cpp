@@ -9,6 +9,7 @@
 #include "platform/UserDefaults/JsonFileUserDefaults.h"
 #include "support/AtomicFile.h"
 
+#include "tests/support/FileContents.h"
 #include "tests/support/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -23,26 +24,11 @@
 
 using namespace kelvra;
 
+using test::namesIn;
+using test::readFile;
+using test::writePlain;
+
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writePlain(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QStringList namesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 QImage picture(QColor colour)
 {
