@@ -107,7 +107,7 @@ void ReadDenseScreen(benchmark::State& state)
     state.counters["workers"] = pool->workerCount();
     reportRecall();
 }
-BENCHMARK(ReadDenseScreen)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadDenseScreen)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void TesseractCommand(benchmark::State& state)
 {
@@ -129,10 +129,10 @@ void TesseractCommand(benchmark::State& state)
     state.counters["recall"] = *g_commandRecall;
     reportRecall();
 }
-BENCHMARK(TesseractCommand)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TesseractCommand)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-KELVRA_TIME_RATIO("read a dense display, warm pool / the tesseract command", "ReadDenseScreen/iterations:3/real_time",
-                  "TesseractCommand/iterations:3/real_time", bench::Goal::atMost, 1.0 / 3);
+KELVRA_TIME_RATIO("read a dense display, warm pool / the tesseract command", "ReadDenseScreen/real_time",
+                  "TesseractCommand/real_time", bench::Goal::atMost, 1.0 / 3);
 
 // The first reading of a new pool, with or without the warm-up before it.
 void firstRead(benchmark::State& state, bool warmedUp)
@@ -156,10 +156,10 @@ void firstRead(benchmark::State& state, bool warmedUp)
 
 void FirstReadAfterWarmUp(benchmark::State& state) { firstRead(state, true); }
 void ColdRead(benchmark::State& state) { firstRead(state, false); }
-BENCHMARK(FirstReadAfterWarmUp)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ColdRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FirstReadAfterWarmUp)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdRead)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-KELVRA_TIME_RATIO("first read after the warm-up / a cold read", "FirstReadAfterWarmUp/iterations:3/real_time",
-                  "ColdRead/iterations:3/real_time", bench::Goal::atMost, 0.7);
+KELVRA_TIME_RATIO("first read after the warm-up / a cold read", "FirstReadAfterWarmUp/real_time", "ColdRead/real_time",
+                  bench::Goal::atMost, 0.7);
 
 } // namespace
