@@ -17,6 +17,9 @@
 //                     middle-elided
 //   settings-tools    settings-tools-*.png: the Tools pane with optional
 //                     formats switched on
+//   settings-general  settings-general-*.png as it opens, -thumbnail-*.png
+//                     with the thumbnail timeout shown and access refused,
+//                     -error-*.png with a refused capture shortcut
 
 #include "tools/KelvraTour/PermissionTour.h"
 #include "tools/KelvraTour/SettingsTour.h"
@@ -47,6 +50,7 @@ int main(int argc, char** argv)
         {QStringLiteral("settings"), kelvra::tour::settings},
         {QStringLiteral("settings-export"), kelvra::tour::settingsExport},
         {QStringLiteral("settings-tools"), kelvra::tour::settingsTools},
+        {QStringLiteral("settings-general"), kelvra::tour::settingsGeneral},
     };
     QStringList chosen;
     for (int i = 2; i < argc; ++i)

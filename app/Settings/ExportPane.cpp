@@ -64,8 +64,7 @@ ExportPane::ExportPane(SettingsStore& settings, FolderChooser chooser, QWidget* 
 {
     buildFileSection();
     buildEditorSection();
-    connect(&settings, &SettingsStore::changed, this, &ExportPane::refresh);
-    refresh();
+    follow(settings);
 }
 
 QString ExportPane::displayPath(const QString& path, const QString& home)
@@ -185,8 +184,17 @@ void ExportPane::storeHistoryLimit(int limit)
 
 void ExportPane::refresh()
 {
-    m_folder->setText(displayPath(m_settings.saveDirectory(), QDir::homePath()));
-    m_folder->setToolTip(m_settings.saveDirectory());
+    // The folder is worked out (file system lookups for the default one)
+    // only when the stored text changes, not at every write of the store.
+    const std::optional<QString> storedFolder =
+        m_settings.defaults().stringForKey(QString(SettingsKeys::saveDirectory));
+    if (!m_folderShown || storedFolder != m_storedFolder) {
+        m_folderShown = true;
+        m_storedFolder = storedFolder;
+        const QString folder = m_settings.saveDirectory();
+        m_folder->setText(displayPath(folder, QDir::homePath()));
+        m_folder->setToolTip(folder);
+    }
     const ImageFormat format = m_settings.imageFormat();
     m_format->setCurrentIndex(int(std::find(allImageFormats.begin(), allImageFormats.end(), format) -
                                   allImageFormats.begin()));
@@ -200,8 +208,9 @@ void ExportPane::refresh()
     m_closeAfterCopy->setChecked(m_settings.closeAfterCopy());
     m_closeAfterSave->setChecked(m_settings.closeAfterSave());
     // A number being typed stays until the edit is finished.
-    if (!m_historyLimit->isModified())
-        m_historyLimit->setText(QString::number(m_settings.historyLimit()));
+    const QString limit = QString::number(m_settings.historyLimit());
+    if (!m_historyLimit->isModified() && m_historyLimit->text() != limit)
+        m_historyLimit->setText(limit);
 }
 
 } // namespace kelvra

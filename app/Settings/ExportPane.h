@@ -60,7 +60,7 @@ private:
     void buildFileSection();
     void buildEditorSection();
     QWidget* makeHistoryControl();
-    void refresh();
+    void refresh() override;
     void commitHistoryLimit();
     void storeHistoryLimit(int limit);
 
@@ -77,6 +77,9 @@ private:
     QLineEdit* m_historyLimit = nullptr;
     QPushButton* m_historyUp = nullptr;
     QPushButton* m_historyDown = nullptr;
+    // The stored folder text the row shows.
+    std::optional<QString> m_storedFolder;
+    bool m_folderShown = false;
 };
 
 } // namespace kelvra

@@ -1,6 +1,7 @@
 #include "app/Settings/SettingsDetail.h"
 
 #include "app/Settings/ExportPane.h"
+#include "app/Settings/GeneralPane.h"
 #include "app/Settings/SettingsPage.h"
 #include "app/Settings/ToolsPane.h"
 
@@ -10,11 +11,8 @@ SettingsDetail::SettingsDetail(SettingsStore& settings, SettingsNavigation& nav,
                                const WindowServices& services, QWidget* parent)
     : QStackedWidget(parent)
 {
-    Q_UNUSED(settings);
-    Q_UNUSED(updates);
-    Q_UNUSED(services);
     m_panes = {
-        {SettingsTab::general, new SettingsPage},
+        {SettingsTab::general, new GeneralPane(settings, nav, updates, services)},
         {SettingsTab::export_, new ExportPane(settings)},
         {SettingsTab::tools, new ToolsPane(settings)},
         {SettingsTab::shortcuts, new SettingsPage},

@@ -1,5 +1,7 @@
 #include "app/Settings/SettingsPage.h"
 
+#include "app/Settings/SettingsStore.h"
+
 #include <QVBoxLayout>
 
 namespace kelvra {
@@ -25,6 +27,41 @@ FormSection* SettingsPage::addSection(const QString& header)
     auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
     layout->insertWidget(layout->count() - 1, section);
     return section;
+}
+
+void SettingsPage::follow(SettingsStore& settings)
+{
+    connect(&settings, &SettingsStore::changed, this, &SettingsPage::refreshWhenShown);
+    refresh();
+}
+
+void SettingsPage::refreshWhenShown()
+{
+    // Hidden inside its window (another tab is current): at the next show.
+    if (parentWidget() && isHidden()) {
+        m_stale = true;
+        return;
+    }
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_scheduled = false;
+            m_stale = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void SettingsPage::showEvent(QShowEvent* event)
+{
+    if (m_stale) {
+        m_stale = false;
+        refresh();
+    }
+    QScrollArea::showEvent(event);
 }
 
 QList<FormSection*> SettingsPage::sections() const

@@ -46,8 +46,10 @@ SettingsWindowController::SettingsWindowController(SettingsStore& settings, Upda
 
 SettingsWindowController::~SettingsWindowController()
 {
-    if (m_window)
-        m_window->deleteLater();
+    // At once, not later: the panes hold the navigation, which goes with the
+    // controller, and would otherwise still follow the store's changes. The
+    // controller is never dropped from inside one of the window's handlers.
+    delete m_window;
 }
 
 void SettingsWindowController::showWindow()

@@ -44,7 +44,11 @@ QColor success(const QPalette& palette) { return isDark(palette) ? QColor(48, 20
 
 void setTextColor(QWidget& widget, const QColor& color)
 {
+    // A palette change re-polishes the widget: skip it when nothing changes,
+    // as at most refreshes of a settings pane.
     QPalette palette = widget.palette();
+    if (palette.color(QPalette::WindowText) == color && palette.color(QPalette::Text) == color)
+        return;
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     widget.setPalette(palette);

@@ -32,8 +32,11 @@ ToolsPane::ToolsPane(SettingsStore& settings, QWidget* parent) : SettingsPage(pa
     m_copyFormat = new QComboBox;
     m_copyFormat->setFont(TextStyle::body());
     m_copyFormat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(m_copyFormat, &QComboBox::activated, this,
-            [this](int index) { m_settings.setColorFormat(m_offered[std::size_t(index)]); });
+    // The item names its format, whatever the list held when it was built.
+    connect(m_copyFormat, &QComboBox::activated, this, [this](int index) {
+        if (const auto format = colorFormatFromRawValue(m_copyFormat->itemData(index).toString()))
+            m_settings.setColorFormat(*format);
+    });
     picker->addRow(new SettingRow(QStringLiteral("Copy format"),
                                   QStringLiteral("Used when copying a color; right-click a pixel for the others"),
                                   m_copyFormat));
@@ -53,8 +56,7 @@ ToolsPane::ToolsPane(SettingsStore& settings, QWidget* parent) : SettingsPage(pa
     extras->setFooter(QStringLiteral(
         "HEX, RGB and HSL are always available. Formats switched on here are added to the format menus."));
 
-    connect(&settings, &SettingsStore::changed, this, &ToolsPane::refresh);
-    refresh();
+    follow(settings);
 }
 
 void ToolsPane::toggleExtraFormat(ColorFormat format, bool on)

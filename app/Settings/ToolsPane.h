@@ -32,7 +32,7 @@ public:
     const std::vector<ColorFormat>& offeredFormats() const { return m_offered; }
 
 private:
-    void refresh();
+    void refresh() override;
     void toggleExtraFormat(ColorFormat format, bool on);
 
     SettingsStore& m_settings;

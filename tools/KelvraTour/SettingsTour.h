@@ -11,13 +11,16 @@
 namespace kelvra::tour {
 
 // The settings window on one tab, shown and written as NAME-APPEARANCE.png.
+// `error` goes into the navigation as the capture shortcut's registration
+// error.
 inline void writeSettings(TourServices& tour, SettingsTab tab, const QString& out, const QString& name,
-                          bool scrolledToEnd = false)
+                          bool scrolledToEnd = false, std::optional<QString> error = std::nullopt)
 {
     for (const Appearance& appearance : appearances()) {
         use(appearance);
         SettingsWindowController controller(*tour.settings, nullptr, tour.services);
         controller.nav().setTab(tab);
+        controller.nav().setHotkeyError(error);
         controller.showWindow();
         test::waitUntilShown(*controller.window());
         if (scrolledToEnd) {
@@ -63,6 +66,31 @@ inline bool settingsTools(const QString& out)
     tour.settings->setExtraColorFormats({ColorFormat::hsb, ColorFormat::appKit});
     tour.settings->setColorFormat(ColorFormat::hsb);
     writeSettings(tour, SettingsTab::tools, out, QStringLiteral("settings-tools"));
+    return true;
+}
+
+// settings-general-*.png as the pane opens; -thumbnail with "Show floating
+// thumbnail" chosen and screen access refused; -error with ⌃⌥K recorded while
+// another program holds it, refused by the real registration.
+inline bool settingsGeneral(const QString& out)
+{
+    TourServices tour;
+    writeSettings(tour, SettingsTab::general, out, QStringLiteral("settings-general"));
+    tour.settings->setAfterCapture(AfterCaptureAction::showThumbnail);
+    tour.access->granted = false;
+    writeSettings(tour, SettingsTab::general, out, QStringLiteral("settings-general-thumbnail"));
+
+    ShortcutHolder holder;
+    if (!holder.held())
+        return false;
+    TourServices refused;
+    refused.settings->setHotkey(controlOptionK);
+    HotkeyManager shell(std::make_unique<X11HotkeyBackend>());
+    const std::optional<HotkeyError> error = shell.registerSpec(controlOptionK, HotkeyManager::Slot::capture);
+    if (!error)
+        return false;
+    writeSettings(refused, SettingsTab::general, out, QStringLiteral("settings-general-error"), false,
+                  error->errorDescription());
     return true;
 }
 

@@ -134,6 +134,7 @@ TEST_F(ExportPaneTest, TheStepperStopsAtOneAndAHundred)
     settings->setHistoryLimit(99);
     for (int i = 0; i < 3; ++i)
         pane->historyUpButton()->click();
+    test::refreshPanes();
     EXPECT_EQ(settings->historyLimit(), 100);
     EXPECT_EQ(pane->historyField()->text(), "100");
     settings->setHistoryLimit(2);
@@ -151,17 +152,21 @@ TEST_F(ExportPaneTest, TheQualityRowFollowsTheFormatAndKeepsItsValue)
     EXPECT_FALSE(pane->qualityRow()->isVisible());
     QTest::mouseClick(pane->formatControl(), Qt::LeftButton, {}, pane->formatControl()->segmentRect(1).center());
     EXPECT_EQ(settings->imageFormat(), ImageFormat::jpeg);
+    test::refreshPanes();
     EXPECT_TRUE(pane->qualityRow()->isVisible());
     EXPECT_EQ(pane->qualityLabel()->text(), "90%");
 
     pane->qualitySlider()->setValue(pane->qualitySlider()->minimum());
+    test::refreshPanes();
     EXPECT_EQ(pane->qualityLabel()->text(), "30%");
     pane->qualitySlider()->setValue(pane->qualitySlider()->maximum());
+    test::refreshPanes();
     EXPECT_EQ(pane->qualityLabel()->text(), "100%");
     EXPECT_DOUBLE_EQ(settings->jpegQuality(), 1.0);
 
     QTest::mouseClick(pane->formatControl(), Qt::LeftButton, {}, pane->formatControl()->segmentRect(0).center());
     EXPECT_EQ(settings->imageFormat(), ImageFormat::png);
+    test::refreshPanes();
     EXPECT_FALSE(pane->qualityRow()->isVisible());
     EXPECT_DOUBLE_EQ(settings->jpegQuality(), 1.0);
 }
@@ -179,6 +184,7 @@ TEST_F(ExportPaneTest, TheFolderDialogStoresThePlainPathOrNothing)
     dialogAnswer = chosen;
     pane->chooseButton()->click();
     EXPECT_EQ(settings->defaults().stringForKey(QStringLiteral("export.saveDirectory")), std::optional<QString>(chosen));
+    test::refreshPanes();
     EXPECT_EQ(pane->folderLabel()->text(), "~/Shots");
 }
 

@@ -1,4 +1,6 @@
+#include "app/Settings/ExportPane.h"
 #include "app/Settings/FormSection.h"
+#include "app/Settings/SettingRow.h"
 #include "app/Settings/KeyRow.h"
 #include "app/Settings/SettingsDetail.h"
 #include "app/Settings/SettingsPage.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -125,6 +128,36 @@ TEST(SettingsWindow, ClosedAndShownAgainItIsTheSameWindowOnTheSameTabWithNoContr
     EXPECT_EQ(controller->sidebar()->list()->currentRow(), 2);
     QWidget* focused = QApplication::focusWidget();
     EXPECT_TRUE(focused == nullptr || focused == window) << focused->metaObject()->className();
+}
+
+TEST(SettingsWindow, ADroppedControllerTakesItsPanesAlong)
+{
+    SettingsWindowFixture fixture;
+    QPointer<QWidget> window;
+    {
+        const auto controller = fixture.make();
+        controller->showWindow();
+        window = controller->window();
+    }
+    EXPECT_TRUE(window.isNull());
+    // No pane of the dropped window follows the store any more.
+    fixture.settings->setHistoryLimit(5);
+    fixture.settings->setAfterCapture(AfterCaptureAction::showThumbnail);
+}
+
+TEST(SettingsWindow, APaneBehindAnotherTabCatchesUpWhenShown)
+{
+    SettingsWindowFixture fixture;
+    const auto controller = fixture.make();
+    controller->showWindow();
+    auto* exportPane = static_cast<ExportPane*>(controller->detail()->pane(SettingsTab::export_));
+    fixture.settings->setImageFormat(ImageFormat::jpeg);
+    fixture.settings->setJpegQuality(0.5);
+    test::refreshPanes();
+    EXPECT_EQ(exportPane->qualityLabel()->text(), "90%");
+    controller->nav().setTab(SettingsTab::export_);
+    EXPECT_TRUE(exportPane->qualityRow()->isVisible());
+    EXPECT_EQ(exportPane->qualityLabel()->text(), "50%");
 }
 
 TEST(SettingsWindow, FloatsWithTheFloatOption)

@@ -55,6 +55,7 @@ TEST(ToolsPane, OptionalFormatsAreOfferedInDeclarationOrder)
     ToolsPane pane(*settings);
     pane.extraFormatSwitch(ColorFormat::appKit)->click();
     pane.extraFormatSwitch(ColorFormat::hsb)->click();
+    test::refreshPanes();
     EXPECT_EQ(offeredTitles(pane), (QStringList{"HEX", "RGB", "HSL", "HSB", "NSColor"}));
     EXPECT_EQ(settings->defaults().objectForKey(QString(SettingsKeys::extraColorFormats)).toStringList(),
               (QStringList{"appKit", "hsb"}));
@@ -65,14 +66,17 @@ TEST(ToolsPane, AStoredCopyFormatSurvivesItsFormatSwitchedOffAndOn)
     auto settings = test::FakeWindowServices::makeStore();
     ToolsPane pane(*settings);
     pane.extraFormatSwitch(ColorFormat::hsb)->click();
+    test::refreshPanes();
     pane.copyFormatPicker()->setCurrentIndex(3);
     emit pane.copyFormatPicker()->activated(3);
     EXPECT_EQ(settings->colorFormat(), ColorFormat::hsb);
 
     pane.extraFormatSwitch(ColorFormat::hsb)->click();
+    test::refreshPanes();
     EXPECT_EQ(pane.copyFormatPicker()->currentText(), "HEX");
     EXPECT_EQ(settings->defaults().stringForKey(QString(SettingsKeys::colorFormat)), std::optional<QString>("hsb"));
     pane.extraFormatSwitch(ColorFormat::hsb)->click();
+    test::refreshPanes();
     EXPECT_EQ(pane.copyFormatPicker()->currentText(), "HSB");
 }
 
@@ -89,6 +93,7 @@ TEST(ToolsPane, EveryControlReadsBackThroughASecondStoreOverTheSameFile)
         pane.lowercaseHexSwitch()->click();
         pane.extraFormatSwitch(ColorFormat::swiftUI)->click();
         pane.extraFormatSwitch(ColorFormat::uiKit)->click();
+        test::refreshPanes();
         emit pane.copyFormatPicker()->activated(3);
     }
     SettingsStore second(std::make_unique<JsonFileUserDefaults>(file));

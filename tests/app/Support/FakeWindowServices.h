@@ -8,9 +8,15 @@
 #include "platform/Login/RecordingLoginItem.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace kelvra::test {
+
+// Lets the settings panes run the refresh they put off to the event loop's
+// next turn after a change of the store.
+inline void refreshPanes() { QCoreApplication::processEvents(); }
 
 // The services of the welcome and settings windows as fakes that count what
 // they are asked, and a settings store over memory with the program's
