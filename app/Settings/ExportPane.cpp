@@ -39,13 +39,6 @@ QPushButton* stepperButton(const QString& arrow)
     return button;
 }
 
-Switch* addSwitch(FormSection* section, const QString& title)
-{
-    auto* control = new Switch;
-    section->addRow(new SettingRow(title, QString(), control));
-    return control;
-}
-
 } // namespace
 
 std::optional<QString> ExportPane::chooseWithDialog(QWidget* parent, const QString& start)
@@ -123,9 +116,9 @@ void ExportPane::buildFileSection()
 void ExportPane::buildEditorSection()
 {
     FormSection* editor = addSection(QStringLiteral("Editor"));
-    m_closeAfterCopy = addSwitch(editor, QStringLiteral("Close after copy"));
+    m_closeAfterCopy = editor->addSwitch(QStringLiteral("Close after copy"));
     connect(m_closeAfterCopy, &Switch::clicked, &m_settings, &SettingsStore::setCloseAfterCopy);
-    m_closeAfterSave = addSwitch(editor, QStringLiteral("Close after save"));
+    m_closeAfterSave = editor->addSwitch(QStringLiteral("Close after save"));
     connect(m_closeAfterSave, &Switch::clicked, &m_settings, &SettingsStore::setCloseAfterSave);
     editor->addRow(new SettingRow(QStringLiteral("Recent captures"), QStringLiteral("Number kept in the menu bar history"),
                                   makeHistoryControl()));

@@ -1,5 +1,7 @@
 #include "app/Settings/FormSection.h"
 
+#include "app/Settings/SettingRow.h"
+#include "app/Settings/Switch.h"
 #include "app/Settings/TextStyle.h"
 
 #include <QLabel>
@@ -54,6 +56,13 @@ FormSection::FormSection(const QString& header, QWidget* parent)
 }
 
 void FormSection::addRow(QWidget* row) { m_rows->addWidget(row); }
+
+Switch* FormSection::addSwitch(const QString& title, const QString& description)
+{
+    auto* control = new Switch;
+    addRow(new SettingRow(title, description, control));
+    return control;
+}
 
 void FormSection::setFooter(const QString& text)
 {

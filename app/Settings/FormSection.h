@@ -7,6 +7,8 @@ class QVBoxLayout;
 
 namespace kelvra {
 
+class Switch;
+
 // One section of a settings form: a plain header, the rows in a rounded
 // group with hairlines between the rows that are shown, and an optional
 // footer in the footnote size.
@@ -23,6 +25,9 @@ public:
         return row;
     }
     void addRow(QWidget* row);
+    // Adds a row of a title, an optional description under it, and a switch;
+    // returns the switch.
+    Switch* addSwitch(const QString& title, const QString& description = QString());
     void setFooter(const QString& text);
 
     QString header() const;

@@ -35,13 +35,6 @@ QComboBox* picker(const QStringList& items)
     return box;
 }
 
-Switch* addSwitch(FormSection* section, const QString& title)
-{
-    auto* control = new Switch;
-    section->addRow(new SettingRow(title, QString(), control));
-    return control;
-}
-
 // The error in red under a shortcut, or the hint in the secondary colour.
 void showError(SettingRow& row, const std::optional<QString>& error, const QString& hint)
 {
@@ -97,16 +90,16 @@ void GeneralPane::buildCaptureSection(const WindowServices& services)
             [this](int index) { m_settings.setThumbnailTimeout(thumbnailTimeouts[std::size_t(index)]); });
     m_timeoutRow = capture->add(new SettingRow(QStringLiteral("Close thumbnail after"), QString(), m_timeout));
 
-    m_showCursor = addSwitch(capture, QStringLiteral("Include mouse cursor"));
+    m_showCursor = capture->addSwitch(QStringLiteral("Include mouse cursor"));
     connect(m_showCursor, &Switch::clicked, &m_settings, &SettingsStore::setShowCursor);
-    m_playSound = addSwitch(capture, QStringLiteral("Play sound"));
+    m_playSound = capture->addSwitch(QStringLiteral("Play sound"));
     connect(m_playSound, &Switch::clicked, &m_settings, &SettingsStore::setPlaySound);
 }
 
 void GeneralPane::buildSystemSection(const WindowServices& services)
 {
     FormSection* system = addSection(QStringLiteral("System"));
-    m_launchAtLogin = addSwitch(system, QStringLiteral("Launch at login"));
+    m_launchAtLogin = system->addSwitch(QStringLiteral("Launch at login"));
     bindLaunchAtLogin(*m_launchAtLogin, services.launchAtLogin, services.launchAtLogin->isEnabled());
 
     m_accessIcon = new LucideIcon(Lucide::circleCheck, 12);
@@ -131,7 +124,7 @@ void GeneralPane::buildSystemSection(const WindowServices& services)
 void GeneralPane::buildUpdatesSection(UpdateController& updates)
 {
     FormSection* section = addSection(QStringLiteral("Updates"));
-    m_automaticUpdates = addSwitch(section, QStringLiteral("Check for updates automatically"));
+    m_automaticUpdates = section->addSwitch(QStringLiteral("Check for updates automatically"));
     connect(m_automaticUpdates, &Switch::clicked, &updates, &UpdateController::setChecksAutomatically);
     connect(&updates, &UpdateController::checksAutomaticallyChanged, this, &GeneralPane::refresh);
     m_checkNow = new QPushButton(QStringLiteral("Check Now"));

@@ -21,12 +21,10 @@ ToolsPane::ToolsPane(SettingsStore& settings, QWidget* parent) : SettingsPage(pa
             [this](int index) { m_settings.setMeasureUnit(allMeasurementUnits[std::size_t(index)]); });
     addSection(QStringLiteral("Measure"))->addRow(new SettingRow(QStringLiteral("Unit"), QString(), m_unit));
 
-    m_mergeLines = new Switch;
+    m_mergeLines = addSection(QStringLiteral("Text recognition"))
+                       ->addSwitch(QStringLiteral("Merge lines"),
+                                   QStringLiteral("Copy recognized text as one paragraph instead of line by line"));
     connect(m_mergeLines, &Switch::clicked, &m_settings, &SettingsStore::setMergeTextLines);
-    addSection(QStringLiteral("Text recognition"))
-        ->addRow(new SettingRow(QStringLiteral("Merge lines"),
-                                QStringLiteral("Copy recognized text as one paragraph instead of line by line"),
-                                m_mergeLines));
 
     FormSection* picker = addSection(QStringLiteral("Color picker"));
     m_copyFormat = new QComboBox;
@@ -40,17 +38,15 @@ ToolsPane::ToolsPane(SettingsStore& settings, QWidget* parent) : SettingsPage(pa
     picker->addRow(new SettingRow(QStringLiteral("Copy format"),
                                   QStringLiteral("Used when copying a color; right-click a pixel for the others"),
                                   m_copyFormat));
-    m_lowercaseHex = new Switch;
+    m_lowercaseHex = picker->addSwitch(QStringLiteral("Lowercase HEX"));
     connect(m_lowercaseHex, &Switch::clicked, &m_settings, &SettingsStore::setLowercaseHex);
-    picker->addRow(new SettingRow(QStringLiteral("Lowercase HEX"), QString(), m_lowercaseHex));
 
     FormSection* extras = addSection(QStringLiteral("Additional color formats"));
     for (const ColorFormat format : allColorFormats) {
         if (!isOptional(format))
             continue;
-        auto* toggle = new Switch;
+        Switch* toggle = extras->addSwitch(title(format));
         connect(toggle, &Switch::clicked, this, [this, format](bool on) { toggleExtraFormat(format, on); });
-        extras->addRow(new SettingRow(title(format), QString(), toggle));
         m_extraFormats[format] = toggle;
     }
     extras->setFooter(QStringLiteral(
