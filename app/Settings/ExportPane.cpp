@@ -83,6 +83,7 @@ void ExportPane::buildFileSection()
     m_folder = new ElidedLabel;
     m_choose = new QPushButton(QStringLiteral("Choose\u2026"));
     m_choose->setAutoDefault(false);
+    m_choose->setFont(TextStyle::callout());
     connect(m_choose, &QPushButton::clicked, this, &ExportPane::chooseDirectory);
     file->addRow(new SettingRow(QStringLiteral("Save to"), m_folder, m_choose));
 

@@ -106,6 +106,7 @@ void GeneralPane::buildSystemSection(const WindowServices& services)
     m_accessLabel = TextStyle::label(QString(), TextStyle::subheadline());
     m_openSettings = new QPushButton(QStringLiteral("Open System Settings"));
     m_openSettings->setAutoDefault(false);
+    m_openSettings->setFont(TextStyle::callout());
     connect(m_openSettings, &QPushButton::clicked, this,
             [permissions = services.permissions] { permissions->openScreenCaptureSettings(); });
     auto* status = new QHBoxLayout;
@@ -129,6 +130,7 @@ void GeneralPane::buildUpdatesSection(UpdateController& updates)
     connect(&updates, &UpdateController::checksAutomaticallyChanged, this, &GeneralPane::refresh);
     m_checkNow = new QPushButton(QStringLiteral("Check Now"));
     m_checkNow->setAutoDefault(false);
+    m_checkNow->setFont(TextStyle::callout());
     connect(m_checkNow, &QPushButton::clicked, &updates, &UpdateController::checkForUpdates);
     m_versionRow = section->add(new SettingRow(
         QStringLiteral("Version ") + QCoreApplication::applicationVersion(), QString(), m_checkNow));

@@ -30,6 +30,9 @@ SettingRow::SettingRow(const QString& title, QWidget* subtitle, QWidget* control
 
 void SettingRow::layOut(QWidget* subtitle)
 {
+    // A wide control (a status with a button) may leave the title less room
+    // than its one line: it wraps rather than widening the pane.
+    m_title->setWordWrap(true);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_title);
