@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -120,6 +121,18 @@ TEST_F(OnboardingWindowTest, ReturnMeansDone)
     QTest::keyClick(controller.window()->content(), Qt::Key_Return);
     EXPECT_EQ(OnboardingWindowController::shared(), nullptr);
     EXPECT_TRUE(onboardingDone());
+}
+
+TEST_F(OnboardingWindowTest, ReturnWhileRecordingBelongsToTheRecorder)
+{
+    OnboardingWindowController& controller = show(std::nullopt);
+    ShortcutRecorder* recorder = controller.view()->recorder();
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    ASSERT_TRUE(recorder->isRecording());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, 0, 0);
+    QApplication::sendEvent(recorder, &press);
+    EXPECT_EQ(OnboardingWindowController::shared(), &controller);
+    EXPECT_FALSE(onboardingDone());
 }
 
 TEST_F(OnboardingWindowTest, ASecondShowKeepsTheStepAndRecentres)

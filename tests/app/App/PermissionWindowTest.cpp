@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -78,6 +79,21 @@ TEST(PermissionWindow, IsOneFixedWindowCentredAtEveryShow)
     fixture.controller.show();
     EXPECT_EQ(fixture.controller.window(), window);
     EXPECT_LE((window->frameGeometry().center() - centreOfPrimary()).manhattanLength(), 1);
+}
+
+TEST(PermissionWindow, WithoutAWindowManagerADragOnTheBackgroundMovesIt)
+{
+    PermissionFixture fixture;
+    fixture.controller.show();
+    GuideWindow* window = fixture.controller.window();
+    const QPoint before = window->pos();
+    const QPoint grab(window->width() - 12, window->height() / 2);
+    QTest::mousePress(window, Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(40, 25)),
+                     QPointF(window->mapToGlobal(grab + QPoint(40, 25))), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &move);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grab + QPoint(40, 25));
+    EXPECT_EQ(window->pos(), before + QPoint(40, 25));
 }
 
 TEST(PermissionWindow, NoButtonHasTheFocusAfterShow)

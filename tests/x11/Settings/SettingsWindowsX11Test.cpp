@@ -1,6 +1,7 @@
 // The permission, welcome and settings windows on the real display, driven
 // with xdotool as a user would: keys through the X server, clicks at the
 // windows' places, and what the window manager is told read back with xprop.
+#include "app/App/GuideWindow.h"
 #include "app/App/OnboardingView.h"
 #include "app/App/OnboardingWindowController.h"
 #include "app/App/PermissionWindowController.h"
@@ -67,6 +68,28 @@ TEST(SettingsWindowsX11, EscapeHidesThePermissionWindowTitledScreenRecording)
     EXPECT_TRUE(test::xprop(*controller.window()).contains("WM_NAME(UTF8_STRING) = \"Screen Recording\""));
     ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(test::waitUntil([&] { return !controller.window()->isVisible(); }, 5000));
+}
+
+TEST(SettingsWindowsX11, ADragOnThePermissionWindowsBackgroundMovesIt)
+{
+    PermissionWindowController controller(std::make_shared<FakeScreenCaptureAccess>(),
+                                          std::make_shared<Permissions>(Permissions::Relaunch{}));
+    controller.show();
+    GuideWindow* window = controller.window();
+    ASSERT_TRUE(activate(*window));
+    const QPoint before = window->frameGeometry().topLeft();
+    // A point of the background between the heading and the card.
+    const QPoint grab = window->mapToGlobal(QPoint(window->width() - 12, window->height() / 2));
+    const auto at = [](const QPoint& point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
+    ASSERT_TRUE(test::xdotool(QStringList{QStringLiteral("mousemove")} + at(grab)));
+    ASSERT_TRUE(test::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    for (int step = 1; step <= 4; ++step) {
+        test::xdotool(QStringList{QStringLiteral("mousemove")} + at(grab + QPoint(30, 20) * step));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(test::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(test::waitUntil([&] { return window->frameGeometry().topLeft() != before; }, 5000));
+    EXPECT_GT(window->frameGeometry().left(), before.x() + 60);
 }
 
 TEST(SettingsWindowsX11, TheSettingsWindowOpensOnItsTabAndFloats)
