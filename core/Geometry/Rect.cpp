@@ -130,6 +130,15 @@ Rect Rect::insetBy(double dx, double dy) const
     return s;
 }
 
+Rect Rect::integral() const
+{
+    if (isNull())
+        return null();
+    const double x = std::floor(minX());
+    const double y = std::floor(minY());
+    return Rect(x, y, std::ceil(maxX()) - x, std::ceil(maxY()) - y);
+}
+
 Rect Rect::offsetBy(double dx, double dy) const
 {
     if (isNull())

@@ -55,6 +55,9 @@ struct Rect {
     Rect united(const Rect& other) const;
     Rect insetBy(double dx, double dy) const;
     Rect offsetBy(double dx, double dy) const;
+    // The smallest rectangle of whole points that contains this one: the min
+    // corner floored, the max corner ceiled. The null rectangle stays null.
+    Rect integral() const;
 
     friend bool operator==(const Rect& a, const Rect& b);
 };

@@ -66,3 +66,12 @@ TEST(Rect, ContainsRectAndConvertsToQRectF)
     EXPECT_EQ(Rect(4, 4, -2, -2).toQRectF(), QRectF(2, 2, 2, 2));
     EXPECT_EQ(Rect::fromQRectF(QRectF(1, 2, 3, 4)), Rect(1, 2, 3, 4));
 }
+
+TEST(Rect, IntegralGrowsOutwardToWholePoints)
+{
+    EXPECT_EQ(Rect(10.4, 10.6, 100.2, 50.1).integral(), Rect(10, 10, 101, 51));
+    EXPECT_EQ(Rect(-0.5, 2, 1, 3).integral(), Rect(-1, 2, 2, 3));
+    EXPECT_EQ(Rect(20.6, 5, -10.2, 2).integral(), Rect(10, 5, 11, 2)) << "standardized first";
+    EXPECT_EQ(Rect(3, 4, 5, 6).integral(), Rect(3, 4, 5, 6));
+    EXPECT_TRUE(Rect::null().integral().isNull());
+}
