@@ -11,6 +11,9 @@ struct PasteboardItem {
     QString type;
     QByteArray data;
 
+    // A text in its one plain form: "text/plain" in UTF-8.
+    static PasteboardItem plainText(const QString& text) { return {QStringLiteral("text/plain"), text.toUtf8()}; }
+
     friend bool operator==(const PasteboardItem&, const PasteboardItem&) = default;
 };
 
