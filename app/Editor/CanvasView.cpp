@@ -1,0 +1,388 @@
+#include "app/Editor/CanvasView.h"
+
+#include "app/Editor/CaptureLevels.h"
+#include "app/Editor/EditorState.h"
+#include "app/Editor/TextEditorOverlay.h"
+#include "app/Editor/Tools/SelectTool.h"
+#include "core/Geometry/Geometry.h"
+#include "core/Rendering/AnnotationRenderer.h"
+#include "core/Rendering/MeasurementRenderer.h"
+#include "core/Rendering/MosaicRenderer.h"
+#include "core/Settings/KeyTable.h"
+#include "support/Log.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace kelvra {
+
+namespace {
+
+// The fields whose change the canvas shows.
+constexpr EditorState::Fields redrawFields =
+    EditorState::Field::undoStack | EditorState::Field::selection | EditorState::Field::hoverMeasurement
+    | EditorState::Field::overlayRevision | EditorState::Field::tool | EditorState::Field::measureUnit
+    | EditorState::Field::hoverColor | EditorState::Field::viewScale;
+
+constexpr double cropDimAlpha = 0.55;
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+           || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// The modifiers after a modifier key went down or up: Qt reports them as
+// they were before the key.
+Qt::KeyboardModifiers modifiersAfter(const QKeyEvent& event, bool pressed)
+{
+    Qt::KeyboardModifiers modifiers = event.modifiers();
+    Qt::KeyboardModifier changed = Qt::NoModifier;
+    switch (event.key()) {
+    case Qt::Key_Shift: changed = Qt::ShiftModifier; break;
+    case Qt::Key_Control: changed = Qt::ControlModifier; break;
+    case Qt::Key_Alt: changed = Qt::AltModifier; break;
+    default: changed = Qt::MetaModifier; break;
+    }
+    modifiers.setFlag(changed, pressed);
+    return modifiers;
+}
+
+QString rectText(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+CanvasView::CanvasView(EditorState& state, Pasteboard& pasteboard, std::unique_ptr<CanvasMenuPresenter> menus,
+                       QWidget* parent)
+    : QWidget(parent), m_state(state),
+      m_menus(menus ? std::move(menus) : std::make_unique<PopupMenuPresenter>()),
+      m_controller(std::make_unique<CanvasController>(state, *this, pasteboard)),
+      m_capture(std::make_unique<CaptureLevels>(state.image(), state.scale()))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&m_state, &EditorState::changed, this, [this](EditorState::Fields fields) {
+        if (fields & redrawFields)
+            update();
+        if (fields.testFlag(EditorState::Field::viewScale))
+            placeTextEditor();
+    });
+    connect(m_controller.get(), &CanvasController::cursorChanged, this,
+            [this] { setCursor(m_controller->cursor()); });
+    setCursor(m_controller->cursor());
+}
+
+CanvasView::~CanvasView()
+{
+    // The editor's callbacks reach into the canvas: none may run now.
+    if (m_textEditor) {
+        m_textEditor->onCommit = nullptr;
+        m_textEditor->onCancel = nullptr;
+        m_textEditor->onResize = nullptr;
+    }
+}
+
+void CanvasView::setBoundsOrigin(QPointF origin)
+{
+    if (origin == m_boundsOrigin)
+        return;
+    m_boundsOrigin = origin;
+    placeTextEditor();
+    update();
+}
+
+Point CanvasView::imagePoint(QPointF position) const
+{
+    const double zoom = m_state.viewScale();
+    return {(position.x() + m_boundsOrigin.x()) / zoom, (position.y() + m_boundsOrigin.y()) / zoom};
+}
+
+QPointF CanvasView::viewPoint(Point point) const
+{
+    const double zoom = m_state.viewScale();
+    return QPointF(point.x * zoom, point.y * zoom) - m_boundsOrigin;
+}
+
+void CanvasView::setClipShape(std::optional<QPainterPath> shape)
+{
+    m_clipShape = std::move(shape);
+    update();
+}
+
+PointerEvent CanvasView::pointerEvent(const QMouseEvent& event, int clickCount) const
+{
+    return PointerEvent{imagePoint(event.position()), KeyTable::carbonModifiersFromQt(event.modifiers()), clickCount,
+                        event.button()};
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        m_controller->rightMouseDown(pointerEvent(*event, 1));
+    else if (event->button() == Qt::LeftButton)
+        m_controller->mouseDown(pointerEvent(*event, 1), event->position());
+}
+
+void CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt sends the second press of a double click as this event.
+    if (event->button() == Qt::LeftButton)
+        m_controller->mouseDown(pointerEvent(*event, 2), event->position());
+    else if (event->button() == Qt::RightButton)
+        m_controller->rightMouseDown(pointerEvent(*event, 2));
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        m_controller->mouseDragged(pointerEvent(*event, 1), event->position());
+    else
+        m_controller->mouseMoved(pointerEvent(*event, 1));
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_controller->mouseUp(pointerEvent(*event, 1));
+}
+
+void CanvasView::leaveEvent(QEvent* /*event*/) { m_controller->mouseExited(); }
+
+void CanvasView::wheelEvent(QWheelEvent* event)
+{
+    WheelInput input;
+    // A trackpad reports pixels; a wheel reports eighths of a degree, 120 a
+    // notch.
+    input.precise = !event->pixelDelta().isNull();
+    const QPointF delta = input.precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+    input.deltaX = delta.x();
+    input.deltaY = delta.y();
+    input.modifiers = KeyTable::carbonModifiersFromQt(event->modifiers());
+    input.at = imagePoint(event->position());
+    m_controller->wheel(input);
+    event->accept();
+}
+
+bool CanvasView::event(QEvent* event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            m_controller->pinch(gesture->value(), imagePoint(gesture->position()));
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void CanvasView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space) {
+        if (!event->isAutoRepeat())
+            m_controller->setSpaceDown(true);
+        return;
+    }
+    if (isModifierKey(event->key())) {
+        m_controller->flagsChanged(
+            KeyEvent{std::nullopt, KeyTable::carbonModifiersFromQt(modifiersAfter(*event, true)), QString(), false});
+        return;
+    }
+    // Other keys are the window's: it hands them to handleKey().
+    event->ignore();
+}
+
+void CanvasView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space) {
+        // X repeats a held key as release and press pairs.
+        if (!event->isAutoRepeat())
+            m_controller->setSpaceDown(false);
+        return;
+    }
+    if (isModifierKey(event->key())) {
+        m_controller->flagsChanged(
+            KeyEvent{std::nullopt, KeyTable::carbonModifiersFromQt(modifiersAfter(*event, false)), QString(), false});
+        return;
+    }
+    event->ignore();
+}
+
+bool CanvasView::focusNextPrevChild(bool /*next*/)
+{
+    // Tab belongs to the measure tool, not to focus changes.
+    return false;
+}
+
+void CanvasView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    render(painter, event->rect());
+}
+
+void CanvasView::render(QPainter& painter, const QRect& region)
+{
+    const double zoom = m_state.viewScale();
+    if (!(std::isfinite(zoom) && zoom > 0))
+        return;
+    painter.save();
+    painter.setClipRect(region);
+    painter.fillRect(region, Qt::black);
+    painter.translate(-m_boundsOrigin);
+    painter.scale(zoom, zoom);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF exposed = QRectF(region).translated(m_boundsOrigin);
+    const Rect exposedPoints(exposed.x() / zoom, exposed.y() / zoom, exposed.width() / zoom, exposed.height() / zoom);
+    if (m_clipShape) {
+        // Anti-aliased edges need a layer masked by the shape: a clip path
+        // is not anti-aliased.
+        const qreal ratio = devicePixelRatioF();
+        QImage layer(region.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        {
+            QPainter inner(&layer);
+            inner.translate(-QPointF(region.topLeft()) - m_boundsOrigin);
+            inner.scale(zoom, zoom);
+            inner.setRenderHint(QPainter::Antialiasing);
+            drawContent(inner, exposedPoints);
+            inner.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            inner.fillPath(*m_clipShape, Qt::black);
+        }
+        painter.resetTransform();
+        painter.drawImage(region.topLeft(), layer);
+    } else {
+        drawContent(painter, exposedPoints);
+    }
+    painter.restore();
+}
+
+void CanvasView::drawContent(QPainter& painter, const Rect& exposed)
+{
+    const double zoom = m_state.viewScale();
+    m_capture->draw(painter, exposed, zoom * devicePixelRatioF());
+
+    AnnotationDocument shown = m_state.document();
+    if (m_editingTextId)
+        shown.remove(*m_editingTextId);
+    const Rect imageBounds = m_state.space().pointBounds();
+    const AnnotationRenderer renderer{
+        MeasurementRenderer{EditorState::measurementColor, m_state.scale(), m_state.measureUnit(), zoom},
+        shown.crop.value_or(imageBounds)};
+    renderer.draw(shown, painter, m_state.mosaicRenderer().provider());
+
+    const ToolKind kind = m_state.tool();
+    if (kind == ToolKind::crop && shown.crop) {
+        const bool outlined = shown.crop == m_state.initialCrop() && m_state.windowShape();
+        const QPainterPath outline = (outlined ? m_state.windowRadii() : CornerRadii::zero()).path(*shown.crop);
+        QPainterPath dim;
+        dim.setFillRule(Qt::OddEvenFill);
+        dim.addRect(imageBounds.toQRectF());
+        dim.addPath(outline);
+        painter.fillPath(dim, QColor::fromRgbF(0, 0, 0, cropDimAlpha));
+    }
+    const bool editing = m_textEditor != nullptr;
+    if (!(editing && kind == ToolKind::select))
+        m_controller->tool().drawOverlay(painter, zoom);
+    if (kind != ToolKind::select && !editing)
+        m_controller->selector().drawOverlay(painter, zoom);
+    if (editing) {
+        // The editor's frame less its caret room, in image points.
+        const QRectF frame = m_textEditor->geometry();
+        const Rect box((frame.x() + m_boundsOrigin.x()) / zoom, (frame.y() + m_boundsOrigin.y()) / zoom,
+                       (frame.width() - 2) / zoom, frame.height() / zoom);
+        const auto positions = Geometry::handlePositions(box);
+        const std::vector<Point> corners = {positions.at(HandleKind::topLeft), positions.at(HandleKind::topRight),
+                                            positions.at(HandleKind::bottomRight),
+                                            positions.at(HandleKind::bottomLeft)};
+        AnnotationRenderer::drawSelectionChrome(box, corners, 1 / zoom, QColor::fromRgbF(1, 1, 1, 0.95), painter);
+    }
+}
+
+void CanvasView::commitTextEditing()
+{
+    if (m_textEditor && !m_textEditor->isDone())
+        m_textEditor->commit();
+}
+
+void CanvasView::focusCanvas() { setFocus(Qt::MouseFocusReason); }
+
+void CanvasView::presentMenu(const QList<CanvasMenuItem>& items, Point at)
+{
+    m_menus->present(*this, items, viewPoint(at).toPoint());
+}
+
+void CanvasView::showColorFormatMenu(const SampledColor& color, Point at)
+{
+    presentMenu(m_controller->colorFormatMenu(color), at);
+}
+
+void CanvasView::beginTextEditing(const TextShape& shape, bool isNew)
+{
+    commitTextEditing();
+    auto* editor = new TextEditorOverlay(shape, m_state.viewScale(), this);
+    const QPointer<CanvasView> self(this);
+    editor->onCommit = [self, shape, isNew](const QString& text) {
+        if (!self)
+            return;
+        self->endTextEditing();
+        self->m_controller->finishTextEditing(shape, isNew, text);
+    };
+    editor->onCancel = [self] {
+        if (self)
+            self->endTextEditing();
+    };
+    editor->onResize = [self] {
+        if (self)
+            self->update();
+    };
+    m_textEditor = editor;
+    m_editorOrigin = shape.origin;
+    placeTextEditor();
+    Log::timing([&] {
+        return QStringLiteral("text editor frame %1 for shape rect %2, zoom %3")
+            .arg(rectText(editor->geometry()), rectText(shape.rect().toQRectF()))
+            .arg(m_state.viewScale());
+    });
+    m_editingTextId = isNew ? std::nullopt : std::optional<QUuid>(shape.id);
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+void CanvasView::placeTextEditor()
+{
+    if (!m_textEditor)
+        return;
+    // Fixed at the zoom it opened with; only the bounds origin moves it.
+    const double zoom = m_textEditor->viewScale();
+    m_textEditor->move(
+        (QPointF(m_editorOrigin.x * zoom, m_editorOrigin.y * zoom) - m_boundsOrigin).toPoint());
+}
+
+void CanvasView::endTextEditing()
+{
+    if (TextEditorOverlay* editor = m_textEditor) {
+        m_textEditor = nullptr;
+        editor->hide();
+        // Released later: this may run inside the editor's own key handler.
+        editor->deleteLater();
+    }
+    m_editingTextId.reset();
+    update();
+}
+
+void CanvasView::showLoupe(Point /*at*/, PixelPoint /*pixel*/, const QString& /*label*/, const QColor& /*swatch*/) {}
+
+void CanvasView::hideLoupe() {}
+
+} // namespace kelvra

@@ -1,0 +1,420 @@
+#include "app/Editor/CanvasView.h"
+
+#include "app/Editor/TextEditorOverlay.h"
+#include "app/Editor/Tools/MeasureTool.h"
+#include "core/Settings/KeyCodes.h"
+#include "core/Text/TextLayout.h"
+#include "platform/Pasteboard/RecordingPasteboard.h"
+#include "tests/app/Editor/EditorFixture.h"
+
+#include <QInputMethodEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPointingDevice>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+// Answers the canvas's menus: it keeps the last one shown.
+class RecordingMenus final : public CanvasMenuPresenter {
+public:
+    void present(QWidget& /*owner*/, const QList<CanvasMenuItem>& items, QPoint at) override
+    {
+        shown = items;
+        position = at;
+        ++count;
+    }
+    QStringList titles() const
+    {
+        QStringList result;
+        for (const CanvasMenuItem& item : shown)
+            result.append(item.isSeparator() ? QStringLiteral("-") : item.title);
+        return result;
+    }
+    QList<CanvasMenuItem> shown;
+    QPoint position;
+    int count = 0;
+};
+
+class CanvasViewTest : public EditorFixture {
+protected:
+    CanvasViewTest() : state(open()) { makeCanvas(); }
+
+    void makeCanvas()
+    {
+        auto recording = std::make_unique<RecordingMenus>();
+        menus = recording.get();
+        canvas = std::make_unique<CanvasView>(*state, pasteboard, std::move(recording));
+        canvas->resize(200, 120);
+        canvas->controller().onMagnify = [this](double factor, std::optional<Point>) { factors.push_back(factor); };
+        canvas->controller().onPan = [this](QPointF delta) { pans.push_back(delta); };
+    }
+
+    // Mouse events at image points (zoom 1, origin 0: the same as view points).
+    void press(Point at, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(canvas.get(), Qt::LeftButton, modifiers, QPoint(int(at.x), int(at.y)));
+    }
+    void moveTo(Point at, Qt::MouseButtons buttons = Qt::LeftButton)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at.x, at.y), canvas->mapToGlobal(QPointF(at.x, at.y)),
+                          Qt::NoButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas.get(), &event);
+    }
+    void release(Point at) { QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, QPoint(int(at.x), int(at.y))); }
+    void dragFrom(Point from, Point to)
+    {
+        press(from);
+        moveTo({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        moveTo(to);
+        release(to);
+    }
+    void wheel(QPoint angle, QPoint pixels = {}, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWheelEvent event(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), pixels, angle, Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas.get(), &event);
+    }
+    void type(TextEditorOverlay& editor, const QString& text) { QTest::keyClicks(&editor, text); }
+
+    std::unique_ptr<EditorState> state;
+    RecordingPasteboard pasteboard;
+    RecordingMenus* menus = nullptr;
+    std::unique_ptr<CanvasView> canvas;
+    std::vector<double> factors;
+    std::vector<QPointF> pans;
+};
+
+} // namespace
+
+TEST_F(CanvasViewTest, TheSelectToolTakesPressesAsEachToolSays)
+{
+    const Annotation text = Annotation::text(TextShape{QUuid::createUuid(), {120, 20}, QStringLiteral("Hi"),
+                                                       AnnotationStyle::defaultStyle(), Size{40, 30}});
+    const Annotation rect = rectAnnotation(Rect(10, 10, 40, 30));
+    const PinnedMeasurement area = PinnedMeasurement::rect(QUuid::createUuid(), Rect(60, 70, 40, 30), 40, 30);
+    addAll(*state, {text, rect, Annotation::measure(area)});
+    const Point onRect{10, 20};
+    const Point onText{125, 25};
+    const Point onMeasure{60, 80};
+    const Point nowhere{180, 110};
+    struct Row {
+        ToolKind tool;
+        bool rect, text, measure, empty;
+    };
+    const std::vector<Row> rows = {
+        {ToolKind::select, false, false, false, false},   {ToolKind::crop, false, false, false, false},
+        {ToolKind::backdrop, false, false, false, false}, {ToolKind::colorPicker, false, false, false, false},
+        {ToolKind::rect, true, true, true, false},         {ToolKind::arrow, true, true, true, false},
+        {ToolKind::counter, true, true, true, false},      {ToolKind::mosaic, true, true, true, false},
+        {ToolKind::pen, false, false, false, false},       {ToolKind::highlighter, false, false, false, false},
+        {ToolKind::text, true, false, true, false},        {ToolKind::measure, false, false, true, false},
+    };
+    CanvasController& routing = canvas->controller();
+    for (const Row& row : rows) {
+        state->setTool(row.tool);
+        SCOPED_TRACE(rawValue(row.tool).toStdString());
+        EXPECT_EQ(routing.selectorTakes(onRect), row.rect);
+        EXPECT_EQ(routing.selectorTakes(onText), row.text);
+        EXPECT_EQ(routing.selectorTakes(onMeasure), row.measure);
+        EXPECT_EQ(routing.selectorTakes(nowhere), row.empty);
+    }
+    // The pen takes the selection's own body and handles.
+    state->setTool(ToolKind::pen);
+    state->setSelection(rect.id());
+    EXPECT_TRUE(routing.selectorTakes(onRect));
+    EXPECT_TRUE(routing.selectorTakes({50, 40}));
+}
+
+TEST_F(CanvasViewTest, WithTheRectToolPressesOnAnnotationsGoToTheSelectTool)
+{
+    const Annotation first = rectAnnotation(Rect(10, 10, 40, 30));
+    const Annotation second = rectAnnotation(Rect(100, 60, 40, 30));
+    addAll(*state, {first, second});
+    state->setTool(ToolKind::rect);
+    state->setSelection(first.id());
+    dragFrom({50, 40}, {60, 50}); // the selection's bottom-right handle
+    EXPECT_EQ(state->document()[first.id()]->rectShape()->rect, Rect(10, 10, 50, 40));
+    dragFrom({100, 70}, {110, 70}); // the other's body: selected and moved
+    EXPECT_EQ(state->selection(), second.id());
+    EXPECT_EQ(state->document()[second.id()]->rectShape()->rect, Rect(110, 60, 40, 30));
+    dragFrom({150, 5}, {190, 40}); // empty: deselects and draws in the same press
+    ASSERT_EQ(state->document().annotations.size(), 3);
+    EXPECT_EQ(state->document().annotations.back().rectShape()->rect, Rect(150, 5, 40, 35));
+    EXPECT_EQ(state->selection(), state->document().annotations.back().id());
+}
+
+TEST_F(CanvasViewTest, CounterTextAndMeasureOnlyDeselectOnTheFirstPressAway)
+{
+    for (ToolKind kind : {ToolKind::counter, ToolKind::text, ToolKind::measure}) {
+        SCOPED_TRACE(rawValue(kind).toStdString());
+        state = open();
+        makeCanvas();
+        const Annotation rect = rectAnnotation(Rect(10, 10, 40, 30));
+        addAll(*state, {rect});
+        state->setTool(kind);
+        state->setSelection(rect.id());
+        const AnnotationDocument before = state->document();
+        dragFrom({150, 90}, {150, 90});
+        EXPECT_EQ(state->selection(), std::nullopt);
+        EXPECT_EQ(state->document(), before);
+        EXPECT_EQ(canvas->textEditor(), nullptr);
+        // A click without moving: the measure tool pins its hover rays.
+        moveTo({150, 90}, Qt::NoButton);
+        press({150, 90});
+        release({150, 90});
+        if (kind == ToolKind::text)
+            EXPECT_NE(canvas->textEditor(), nullptr);
+        else
+            EXPECT_EQ(state->document().annotations.size(), 2);
+    }
+}
+
+TEST_F(CanvasViewTest, SpacePansByThePointersMovementWithHandCursors)
+{
+    state->setTool(ToolKind::rect);
+    QTest::keyPress(canvas.get(), Qt::Key_Space);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::OpenHandCursor);
+    press({20, 20});
+    EXPECT_EQ(canvas->cursor().shape(), Qt::ClosedHandCursor);
+    moveTo({25, 17});
+    moveTo({40, 30});
+    release({40, 30});
+    ASSERT_EQ(pans.size(), 2u);
+    EXPECT_EQ(pans[0], QPointF(5, -3));
+    EXPECT_EQ(pans[1], QPointF(15, 13));
+    EXPECT_TRUE(state->document().annotations.isEmpty());
+    EXPECT_EQ(canvas->cursor().shape(), Qt::OpenHandCursor);
+    // An auto-repeated release is no release.
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(canvas.get(), &repeat);
+    EXPECT_TRUE(canvas->controller().isSpaceDown());
+    QTest::keyRelease(canvas.get(), Qt::Key_Space);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(CanvasViewTest, WheelAndPinchAskForBoundedZoomFactors)
+{
+    wheel(QPoint(0, 5 * 120));
+    wheel(QPoint(0, 20 * 120));
+    wheel(QPoint(0, -8 * 120));
+    wheel(QPoint(0, 0), QPoint(0, 5));
+    wheel(QPoint(7 * 120, 0)); // no vertical movement
+    ASSERT_EQ(factors.size(), 4u);
+    EXPECT_DOUBLE_EQ(factors[0], 1.5);
+    EXPECT_DOUBLE_EQ(factors[1], 2);
+    EXPECT_DOUBLE_EQ(factors[2], 0.5);
+    EXPECT_DOUBLE_EQ(factors[3], 1.05);
+    wheel(QPoint(0, 120), {}, Qt::ShiftModifier);
+    EXPECT_EQ(pans.size(), 1u) << "Shift pans";
+
+    CanvasController& routing = canvas->controller();
+    for (double magnification : {-1.0, -5.0, 10.0, std::nan(""), 0.25})
+        routing.pinch(magnification, {10, 10});
+    ASSERT_EQ(factors.size(), 8u);
+    EXPECT_EQ(std::vector<double>(factors.begin() + 4, factors.end()), (std::vector<double>{0.5, 0.5, 2, 1.25}));
+}
+
+TEST_F(CanvasViewTest, RightClicksSelectAndShowTheAnnotationMenu)
+{
+    const Annotation below = rectAnnotation(Rect(10, 10, 40, 30));
+    const Annotation above = rectAnnotation(Rect(100, 60, 40, 30));
+    addAll(*state, {below, above});
+    state->setTool(ToolKind::ellipse);
+    QTest::mouseClick(canvas.get(), Qt::RightButton, {}, QPoint(180, 5));
+    EXPECT_EQ(menus->count, 0) << "nothing on empty canvas";
+    EXPECT_EQ(state->tool(), ToolKind::ellipse);
+    QTest::mouseClick(canvas.get(), Qt::RightButton, {}, QPoint(10, 20));
+    EXPECT_EQ(state->tool(), ToolKind::select);
+    EXPECT_EQ(state->selection(), below.id());
+    EXPECT_EQ(menus->titles(), (QStringList{"Bring to Front", "-", "Delete"}));
+    menus->shown[0].action();
+    EXPECT_EQ(state->document().annotations.back().id(), below.id());
+    state->undo();
+    EXPECT_EQ(state->document().annotations.back().id(), above.id()) << "one step";
+    menus->shown[2].action();
+    EXPECT_EQ(state->document().annotations.size(), 1);
+}
+
+TEST_F(CanvasViewTest, TheColorMenuListsTheEnabledFormatsAndCopies)
+{
+    const SampledColor color(RGBA8{255, 90, 31, 255});
+    canvas->showColorFormatMenu(color, {10, 10});
+    EXPECT_EQ(menus->titles(), (QStringList{"#FF5A1F   (HEX)", "rgb(255, 90, 31)   (RGB)", menus->titles().value(2)}));
+    EXPECT_TRUE(menus->titles().value(2).endsWith(QStringLiteral("   (HSL)")));
+    menus->shown[0].action();
+    ASSERT_EQ(pasteboard.contents().size(), 1);
+    EXPECT_EQ(pasteboard.contents()[0], PasteboardItem::plainText(QStringLiteral("#FF5A1F")));
+    EXPECT_EQ(state->toast(), QStringLiteral("Copied #FF5A1F"));
+}
+
+TEST_F(CanvasViewTest, SwitchingAwayFromMeasureDeactivatesItOnceAndCommitsTheEditor)
+{
+    state->setTool(ToolKind::measure);
+    canvas->controller().tool();
+    moveTo({100, 60}, Qt::NoButton);
+    ASSERT_TRUE(state->hoverMeasurement());
+    state->setTool(ToolKind::text);
+    EXPECT_EQ(state->hoverMeasurement(), std::nullopt) << "deactivated";
+    dragFrom({30, 30}, {30, 30});
+    ASSERT_NE(canvas->textEditor(), nullptr);
+    type(*canvas->textEditor(), QStringLiteral("Yo"));
+    state->setTool(ToolKind::measure);
+    EXPECT_EQ(canvas->textEditor(), nullptr);
+    ASSERT_EQ(state->document().annotations.size(), 1);
+    EXPECT_EQ(state->document().annotations[0].textShape()->text, QStringLiteral("Yo"));
+}
+
+TEST_F(CanvasViewTest, TypingAndReturnAddsOneMeasuredTextThatOneUndoRemoves)
+{
+    state->setTool(ToolKind::text);
+    dragFrom({30, 30}, {30, 30});
+    TextEditorOverlay* editor = canvas->textEditor();
+    ASSERT_NE(editor, nullptr);
+    type(*editor, QStringLiteral("Hi"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(canvas->textEditor(), nullptr);
+    ASSERT_EQ(state->document().annotations.size(), 1);
+    const TextShape* text = state->document().annotations[0].textShape();
+    EXPECT_EQ(text->text, QStringLiteral("Hi"));
+    EXPECT_EQ(text->size, TextLayout::measure(QStringLiteral("Hi"), state->style().fontSize));
+    EXPECT_EQ(text->origin, (Point{30, 30}));
+    EXPECT_EQ(state->selection(), std::nullopt);
+    // The focus loss the removal causes commits nothing more.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state->document().annotations.size(), 1);
+    state->undo();
+    EXPECT_TRUE(state->document().annotations.isEmpty());
+}
+
+TEST_F(CanvasViewTest, ShiftReturnBreaksTheLineAndEscapeAddsNothing)
+{
+    state->setTool(ToolKind::text);
+    dragFrom({30, 30}, {30, 30});
+    TextEditorOverlay* editor = canvas->textEditor();
+    type(*editor, QStringLiteral("one"));
+    const int oneLine = editor->height();
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    type(*editor, QStringLiteral("two"));
+    EXPECT_GT(editor->height(), oneLine);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(state->document().annotations.size(), 1);
+    EXPECT_EQ(state->document().annotations[0].textShape()->text, QStringLiteral("one\ntwo"));
+
+    dragFrom({100, 80}, {100, 80});
+    type(*canvas->textEditor(), QStringLiteral("gone"));
+    QTest::keyClick(canvas->textEditor(), Qt::Key_Escape);
+    EXPECT_EQ(state->document().annotations.size(), 1);
+}
+
+TEST_F(CanvasViewTest, EditingAnExistingTextHidesItAndEmptyingItRemovesIt)
+{
+    const QString words = QStringLiteral("Edit me");
+    const TextShape shape{QUuid::createUuid(), {20, 20}, words, AnnotationStyle::defaultStyle(),
+                          TextLayout::measure(words, 18)};
+    addAll(*state, {Annotation::text(shape)});
+    state->setSelection(shape.id);
+    canvas->beginTextEditing(shape, false);
+    EXPECT_EQ(canvas->editingTextId(), shape.id);
+    TextEditorOverlay* editor = canvas->textEditor();
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(state->document().annotations.isEmpty());
+    EXPECT_EQ(state->selection(), std::nullopt) << "no selection names the removed text";
+    EXPECT_EQ(canvas->editingTextId(), std::nullopt);
+    state->undo();
+    EXPECT_EQ(state->document().annotations.size(), 1);
+}
+
+TEST_F(CanvasViewTest, BlankNewTextsAddNothingAndSpacesAroundAreKept)
+{
+    state->setTool(ToolKind::text);
+    dragFrom({30, 30}, {30, 30});
+    type(*canvas->textEditor(), QStringLiteral("   "));
+    QTest::keyClick(canvas->textEditor(), Qt::Key_Return);
+    EXPECT_TRUE(state->document().annotations.isEmpty());
+    dragFrom({30, 30}, {30, 30});
+    type(*canvas->textEditor(), QStringLiteral("  padded  "));
+    QTest::keyClick(canvas->textEditor(), Qt::Key_Return);
+    ASSERT_EQ(state->document().annotations.size(), 1);
+    EXPECT_EQ(state->document().annotations[0].textShape()->text, QStringLiteral("  padded  "));
+}
+
+TEST_F(CanvasViewTest, TheEditorIsNeverNarrowAndGrowsForComposedText)
+{
+    state->setViewScale(1.5);
+    canvas->beginTextEditing(TextShape{QUuid::createUuid(), {10, 10}, QString(), AnnotationStyle::defaultStyle(),
+                                       Size{10, 10}},
+                             true);
+    TextEditorOverlay* editor = canvas->textEditor();
+    EXPECT_GE(editor->width(), 0.9 * 18 * 1.5 + 2);
+    const int empty = editor->width();
+    QInputMethodEvent composing(QStringLiteral("\u65E5\u672C\u8A9E"), {});
+    QCoreApplication::sendEvent(editor, &composing);
+    EXPECT_GT(editor->width(), empty);
+}
+
+TEST_F(CanvasViewTest, ToolChangesAndUndoMidDragLeaveOneStep)
+{
+    const Annotation rect = rectAnnotation(Rect(10, 10, 40, 30));
+    addAll(*state, {rect});
+    struct Row {
+        const char* name;
+        ToolKind tool;
+        Point from;
+        bool undoInstead;
+    };
+    for (const Row& row : {Row{"rect", ToolKind::rect, {120, 20}, false}, Row{"select", ToolKind::select, {10, 20}, false},
+                           Row{"counter drag", ToolKind::counter, {150, 100}, false},
+                           Row{"measure", ToolKind::measure, {120, 20}, false},
+                           Row{"rect, undo", ToolKind::rect, {120, 20}, true},
+                           Row{"select, undo", ToolKind::select, {10, 20}, true}}) {
+        SCOPED_TRACE(row.name);
+        state->setTool(row.tool);
+        const AnnotationDocument before = state->document();
+        press(row.from);
+        moveTo({row.from.x + 20, row.from.y + 20});
+        moveTo({row.from.x + 40, row.from.y + 30});
+        if (row.undoInstead)
+            canvas->controller().undo();
+        else
+            state->setTool(ToolKind::ellipse);
+        EXPECT_FALSE(state->undoStack().inTransaction());
+        release({row.from.x + 40, row.from.y + 30});
+        clock.advance(1);
+        if (!row.undoInstead) {
+            EXPECT_NE(state->document(), before) << "the drag ended as a step";
+            state->undo();
+        }
+        EXPECT_EQ(state->document(), before) << "one undo removes exactly it";
+    }
+}
+
+TEST_F(CanvasViewTest, DrawsTheCropDimmingAndHandlesAtTheirScreenSize)
+{
+    addAll(*state, {});
+    AnnotationDocument cropped = state->document();
+    cropped.crop = Rect(50, 30, 100, 60);
+    state->push(cropped);
+    state->setTool(ToolKind::crop);
+    state->setViewScale(2);
+    canvas->resize(400, 240);
+    QImage picture(400, 240, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&picture);
+        canvas->render(painter, picture.rect());
+    }
+    // The capture is grey 200: under black 0.55 it is 200 × 0.45 = 90.
+    EXPECT_NEAR(qRed(picture.pixel(20, 20)), 90, 2);
+    EXPECT_NEAR(qRed(picture.pixel(200, 120)), 200, 2) << "inside the crop";
+    // A handle of 8 screen points at the crop's top-left corner (100, 60).
+    EXPECT_GT(qRed(picture.pixel(101, 61)), 240);
+    EXPECT_NEAR(qRed(picture.pixel(108, 68)), 200, 12) << "outside the handle";
+}
