@@ -66,8 +66,12 @@ AnnotationDocument fiftyAnnotations()
         const double y = h * ((i * 53) % 100) / 110;
         const QUuid id = QUuid::createUuid();
         switch (i % 5) {
-        case 0: document.add(Annotation::rect(RectShape{id, {x, y, w / 12, h / 14}, style, 0})); break;
-        case 1: document.add(Annotation::arrow(LineShape{id, {x, y}, {x + w / 10, y + h / 12}, style})); break;
+        case 0:
+            document.add(Annotation::rect(RectShape{id, {x, y, w / 12, h / 14}, style, 0}));
+            break;
+        case 1:
+            document.add(Annotation::arrow(LineShape{id, {x, y}, {x + w / 10, y + h / 12}, style}));
+            break;
         case 2: {
             QList<Point> points;
             for (int p = 0; p < 40; ++p)
@@ -80,7 +84,9 @@ AnnotationDocument fiftyAnnotations()
             document.add(Annotation::text(TextShape{id, {x, y}, text, style, TextLayout::measure(text, 18)}));
             break;
         }
-        default: document.add(Annotation::counter(CounterShape{id, {x, y}, document.nextCounter, style})); break;
+        default:
+            document.add(Annotation::counter(CounterShape{id, {x, y}, document.nextCounter, style}));
+            break;
         }
     }
     return document;
@@ -146,9 +152,9 @@ BENCHMARK(BM_LaterSampleColor);
 
 KELVRA_TIME_RATIO("renderFinal of 50 annotations / composing them alone", "BM_RenderFinal", "BM_ComposeAlone",
                   bench::Goal::atMost, 1.1);
-KELVRA_TIME_RATIO("first sampleColor / converting the capture to RGBA", "BM_FirstSampleColor",
-                  "BM_ConvertToRgba", bench::Goal::atMost, 1.5);
-KELVRA_TIME_RATIO("later sampleColor / the first", "BM_LaterSampleColor", "BM_FirstSampleColor",
-                  bench::Goal::atMost, 0.01);
+KELVRA_TIME_RATIO("first sampleColor / converting the capture to RGBA", "BM_FirstSampleColor", "BM_ConvertToRgba",
+                  bench::Goal::atMost, 1.5);
+KELVRA_TIME_RATIO("later sampleColor / the first", "BM_LaterSampleColor", "BM_FirstSampleColor", bench::Goal::atMost,
+                  0.01);
 
 } // namespace

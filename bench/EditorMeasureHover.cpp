@@ -88,8 +88,9 @@ void BM_NotificationsOfUnchangedRays(benchmark::State& bm)
     MeasureTool tool(*editor.state);
     int notifications = 0;
     QObject context;
-    QObject::connect(editor.state.get(), &EditorState::changed, &context,
-                     [&](EditorState::Fields fields) { notifications += fields.testFlag(EditorState::Field::hoverMeasurement); });
+    QObject::connect(editor.state.get(), &EditorState::changed, &context, [&](EditorState::Fields fields) {
+        notifications += fields.testFlag(EditorState::Field::hoverMeasurement);
+    });
     const Point at = pointer();
     tool.mouseMoved(PointerEvent{at, 0, 1, Qt::NoButton});
     notifications = 0;

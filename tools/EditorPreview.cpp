@@ -196,8 +196,8 @@ void Preview::drawingTools()
     play(mosaic, {{46, 150}, {200, 200}});
     const QString words = QStringLiteral("Committed text");
     AnnotationDocument document = state->document();
-    document.add(Annotation::text(TextShape{QUuid::createUuid(), {316, 170}, words, state->style(),
-                                            TextLayout::measure(words, state->style().fontSize)}));
+    document.add(Annotation::text(TextShape{
+        QUuid::createUuid(), {316, 170}, words, state->style(), TextLayout::measure(words, state->style().fontSize)}));
     state->push(document);
     // The select tool's chrome on the arrow.
     state->setSelection(state->document().annotations[3].id());

@@ -71,18 +71,26 @@ CanvasTool& CanvasController::makeTool(ToolKind kind)
 {
     switch (kind) {
     case ToolKind::select:
-    case ToolKind::backdrop: return selector();
+    case ToolKind::backdrop:
+        return selector();
     case ToolKind::rect:
     case ToolKind::ellipse:
     case ToolKind::arrow:
-    case ToolKind::line: return *m_tools.emplace(kind, std::make_unique<ShapeTool>(kind, m_state)).first->second;
+    case ToolKind::line:
+        return *m_tools.emplace(kind, std::make_unique<ShapeTool>(kind, m_state)).first->second;
     case ToolKind::pen:
-    case ToolKind::highlighter: return *m_tools.emplace(kind, std::make_unique<PenTool>(kind, m_state)).first->second;
-    case ToolKind::text: return *m_tools.emplace(kind, std::make_unique<TextTool>(m_state, &m_surface)).first->second;
-    case ToolKind::counter: return *m_tools.emplace(kind, std::make_unique<CounterTool>(m_state)).first->second;
-    case ToolKind::mosaic: return *m_tools.emplace(kind, std::make_unique<MosaicTool>(m_state)).first->second;
-    case ToolKind::crop: return *m_tools.emplace(kind, std::make_unique<CropTool>(m_state)).first->second;
-    case ToolKind::measure: return *m_tools.emplace(kind, std::make_unique<MeasureTool>(m_state)).first->second;
+    case ToolKind::highlighter:
+        return *m_tools.emplace(kind, std::make_unique<PenTool>(kind, m_state)).first->second;
+    case ToolKind::text:
+        return *m_tools.emplace(kind, std::make_unique<TextTool>(m_state, &m_surface)).first->second;
+    case ToolKind::counter:
+        return *m_tools.emplace(kind, std::make_unique<CounterTool>(m_state)).first->second;
+    case ToolKind::mosaic:
+        return *m_tools.emplace(kind, std::make_unique<MosaicTool>(m_state)).first->second;
+    case ToolKind::crop:
+        return *m_tools.emplace(kind, std::make_unique<CropTool>(m_state)).first->second;
+    case ToolKind::measure:
+        return *m_tools.emplace(kind, std::make_unique<MeasureTool>(m_state)).first->second;
     case ToolKind::colorPicker:
         return *m_tools.emplace(kind, std::make_unique<ColorPickerTool>(m_state, &m_surface, m_pasteboard))
                     .first->second;
@@ -113,15 +121,18 @@ bool CanvasController::selectorTakes(Point point) const
     case ToolKind::select:
     case ToolKind::crop:
     case ToolKind::backdrop:
-    case ToolKind::colorPicker: return false;
+    case ToolKind::colorPicker:
+        return false;
     case ToolKind::rect:
     case ToolKind::ellipse:
     case ToolKind::arrow:
     case ToolKind::line:
     case ToolKind::counter:
-    case ToolKind::mosaic: return grabs(true);
+    case ToolKind::mosaic:
+        return grabs(true);
     case ToolKind::pen:
-    case ToolKind::highlighter: return grabs(false);
+    case ToolKind::highlighter:
+        return grabs(false);
     case ToolKind::text: {
         const std::optional<Annotation> hit = m_state.document().hit(point, textPickReach);
         // The text tool edits texts itself.

@@ -25,17 +25,18 @@ namespace kelvra {
 namespace {
 
 // The fields whose change the canvas shows.
-constexpr EditorState::Fields redrawFields =
-    EditorState::Field::undoStack | EditorState::Field::selection | EditorState::Field::hoverMeasurement
-    | EditorState::Field::overlayRevision | EditorState::Field::tool | EditorState::Field::measureUnit
-    | EditorState::Field::hoverColor | EditorState::Field::viewScale;
+constexpr EditorState::Fields redrawFields = EditorState::Field::undoStack | EditorState::Field::selection |
+                                             EditorState::Field::hoverMeasurement |
+                                             EditorState::Field::overlayRevision | EditorState::Field::tool |
+                                             EditorState::Field::measureUnit | EditorState::Field::hoverColor |
+                                             EditorState::Field::viewScale;
 
 constexpr double cropDimAlpha = 0.55;
 
 bool isModifierKey(int key)
 {
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-           || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_Super_L || key == Qt::Key_Super_R;
 }
 
 // The modifiers after a modifier key went down or up: Qt reports them as
@@ -45,10 +46,18 @@ Qt::KeyboardModifiers modifiersAfter(const QKeyEvent& event, bool pressed)
     Qt::KeyboardModifiers modifiers = event.modifiers();
     Qt::KeyboardModifier changed = Qt::NoModifier;
     switch (event.key()) {
-    case Qt::Key_Shift: changed = Qt::ShiftModifier; break;
-    case Qt::Key_Control: changed = Qt::ControlModifier; break;
-    case Qt::Key_Alt: changed = Qt::AltModifier; break;
-    default: changed = Qt::MetaModifier; break;
+    case Qt::Key_Shift:
+        changed = Qt::ShiftModifier;
+        break;
+    case Qt::Key_Control:
+        changed = Qt::ControlModifier;
+        break;
+    case Qt::Key_Alt:
+        changed = Qt::AltModifier;
+        break;
+    default:
+        changed = Qt::MetaModifier;
+        break;
     }
     modifiers.setFlag(changed, pressed);
     return modifiers;
@@ -63,8 +72,7 @@ QString rectText(const QRectF& r)
 
 CanvasView::CanvasView(EditorState& state, Pasteboard& pasteboard, std::unique_ptr<CanvasMenuPresenter> menus,
                        QWidget* parent)
-    : QWidget(parent), m_state(state),
-      m_menus(menus ? std::move(menus) : std::make_unique<PopupMenuPresenter>()),
+    : QWidget(parent), m_state(state), m_menus(menus ? std::move(menus) : std::make_unique<PopupMenuPresenter>()),
       m_controller(std::make_unique<CanvasController>(state, *this, pasteboard)),
       m_capture(std::make_unique<CaptureLevels>(state.image(), state.scale()))
 {
@@ -77,8 +85,7 @@ CanvasView::CanvasView(EditorState& state, Pasteboard& pasteboard, std::unique_p
         if (fields.testFlag(EditorState::Field::viewScale))
             placeTextEditor();
     });
-    connect(m_controller.get(), &CanvasController::cursorChanged, this,
-            [this] { setCursor(m_controller->cursor()); });
+    connect(m_controller.get(), &CanvasController::cursorChanged, this, [this] { setCursor(m_controller->cursor()); });
     setCursor(m_controller->cursor());
 }
 
@@ -365,8 +372,7 @@ void CanvasView::placeTextEditor()
         return;
     // Fixed at the zoom it opened with; only the bounds origin moves it.
     const double zoom = m_textEditor->viewScale();
-    m_textEditor->move(
-        (QPointF(m_editorOrigin.x * zoom, m_editorOrigin.y * zoom) - m_boundsOrigin).toPoint());
+    m_textEditor->move((QPointF(m_editorOrigin.x * zoom, m_editorOrigin.y * zoom) - m_boundsOrigin).toPoint());
 }
 
 void CanvasView::endTextEditing()

@@ -28,13 +28,13 @@ bool sameIgnoringId(const std::optional<PinnedMeasurement>& a, const std::option
         return a.has_value() == b.has_value();
     if (const auto* ra = a->asRays()) {
         const auto* rb = b->asRays();
-        return rb && ra->horizontal == rb->horizontal && ra->vertical == rb->vertical
-               && ra->horizontalPixels == rb->horizontalPixels && ra->verticalPixels == rb->verticalPixels;
+        return rb && ra->horizontal == rb->horizontal && ra->vertical == rb->vertical &&
+               ra->horizontalPixels == rb->horizontalPixels && ra->verticalPixels == rb->verticalPixels;
     }
     const auto* aa = a->asRect();
     const auto* ab = b->asRect();
-    return aa && ab && aa->rect == ab->rect && aa->widthPixels == ab->widthPixels
-           && aa->heightPixels == ab->heightPixels;
+    return aa && ab && aa->rect == ab->rect && aa->widthPixels == ab->widthPixels &&
+           aa->heightPixels == ab->heightPixels;
 }
 
 ToolKind launchTool()
@@ -48,16 +48,14 @@ bool isMeasure(const Annotation& annotation) { return annotation.kind() == Annot
 } // namespace
 
 std::unique_ptr<EditorState> EditorState::create(const QImage& image, double scale, SettingsStore& settings,
-                                                 std::optional<Rect> crop,
-                                                 const QList<PinnedMeasurement>& measurements,
+                                                 std::optional<Rect> crop, const QList<PinnedMeasurement>& measurements,
                                                  std::optional<ShapeMask> shape)
 {
     return create(image, scale, settings, crop, measurements, std::move(shape), Scheduler::main());
 }
 
 std::unique_ptr<EditorState> EditorState::create(const QImage& image, double scale, SettingsStore& settings,
-                                                 std::optional<Rect> crop,
-                                                 const QList<PinnedMeasurement>& measurements,
+                                                 std::optional<Rect> crop, const QList<PinnedMeasurement>& measurements,
                                                  std::optional<ShapeMask> shape, Scheduler& scheduler)
 {
     if (image.isNull()) {

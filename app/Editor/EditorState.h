@@ -86,12 +86,10 @@ public:
     // after "--tool", else select. No state (and one "editor" log line) for a
     // null image or a scale that is not a positive finite number.
     static std::unique_ptr<EditorState> create(const QImage& image, double scale, SettingsStore& settings,
-                                               std::optional<Rect> crop,
-                                               const QList<PinnedMeasurement>& measurements,
+                                               std::optional<Rect> crop, const QList<PinnedMeasurement>& measurements,
                                                std::optional<ShapeMask> shape);
     static std::unique_ptr<EditorState> create(const QImage& image, double scale, SettingsStore& settings,
-                                               std::optional<Rect> crop,
-                                               const QList<PinnedMeasurement>& measurements,
+                                               std::optional<Rect> crop, const QList<PinnedMeasurement>& measurements,
                                                std::optional<ShapeMask> shape, Scheduler& scheduler);
     ~EditorState() override;
 

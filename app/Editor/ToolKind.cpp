@@ -16,20 +16,34 @@ struct ToolRow {
 ToolRow row(ToolKind kind)
 {
     switch (kind) {
-    case ToolKind::select: return {"select", "Select", 'v', false, false, false};
-    case ToolKind::rect: return {"rect", "Rectangle", 'r', true, true, false};
-    case ToolKind::ellipse: return {"ellipse", "Ellipse", 'o', true, true, false};
-    case ToolKind::arrow: return {"arrow", "Arrow", 'a', true, true, false};
-    case ToolKind::line: return {"line", "Line", 'l', true, true, false};
-    case ToolKind::pen: return {"pen", "Pen", 'p', true, true, false};
-    case ToolKind::highlighter: return {"highlighter", "Highlighter", 'h', true, true, false};
-    case ToolKind::text: return {"text", "Text", 't', false, true, true};
-    case ToolKind::counter: return {"counter", "Number", 'n', false, true, true};
-    case ToolKind::mosaic: return {"mosaic", "Blur / Pixelate", 'm', false, false, false};
-    case ToolKind::crop: return {"crop", "Crop", 'k', false, false, false};
-    case ToolKind::backdrop: return {"backdrop", "Background", 'b', false, false, false};
-    case ToolKind::measure: return {"measure", "Measure", 'd', false, false, false};
-    case ToolKind::colorPicker: return {"colorPicker", "Color Picker", 'i', false, false, false};
+    case ToolKind::select:
+        return {"select", "Select", 'v', false, false, false};
+    case ToolKind::rect:
+        return {"rect", "Rectangle", 'r', true, true, false};
+    case ToolKind::ellipse:
+        return {"ellipse", "Ellipse", 'o', true, true, false};
+    case ToolKind::arrow:
+        return {"arrow", "Arrow", 'a', true, true, false};
+    case ToolKind::line:
+        return {"line", "Line", 'l', true, true, false};
+    case ToolKind::pen:
+        return {"pen", "Pen", 'p', true, true, false};
+    case ToolKind::highlighter:
+        return {"highlighter", "Highlighter", 'h', true, true, false};
+    case ToolKind::text:
+        return {"text", "Text", 't', false, true, true};
+    case ToolKind::counter:
+        return {"counter", "Number", 'n', false, true, true};
+    case ToolKind::mosaic:
+        return {"mosaic", "Blur / Pixelate", 'm', false, false, false};
+    case ToolKind::crop:
+        return {"crop", "Crop", 'k', false, false, false};
+    case ToolKind::backdrop:
+        return {"backdrop", "Background", 'b', false, false, false};
+    case ToolKind::measure:
+        return {"measure", "Measure", 'd', false, false, false};
+    case ToolKind::colorPicker:
+        return {"colorPicker", "Color Picker", 'i', false, false, false};
     }
     return {"select", "Select", 'v', false, false, false};
 }
@@ -59,16 +73,26 @@ bool usesFont(ToolKind kind) { return row(kind).font; }
 ToolKind toolKind(const Annotation& annotation)
 {
     switch (annotation.kind()) {
-    case Annotation::Kind::rect: return ToolKind::rect;
-    case Annotation::Kind::ellipse: return ToolKind::ellipse;
-    case Annotation::Kind::line: return ToolKind::line;
-    case Annotation::Kind::arrow: return ToolKind::arrow;
-    case Annotation::Kind::pen: return ToolKind::pen;
-    case Annotation::Kind::highlighter: return ToolKind::highlighter;
-    case Annotation::Kind::text: return ToolKind::text;
-    case Annotation::Kind::counter: return ToolKind::counter;
-    case Annotation::Kind::mosaic: return ToolKind::mosaic;
-    case Annotation::Kind::measure: return ToolKind::measure;
+    case Annotation::Kind::rect:
+        return ToolKind::rect;
+    case Annotation::Kind::ellipse:
+        return ToolKind::ellipse;
+    case Annotation::Kind::line:
+        return ToolKind::line;
+    case Annotation::Kind::arrow:
+        return ToolKind::arrow;
+    case Annotation::Kind::pen:
+        return ToolKind::pen;
+    case Annotation::Kind::highlighter:
+        return ToolKind::highlighter;
+    case Annotation::Kind::text:
+        return ToolKind::text;
+    case Annotation::Kind::counter:
+        return ToolKind::counter;
+    case Annotation::Kind::mosaic:
+        return ToolKind::mosaic;
+    case Annotation::Kind::measure:
+        return ToolKind::measure;
     }
     return ToolKind::select;
 }

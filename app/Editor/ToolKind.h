@@ -32,9 +32,9 @@ enum class ToolKind {
 
 // In the tools' order: the palette and the shortcut list follow it.
 inline constexpr std::array<ToolKind, 14> allToolKinds = {
-    ToolKind::select, ToolKind::rect,   ToolKind::ellipse,  ToolKind::arrow,   ToolKind::line,
-    ToolKind::pen,    ToolKind::highlighter, ToolKind::text, ToolKind::counter, ToolKind::mosaic,
-    ToolKind::crop,   ToolKind::backdrop, ToolKind::measure, ToolKind::colorPicker,
+    ToolKind::select, ToolKind::rect,        ToolKind::ellipse, ToolKind::arrow,       ToolKind::line,
+    ToolKind::pen,    ToolKind::highlighter, ToolKind::text,    ToolKind::counter,     ToolKind::mosaic,
+    ToolKind::crop,   ToolKind::backdrop,    ToolKind::measure, ToolKind::colorPicker,
 };
 
 QString rawValue(ToolKind kind);

@@ -6,15 +6,20 @@ Qt::CursorShape handleCursor(HandleKind handle)
 {
     switch (handle) {
     case HandleKind::topLeft:
-    case HandleKind::bottomRight: return Qt::SizeFDiagCursor;
+    case HandleKind::bottomRight:
+        return Qt::SizeFDiagCursor;
     case HandleKind::topRight:
-    case HandleKind::bottomLeft: return Qt::SizeBDiagCursor;
+    case HandleKind::bottomLeft:
+        return Qt::SizeBDiagCursor;
     case HandleKind::top:
-    case HandleKind::bottom: return Qt::SizeVerCursor;
+    case HandleKind::bottom:
+        return Qt::SizeVerCursor;
     case HandleKind::left:
-    case HandleKind::right: return Qt::SizeHorCursor;
+    case HandleKind::right:
+        return Qt::SizeHorCursor;
     case HandleKind::start:
-    case HandleKind::end: return Qt::CrossCursor;
+    case HandleKind::end:
+        return Qt::CrossCursor;
     }
     return Qt::CrossCursor;
 }

@@ -15,8 +15,8 @@ void CounterTool::mouseDown(const PointerEvent& event)
         return;
     }
     AnnotationDocument document = m_state.document();
-    document.add(Annotation::counter(
-        CounterShape{QUuid::createUuid(), event.position, document.nextCounter, m_state.style()}));
+    document.add(
+        Annotation::counter(CounterShape{QUuid::createUuid(), event.position, document.nextCounter, m_state.style()}));
     m_state.push(std::move(document));
     m_state.setSelection(std::nullopt);
 }

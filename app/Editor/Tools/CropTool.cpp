@@ -38,8 +38,8 @@ std::vector<Point> handlePoints(const Rect& rect)
 QString sizeText(const Rect& crop)
 {
     // Truncated: a crop is never shown larger than it is.
-    return QString::number(saturatingInt64(crop.width())) + QStringLiteral(" \u00D7 ")
-           + QString::number(saturatingInt64(crop.height()));
+    return QString::number(saturatingInt64(crop.width())) + QStringLiteral(" \u00D7 ") +
+           QString::number(saturatingInt64(crop.height()));
 }
 
 } // namespace
@@ -82,8 +82,8 @@ void CropTool::mouseDragged(const PointerEvent& event)
     const Rect bounds = m_state.space().pointBounds();
     const std::optional<Rect> crop = m_state.document().crop;
     if (const Create* create = std::get_if<Create>(&m_drag)) {
-        const Point end =
-            event.has(CarbonModifiers::shift) ? Geometry::squared(create->start, event.position) : event.position;
+        const Point end = event.has(CarbonModifiers::shift) ? Geometry::squared(create->start, event.position)
+                                                            : event.position;
         const Rect cut = Geometry::rect(create->start, end).intersection(bounds);
         // A rectangle that misses the image is no crop: the old one stays.
         if (!cut.isNull())
@@ -91,7 +91,8 @@ void CropTool::mouseDragged(const PointerEvent& event)
     } else if (Move* move = std::get_if<Move>(&m_drag)) {
         if (!crop)
             return;
-        const Rect moved = crop->standardized().offsetBy(event.position.x - move->last.x, event.position.y - move->last.y);
+        const Rect moved =
+            crop->standardized().offsetBy(event.position.x - move->last.x, event.position.y - move->last.y);
         const double x = std::min(std::max(moved.minX(), 0.0), bounds.width() - moved.width());
         const double y = std::min(std::max(moved.minY(), 0.0), bounds.height() - moved.height());
         pushCrop(Rect(x, y, moved.width(), moved.height()));

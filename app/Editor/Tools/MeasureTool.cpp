@@ -14,9 +14,12 @@ namespace {
 MeasureAxis nextAxis(MeasureAxis axis)
 {
     switch (axis) {
-    case MeasureAxis::both: return MeasureAxis::horizontal;
-    case MeasureAxis::horizontal: return MeasureAxis::vertical;
-    case MeasureAxis::vertical: return MeasureAxis::both;
+    case MeasureAxis::both:
+        return MeasureAxis::horizontal;
+    case MeasureAxis::horizontal:
+        return MeasureAxis::vertical;
+    case MeasureAxis::vertical:
+        return MeasureAxis::both;
     }
     return MeasureAxis::both;
 }
@@ -61,7 +64,8 @@ void MeasureTool::updateHover(Point point, std::uint32_t modifiers)
         if (m_axisLock == AxisLock::none) {
             const PinnedMeasurement::Rays* rays = measurement->asRays();
             // A tie goes to horizontal.
-            m_axisLock = rays->horizontal.width() >= rays->vertical.height() ? AxisLock::horizontal : AxisLock::vertical;
+            m_axisLock = rays->horizontal.width() >= rays->vertical.height() ? AxisLock::horizontal
+                                                                             : AxisLock::vertical;
         }
         axis = m_axisLock == AxisLock::horizontal ? MeasureAxis::horizontal : MeasureAxis::vertical;
     } else {
@@ -196,8 +200,8 @@ void MeasureTool::stepEdges(bool looser, std::uint32_t modifiers)
     const MeasureAxis axis = m_state.measureAxis();
     const bool horizontal = axis != MeasureAxis::vertical;
     const bool vertical = axis != MeasureAxis::horizontal;
-    const std::optional<double> next =
-        looser ? profile->looser(threshold, horizontal, vertical) : profile->tighter(threshold, horizontal, vertical);
+    const std::optional<double> next = looser ? profile->looser(threshold, horizontal, vertical)
+                                              : profile->tighter(threshold, horizontal, vertical);
     if (!next) {
         m_state.showToast(looser ? QStringLiteral("No edge further out") : QStringLiteral("No finer edge"));
         return;

@@ -23,8 +23,7 @@ void MosaicTool::mouseDragged(const PointerEvent& event)
         return;
     AnnotationDocument document = m_state.document();
     const QUuid id = m_currentId.value_or(QUuid::createUuid());
-    const Annotation mosaic =
-        Annotation::mosaic(MosaicShape{id, rect, m_state.mosaicMode(), m_state.mosaicStrength()});
+    const Annotation mosaic = Annotation::mosaic(MosaicShape{id, rect, m_state.mosaicMode(), m_state.mosaicStrength()});
     if (m_currentId)
         document.replace(mosaic);
     else

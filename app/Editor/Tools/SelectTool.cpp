@@ -17,10 +17,14 @@ namespace {
 Point oppositeCorner(const Rect& rect, HandleKind handle)
 {
     switch (handle) {
-    case HandleKind::topLeft: return {rect.maxX(), rect.maxY()};
-    case HandleKind::topRight: return {rect.minX(), rect.maxY()};
-    case HandleKind::bottomRight: return {rect.minX(), rect.minY()};
-    default: return {rect.maxX(), rect.minY()};
+    case HandleKind::topLeft:
+        return {rect.maxX(), rect.maxY()};
+    case HandleKind::topRight:
+        return {rect.minX(), rect.maxY()};
+    case HandleKind::bottomRight:
+        return {rect.minX(), rect.minY()};
+    default:
+        return {rect.maxX(), rect.minY()};
     }
 }
 

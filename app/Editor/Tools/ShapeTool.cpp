@@ -17,10 +17,14 @@ Annotation ShapeTool::shape(const QUuid& id, Point end) const
 {
     const AnnotationStyle& style = m_state.style();
     switch (m_kind) {
-    case ToolKind::ellipse: return Annotation::ellipse(RectShape{id, Geometry::rect(*m_start, end), style, 0});
-    case ToolKind::arrow: return Annotation::arrow(LineShape{id, *m_start, end, style});
-    case ToolKind::line: return Annotation::line(LineShape{id, *m_start, end, style});
-    default: return Annotation::rect(RectShape{id, Geometry::rect(*m_start, end), style, 0});
+    case ToolKind::ellipse:
+        return Annotation::ellipse(RectShape{id, Geometry::rect(*m_start, end), style, 0});
+    case ToolKind::arrow:
+        return Annotation::arrow(LineShape{id, *m_start, end, style});
+    case ToolKind::line:
+        return Annotation::line(LineShape{id, *m_start, end, style});
+    default:
+        return Annotation::rect(RectShape{id, Geometry::rect(*m_start, end), style, 0});
     }
 }
 

@@ -171,15 +171,29 @@ TEST(EdgeTuning, EveryWriteEmitsChanged)
         {"reset when already automatic", nothing, [](EdgeTuning& t) { t.reset(); }, 1},
         {"reset with an area", tracked, [](EdgeTuning& t) { t.reset(); }, 1},
         {"rays stepped away", nothing, [](EdgeTuning& t) { t.stepRays(0.04, {}, true); }, 1},
-        {"rays stepped back to level 0",
-         [](EdgeTuning& t) { t.stepRays(0.04, {}, true); },
+        {"rays stepped back to level 0", [](EdgeTuning& t) { t.stepRays(0.04, {}, true); },
          [](EdgeTuning& t) { t.stepRays(0.03, {}, false); }, 1},
         {"area tracked", nothing, tracked, 1},
         {"area stepped", tracked, [&](EdgeTuning& t) { (void)t.stepArea(image, true); }, 1},
-        {"pointer leaves both", [&](EdgeTuning& t) { tracked(t); t.stepRays(0.04, {40, 50}, true); },
-         [](EdgeTuning& t) { t.cursorMoved({0, 0}, 16); }, 1},
-        {"pointer stays near", tracked, [](EdgeTuning& t) { t.cursorMoved({41, 51}, 16); }, 0},
-        {"pointer moves with nothing tuned", nothing, [](EdgeTuning& t) { t.cursorMoved({0, 0}, 16); }, 0},
+        {"pointer leaves both",
+         [&](EdgeTuning& t) {
+             tracked(t);
+             t.stepRays(0.04, {40, 50}, true);
+         },
+         [](EdgeTuning& t) {
+             t.cursorMoved({0, 0}, 16);
+         },
+         1},
+        {"pointer stays near", tracked,
+         [](EdgeTuning& t) {
+             t.cursorMoved({41, 51}, 16);
+         },
+         0},
+        {"pointer moves with nothing tuned", nothing,
+         [](EdgeTuning& t) {
+             t.cursorMoved({0, 0}, 16);
+         },
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -77,8 +77,8 @@ protected:
     }
     void wheel(QPoint angle, QPoint pixels = {}, Qt::KeyboardModifiers modifiers = {})
     {
-        QWheelEvent event(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), pixels, angle, Qt::NoButton,
-                          modifiers, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), pixels, angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(canvas.get(), &event);
     }
     void type(TextEditorOverlay& editor, const QString& text) { QTest::keyClicks(&editor, text); }
@@ -95,8 +95,8 @@ protected:
 
 TEST_F(CanvasViewTest, TheSelectToolTakesPressesAsEachToolSays)
 {
-    const Annotation text = Annotation::text(TextShape{QUuid::createUuid(), {120, 20}, QStringLiteral("Hi"),
-                                                       AnnotationStyle::defaultStyle(), Size{40, 30}});
+    const Annotation text = Annotation::text(
+        TextShape{QUuid::createUuid(), {120, 20}, QStringLiteral("Hi"), AnnotationStyle::defaultStyle(), Size{40, 30}});
     const Annotation rect = rectAnnotation(Rect(10, 10, 40, 30));
     const PinnedMeasurement area = PinnedMeasurement::rect(QUuid::createUuid(), Rect(60, 70, 40, 30), 40, 30);
     addAll(*state, {text, rect, Annotation::measure(area)});
@@ -111,10 +111,10 @@ TEST_F(CanvasViewTest, TheSelectToolTakesPressesAsEachToolSays)
     const std::vector<Row> rows = {
         {ToolKind::select, false, false, false, false},   {ToolKind::crop, false, false, false, false},
         {ToolKind::backdrop, false, false, false, false}, {ToolKind::colorPicker, false, false, false, false},
-        {ToolKind::rect, true, true, true, false},         {ToolKind::arrow, true, true, true, false},
-        {ToolKind::counter, true, true, true, false},      {ToolKind::mosaic, true, true, true, false},
-        {ToolKind::pen, false, false, false, false},       {ToolKind::highlighter, false, false, false, false},
-        {ToolKind::text, true, false, true, false},        {ToolKind::measure, false, false, true, false},
+        {ToolKind::rect, true, true, true, false},        {ToolKind::arrow, true, true, true, false},
+        {ToolKind::counter, true, true, true, false},     {ToolKind::mosaic, true, true, true, false},
+        {ToolKind::pen, false, false, false, false},      {ToolKind::highlighter, false, false, false, false},
+        {ToolKind::text, true, false, true, false},       {ToolKind::measure, false, false, true, false},
     };
     CanvasController& routing = canvas->controller();
     for (const Row& row : rows) {
@@ -316,8 +316,8 @@ TEST_F(CanvasViewTest, ShiftReturnBreaksTheLineAndEscapeAddsNothing)
 TEST_F(CanvasViewTest, EditingAnExistingTextHidesItAndEmptyingItRemovesIt)
 {
     const QString words = QStringLiteral("Edit me");
-    const TextShape shape{QUuid::createUuid(), {20, 20}, words, AnnotationStyle::defaultStyle(),
-                          TextLayout::measure(words, 18)};
+    const TextShape shape{
+        QUuid::createUuid(), {20, 20}, words, AnnotationStyle::defaultStyle(), TextLayout::measure(words, 18)};
     addAll(*state, {Annotation::text(shape)});
     state->setSelection(shape.id);
     canvas->beginTextEditing(shape, false);
@@ -350,9 +350,8 @@ TEST_F(CanvasViewTest, BlankNewTextsAddNothingAndSpacesAroundAreKept)
 TEST_F(CanvasViewTest, TheEditorIsNeverNarrowAndGrowsForComposedText)
 {
     state->setViewScale(1.5);
-    canvas->beginTextEditing(TextShape{QUuid::createUuid(), {10, 10}, QString(), AnnotationStyle::defaultStyle(),
-                                       Size{10, 10}},
-                             true);
+    canvas->beginTextEditing(
+        TextShape{QUuid::createUuid(), {10, 10}, QString(), AnnotationStyle::defaultStyle(), Size{10, 10}}, true);
     TextEditorOverlay* editor = canvas->textEditor();
     EXPECT_GE(editor->width(), 0.9 * 18 * 1.5 + 2);
     const int empty = editor->width();
@@ -371,11 +370,11 @@ TEST_F(CanvasViewTest, ToolChangesAndUndoMidDragLeaveOneStep)
         Point from;
         bool undoInstead;
     };
-    for (const Row& row : {Row{"rect", ToolKind::rect, {120, 20}, false}, Row{"select", ToolKind::select, {10, 20}, false},
-                           Row{"counter drag", ToolKind::counter, {150, 100}, false},
-                           Row{"measure", ToolKind::measure, {120, 20}, false},
-                           Row{"rect, undo", ToolKind::rect, {120, 20}, true},
-                           Row{"select, undo", ToolKind::select, {10, 20}, true}}) {
+    for (const Row& row :
+         {Row{"rect", ToolKind::rect, {120, 20}, false}, Row{"select", ToolKind::select, {10, 20}, false},
+          Row{"counter drag", ToolKind::counter, {150, 100}, false},
+          Row{"measure", ToolKind::measure, {120, 20}, false}, Row{"rect, undo", ToolKind::rect, {120, 20}, true},
+          Row{"select, undo", ToolKind::select, {10, 20}, true}}) {
         SCOPED_TRACE(row.name);
         state->setTool(row.tool);
         const AnnotationDocument before = state->document();

@@ -136,7 +136,10 @@ TEST_F(DrawingToolsTest, APenClickLeavesAOnePointPath)
 
 TEST_F(DrawingToolsTest, TextToolStartsANewTextOverARectAndEditsATextItHits)
 {
-    const TextShape text{QUuid::createUuid(), {20, 20}, QStringLiteral("Old"), AnnotationStyle::defaultStyle(),
+    const TextShape text{QUuid::createUuid(),
+                         {20, 20},
+                         QStringLiteral("Old"),
+                         AnnotationStyle::defaultStyle(),
                          TextLayout::measure(QStringLiteral("Old"), 18)};
     // The rectangle's top edge runs through the text.
     const Annotation cover = rectAnnotation(Rect(10, 25, 80, 60));
@@ -198,8 +201,8 @@ TEST_F(DrawingToolsTest, TextAndCounterPickWithinFourImagePointsAtEveryZoom)
     drag(counter, {{edge + 4.5, 50}});
     EXPECT_EQ(state->document().annotations.size(), 2);
 
-    const TextShape text{QUuid::createUuid(), {20, 80}, QStringLiteral("Old"), AnnotationStyle::defaultStyle(),
-                         Size{40, 30}};
+    const TextShape text{
+        QUuid::createUuid(), {20, 80}, QStringLiteral("Old"), AnnotationStyle::defaultStyle(), Size{40, 30}};
     addAll(*state, {Annotation::text(text)});
     TextTool tool(*state, &host);
     tool.mouseDown(pointer({16.5, 85}));
@@ -224,10 +227,9 @@ TEST_F(DrawingToolsTest, MosaicsAreClippedToTheImageAndSmallOnesDropped)
         const char* name;
         std::vector<Point> path;
     };
-    for (const Row& row : {Row{"ends 1 high", {{10, 10}, {60, 11}}},
-                           Row{"wholly outside", {{220, 130}, {300, 200}}},
-                           Row{"above and left of the image", {{-50, -50}, {-40, -40}, {-1, -1}}},
-                           Row{"a click", {{10, 10}}}}) {
+    for (const Row& row :
+         {Row{"ends 1 high", {{10, 10}, {60, 11}}}, Row{"wholly outside", {{220, 130}, {300, 200}}},
+          Row{"above and left of the image", {{-50, -50}, {-40, -40}, {-1, -1}}}, Row{"a click", {{10, 10}}}}) {
         SCOPED_TRACE(row.name);
         const auto editor = open();
         MosaicTool mosaic(*editor);

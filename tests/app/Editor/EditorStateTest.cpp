@@ -94,9 +94,9 @@ TEST_F(EditorStateTest, NoStateForANullImageOrAnUnusableScale)
         QImage image;
         double scale;
     };
-    for (const Row& row : {Row{QImage(), 1}, Row{image, 0}, Row{image, -2},
-                           Row{image, std::numeric_limits<double>::quiet_NaN()},
-                           Row{image, std::numeric_limits<double>::infinity()}}) {
+    for (const Row& row :
+         {Row{QImage(), 1}, Row{image, 0}, Row{image, -2}, Row{image, std::numeric_limits<double>::quiet_NaN()},
+          Row{image, std::numeric_limits<double>::infinity()}}) {
         test::LogCatcher log;
         EXPECT_FALSE(open(row.image, row.scale)) << row.scale;
         const auto lines = log.lines();
@@ -216,7 +216,8 @@ TEST_F(EditorStateTest, ToolChangeRules)
 TEST_F(EditorStateTest, AColourWriteWithAMosaicSelectedStoresTheStyleAndLeavesTheMosaic)
 {
     const auto state = open();
-    const Annotation mosaic = Annotation::mosaic(MosaicShape{QUuid::createUuid(), Rect(5, 5, 40, 40), MosaicMode::blur, 7});
+    const Annotation mosaic =
+        Annotation::mosaic(MosaicShape{QUuid::createUuid(), Rect(5, 5, 40, 40), MosaicMode::blur, 7});
     addSelected(*state, mosaic);
     const AnnotationDocument before = state->document();
     state->setStyle(styleWith(blue, 24));
@@ -242,7 +243,8 @@ TEST_F(EditorStateTest, SyncingFromTheSelectionMakesNoStepAndStoresNothing)
 {
     const auto state = open();
     addSelected(*state, test::rectAnnotation(Rect(10, 10, 20, 20), blue));
-    const Annotation mosaic = Annotation::mosaic(MosaicShape{QUuid::createUuid(), Rect(5, 5, 40, 40), MosaicMode::blur, 7});
+    const Annotation mosaic =
+        Annotation::mosaic(MosaicShape{QUuid::createUuid(), Rect(5, 5, 40, 40), MosaicMode::blur, 7});
     AnnotationDocument document = state->document();
     document.add(mosaic);
     state->push(document);
@@ -491,13 +493,13 @@ TEST_F(EditorStateTest, FinalImageKeepsTheOutlineOnlyAtTheInitialCrop)
     backdrop.shadow = false;
     struct Row {
         const char* name;
-        bool outline;                  // a window capture (a crop and a shape)
-        std::optional<Rect> crop;      // the document's crop at rendering
+        bool outline;             // a window capture (a crop and a shape)
+        std::optional<Rect> crop; // the document's crop at rendering
         bool withBackdrop;
-        bool croppedBack;              // cropped, then set back to the initial crop
+        bool croppedBack; // cropped, then set back to the initial crop
         QSize size;
-        bool cornerRed;                // pixel (0, 0) of the capture
-        bool nearCornerRed;            // pixel (2, 2): rounded by 3, not by 10
+        bool cornerRed;     // pixel (0, 0) of the capture
+        bool nearCornerRed; // pixel (2, 2): rounded by 3, not by 10
     };
     const int pad = int(backdrop.padding);
     const std::vector<Row> rows = {
@@ -505,7 +507,13 @@ TEST_F(EditorStateTest, FinalImageKeepsTheOutlineOnlyAtTheInitialCrop)
         {"window, cropped", true, Rect(0, 0, 20, 20), false, false, {20, 20}, true, true},
         {"window, cropped back", true, whole, false, true, {40, 30}, false, true},
         {"window, uncropped, backdrop", true, whole, true, false, {40 + 2 * pad, 30 + 2 * pad}, false, true},
-        {"window, cropped, backdrop", true, Rect(0, 0, 20, 20), true, false, {20 + 2 * pad, 20 + 2 * pad}, false,
+        {"window, cropped, backdrop",
+         true,
+         Rect(0, 0, 20, 20),
+         true,
+         false,
+         {20 + 2 * pad, 20 + 2 * pad},
+         false,
          false},
         {"window, cropped back, backdrop", true, whole, true, true, {40 + 2 * pad, 30 + 2 * pad}, false, true},
         {"no outline, backdrop", false, std::nullopt, true, false, {40 + 2 * pad, 30 + 2 * pad}, false, false},

@@ -101,7 +101,8 @@ TEST_F(SelectToolTest, ShiftSquaresOnlyARectCorner)
     const Rect box(10, 10, 100, 40);
     const std::vector<Row> rows = {
         {"rect", rectAnnotation(box), {50, 50}},
-        {"ellipse", Annotation::ellipse(RectShape{QUuid::createUuid(), box, AnnotationStyle::defaultStyle(), 0}),
+        {"ellipse",
+         Annotation::ellipse(RectShape{QUuid::createUuid(), box, AnnotationStyle::defaultStyle(), 0}),
          {50, 10}},
     };
     for (const Row& row : rows) {
@@ -121,8 +122,8 @@ TEST_F(SelectToolTest, KeysNeedASelectionAndEachNudgeIsAStep)
 {
     const Annotation rect = rectAnnotation(Rect(10, 10, 40, 30));
     addAll(*state, {rect});
-    for (std::uint32_t code : {KeyCodes::deleteBackward, KeyCodes::deleteForward, KeyCodes::escape,
-                               KeyCodes::leftArrow, KeyCodes::rightArrow, KeyCodes::upArrow, KeyCodes::downArrow})
+    for (std::uint32_t code : {KeyCodes::deleteBackward, KeyCodes::deleteForward, KeyCodes::escape, KeyCodes::leftArrow,
+                               KeyCodes::rightArrow, KeyCodes::upArrow, KeyCodes::downArrow})
         EXPECT_FALSE(tool.keyDown(key(code))) << code;
 
     state->setSelection(rect.id());
@@ -161,9 +162,9 @@ TEST_F(SelectToolTest, HoverPicksTheCursor)
         Point at;
         Qt::CursorShape cursor;
     };
-    for (const Row& row : {Row{{10, 10}, Qt::SizeFDiagCursor}, Row{{50, 10}, Qt::SizeBDiagCursor},
-                           Row{{30, 10}, Qt::SizeVerCursor}, Row{{50, 25}, Qt::SizeHorCursor},
-                           Row{{100, 70}, Qt::OpenHandCursor}, Row{{180, 5}, Qt::ArrowCursor}}) {
+    for (const Row& row :
+         {Row{{10, 10}, Qt::SizeFDiagCursor}, Row{{50, 10}, Qt::SizeBDiagCursor}, Row{{30, 10}, Qt::SizeVerCursor},
+          Row{{50, 25}, Qt::SizeHorCursor}, Row{{100, 70}, Qt::OpenHandCursor}, Row{{180, 5}, Qt::ArrowCursor}}) {
         tool.mouseMoved(pointer(row.at));
         EXPECT_EQ(tool.cursor(), row.cursor) << row.at.x << "," << row.at.y;
     }
