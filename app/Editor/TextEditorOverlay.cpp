@@ -20,29 +20,21 @@ namespace kelvra {
 
 namespace {
 
-// The annotation's insets, in image points: TextLayout's margins.
-constexpr double horizontalInset = 4;
-constexpr double verticalInset = 3;
 // Room for the insertion point beyond the text, in view points.
 constexpr double caretRoom = 2;
 // An empty editor is this many font sizes wide.
 constexpr double minimumWidthPerFontSize = 0.9;
 
-QColor strokeColor(const AnnotationStyle& style)
-{
-    const RGBA8 c = style.strokeColor;
-    return QColor(c.r, c.g, c.b, c.a);
-}
-
 } // namespace
 
 TextEditorOverlay::TextEditorOverlay(const TextShape& shape, double viewScale, QWidget* parent)
-    : QPlainTextEdit(parent), m_viewScale(viewScale), m_fontSize(shape.style.fontSize)
+    : QTextEdit(parent), m_viewScale(viewScale), m_fontSize(shape.style.fontSize)
 {
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setLineWrapMode(QTextEdit::NoWrap);
+    setAcceptRichText(false);
     setUndoRedoEnabled(true);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
@@ -58,7 +50,7 @@ TextEditorOverlay::TextEditorOverlay(const TextShape& shape, double viewScale, Q
     document()->setDefaultFont(font);
 
     QPalette colors = palette();
-    const QColor text = strokeColor(shape.style);
+    const QColor text = cgColor(shape.style.strokeColor);
     colors.setColor(QPalette::Text, text);
     colors.setColor(QPalette::Base, Qt::transparent);
     colors.setColor(QPalette::Window, Qt::transparent);
@@ -66,16 +58,20 @@ TextEditorOverlay::TextEditorOverlay(const TextShape& shape, double viewScale, Q
     colors.setColor(QPalette::HighlightedText, text);
     setPalette(colors);
 
-    // Insets as the renderer draws them, at this zoom.
+    setPlainText(shape.text);
+    // Insets as the renderer draws them, at this zoom (after the text:
+    // setting it resets the root frame).
     document()->setDocumentMargin(0);
     QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    frame.setLeftMargin(horizontalInset * m_viewScale);
-    frame.setRightMargin(horizontalInset * m_viewScale);
-    frame.setTopMargin(verticalInset * m_viewScale);
-    frame.setBottomMargin(verticalInset * m_viewScale);
+    frame.setLeftMargin(TextLayout::horizontalMargin * m_viewScale);
+    frame.setRightMargin(TextLayout::horizontalMargin * m_viewScale);
+    // A fixed line height puts each baseline at 0.8 of the line below its
+    // top, where the renderer puts it at the font's ascent.
+    const double baselineShift = 0.8 * face.lineHeight() - face.ascent();
+    frame.setTopMargin(TextLayout::verticalMargin * m_viewScale - baselineShift);
+    frame.setBottomMargin(TextLayout::verticalMargin * m_viewScale + baselineShift);
     document()->rootFrame()->setFrameFormat(frame);
 
-    setPlainText(shape.text);
     // Lines spaced exactly as the renderer spaces them.
     QTextBlockFormat lines;
     lines.setLineHeight(face.lineHeight(), QTextBlockFormat::FixedHeight);
@@ -86,7 +82,7 @@ TextEditorOverlay::TextEditorOverlay(const TextShape& shape, double viewScale, Q
     typing.setBlockFormat(lines);
     setTextCursor(typing);
 
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { fit(); });
+    connect(this, &QTextEdit::textChanged, this, [this] { fit(); });
     fit();
     QTextCursor end = textCursor();
     end.movePosition(QTextCursor::End);
@@ -144,19 +140,19 @@ void TextEditorOverlay::keyPressEvent(QKeyEvent* event)
         cancel();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    QTextEdit::keyPressEvent(event);
 }
 
 void TextEditorOverlay::inputMethodEvent(QInputMethodEvent* event)
 {
-    QPlainTextEdit::inputMethodEvent(event);
+    QTextEdit::inputMethodEvent(event);
     m_preedit = event->preeditString();
     fit();
 }
 
 void TextEditorOverlay::focusOutEvent(QFocusEvent* event)
 {
-    QPlainTextEdit::focusOutEvent(event);
+    QTextEdit::focusOutEvent(event);
     // Another application or a popup (a colour dialog, a menu) taking the
     // focus for a while is no reason to end the edit.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)

@@ -2,21 +2,21 @@
 
 #include "core/Annotations/TextShape.h"
 
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QString>
 
 #include <functional>
 
 namespace kelvra {
 
-// The in-place editor of a text annotation: a frameless, transparent text
-// field over the annotation (or where a new one starts), in the font, size,
+// The in-place editor of a text annotation: a frameless, transparent plain
+// text field over the annotation (or where a new one starts), in the font, size,
 // line spacing, insets and colour the annotation will be drawn with at the
 // zoom of the moment it opened, growing with its content. Return confirms,
 // Shift+Return breaks the line, Escape cancels, and losing the focus to
 // another widget confirms a turn later. Whatever comes first is the only
 // outcome: `done` blocks every later one.
-class TextEditorOverlay final : public QPlainTextEdit {
+class TextEditorOverlay final : public QTextEdit {
     Q_OBJECT
 
 public:

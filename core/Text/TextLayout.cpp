@@ -11,9 +11,6 @@ namespace kelvra::TextLayout {
 
 namespace {
 
-constexpr double horizontalMargin = 4;
-constexpr double verticalMargin = 3;
-
 // Only line feeds break lines; an empty text is one empty line.
 QStringList lines(const QString& text) { return text.split(QLatin1Char('\n')); }
 

@@ -25,6 +25,11 @@ namespace kelvra::TextLayout {
 // The font of all annotation and measurement text.
 inline constexpr const char* fontName = "Helvetica-Bold";
 
+// The space between a text box's edges and its text, in points: left and
+// right, top and bottom.
+inline constexpr double horizontalMargin = 4;
+inline constexpr double verticalMargin = 3;
+
 // The annotation font at a (fractional) size in points.
 ScaledFont font(double size);
 

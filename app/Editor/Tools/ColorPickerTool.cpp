@@ -35,8 +35,7 @@ void ColorPickerTool::updateLoupe()
         m_host->hideLoupe();
         return;
     }
-    const RGBA8 rgba = color->rgba;
-    m_host->showLoupe(*m_cursorPoint, *m_state.hoverPixel(), text(*color), QColor(rgba.r, rgba.g, rgba.b, rgba.a));
+    m_host->showLoupe(*m_cursorPoint, *m_state.hoverPixel(), text(*color), cgColor(color->rgba));
 }
 
 void ColorPickerTool::clearHover()

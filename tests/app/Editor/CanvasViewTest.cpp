@@ -417,3 +417,48 @@ TEST_F(CanvasViewTest, DrawsTheCropDimmingAndHandlesAtTheirScreenSize)
     EXPECT_GT(qRed(picture.pixel(101, 61)), 240);
     EXPECT_NEAR(qRed(picture.pixel(108, 68)), 200, 12) << "outside the handle";
 }
+
+namespace {
+
+// The box of the pixels more than half covered.
+QRect ink(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST_F(CanvasViewTest, TheEditorsGlyphsLieOnTheCommittedText)
+{
+    const QString words = QStringLiteral("Hello\nworld");
+    AnnotationStyle style = AnnotationStyle::defaultStyle();
+    style.strokeColor = RGBA8{0, 0, 0, 255};
+    style.fontSize = 40;
+    for (const double zoom : {0.37, 1.5}) {
+        SCOPED_TRACE(zoom);
+        TextEditorOverlay editor(TextShape{QUuid::createUuid(), {0, 0}, words, style, Size{}}, zoom, nullptr);
+        editor.setCursorWidth(0);
+        QImage typed(editor.size(), QImage::Format_ARGB32_Premultiplied);
+        typed.fill(Qt::transparent);
+        editor.render(&typed, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage drawn(editor.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            painter.scale(zoom, zoom);
+            TextLayout::draw(words, {0, 0}, style.fontSize, Qt::black, painter);
+        }
+        const QRect a = ink(typed);
+        const QRect b = ink(drawn);
+        ASSERT_FALSE(b.isEmpty());
+        EXPECT_LE(std::abs(a.left() - b.left()), 1);
+        EXPECT_LE(std::abs(a.top() - b.top()), 1);
+        EXPECT_LE(std::abs(a.right() - b.right()), 1);
+        EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1);
+    }
+}
