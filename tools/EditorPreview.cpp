@@ -7,7 +7,9 @@
 //
 //   EditorPreview [out-folder]
 
+#include "app/Editor/CanvasView.h"
 #include "app/Editor/EditorState.h"
+#include "app/Editor/TextEditorOverlay.h"
 #include "app/Editor/Tools/CounterTool.h"
 #include "app/Editor/Tools/CropTool.h"
 #include "app/Editor/Tools/MeasureTool.h"
@@ -22,7 +24,9 @@
 #include "core/Settings/CarbonModifiers.h"
 #include "core/Settings/SettingsKeys.h"
 #include "core/Text/TextLayout.h"
+#include "platform/Pasteboard/RecordingPasteboard.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
+#include "tools/KitPreview/PreviewSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,6 +118,7 @@ public:
     void drawingTools();
     void cropOverlay();
     void measureTool();
+    void canvasWindow();
 
 private:
     QString m_folder;
@@ -246,6 +251,29 @@ void Preview::measureTool()
     }
 }
 
+void Preview::canvasWindow()
+{
+    // The canvas in a window on the display, a text being typed in its
+    // in-place editor over a selected rectangle's neighbour.
+    const auto state = open(capture());
+    ShapeTool rect(ToolKind::rect, *state);
+    play(rect, {{50, 270}, {170, 340}});
+    state->setTool(ToolKind::text);
+    RecordingPasteboard pasteboard;
+    CanvasView canvas(*state, pasteboard);
+    canvas.setWindowFlag(Qt::FramelessWindowHint);
+    canvas.setGeometry(40, 40, width, height);
+    preview::showAndWait(canvas);
+    canvas.activateWindow();
+    canvas.beginTextEditing(TextShape{QUuid::createUuid(), {316, 170}, QString(), state->style(), {}}, true);
+    canvas.textEditor()->insertPlainText(QStringLiteral("Hello\nworld"));
+    preview::settle(300);
+    write(preview::screenshot(QRect(0, 0, width + 80, height + 80)), QStringLiteral("canvas-text-editor.png"));
+    canvas.commitTextEditing();
+    preview::settle(100);
+    write(preview::screenshot(QRect(0, 0, width + 80, height + 80)), QStringLiteral("canvas-text-committed.png"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -261,5 +289,6 @@ int main(int argc, char** argv)
     preview.drawingTools();
     preview.cropOverlay();
     preview.measureTool();
+    preview.canvasWindow();
     return 0;
 }
