@@ -2,6 +2,7 @@
 
 #include "app/Editor/CaptureLevels.h"
 #include "app/Editor/EditorState.h"
+#include "app/Editor/LoupeView.h"
 #include "app/Editor/TextEditorOverlay.h"
 #include "app/Editor/Tools/SelectTool.h"
 #include "core/Geometry/Geometry.h"
@@ -387,8 +388,32 @@ void CanvasView::endTextEditing()
     update();
 }
 
-void CanvasView::showLoupe(Point /*at*/, PixelPoint /*pixel*/, const QString& /*label*/, const QColor& /*swatch*/) {}
+void CanvasView::showLoupe(Point at, PixelPoint pixel, const QString& label, const QColor& swatch)
+{
+    QWidget* top = window();
+    if (!top)
+        return;
+    if (!m_loupe || m_loupe->parentWidget() != top) {
+        delete m_loupe;
+        m_loupe = new LoupeView(top);
+    }
+    MagnifierDrawing::Content content{m_state.image(), pixel, swatch, label, std::nullopt};
+    const QSizeF card = MagnifierDrawing::cardSize(content);
+    // The pointer in the window, the card beside it within the window.
+    const QPointF cursor = mapTo(top, viewPoint(at));
+    const QPointF origin = MagnifierDrawing::cardOrigin(cursor, card, QRectF(0, 0, top->width(), top->height()));
+    m_loupe->setContent(std::move(content));
+    m_loupe->setGeometry(
+        int(std::round(origin.x())) - LoupeView::margin, int(std::round(origin.y())) - LoupeView::margin,
+        int(std::ceil(card.width())) + 2 * LoupeView::margin, int(std::ceil(card.height())) + 2 * LoupeView::margin);
+    m_loupe->raise();
+    m_loupe->show();
+}
 
-void CanvasView::hideLoupe() {}
+void CanvasView::hideLoupe()
+{
+    if (m_loupe)
+        m_loupe->hide();
+}
 
 } // namespace kelvra

@@ -2,6 +2,7 @@
 
 #include "app/Editor/CanvasController.h"
 #include "app/Editor/CanvasSurface.h"
+#include "app/Editor/LoupeView.h"
 
 #include <QPainterPath>
 #include <QPointer>
@@ -68,6 +69,9 @@ public:
     void hideLoupe() override;
     void showColorFormatMenu(const SampledColor& color, Point at) override;
 
+    // The colour loupe, made on first use as a child of the window.
+    LoupeView* loupe() const { return m_loupe; }
+
     // Draws the canvas's content for a region of the widget, as paintEvent
     // does; for pictures and benchmarks.
     void render(QPainter& painter, const QRect& region);
@@ -99,6 +103,7 @@ private:
     QPointer<TextEditorOverlay> m_textEditor;
     std::optional<QUuid> m_editingTextId;
     Point m_editorOrigin;
+    QPointer<LoupeView> m_loupe;
 };
 
 } // namespace kelvra

@@ -60,6 +60,41 @@ std::optional<ToolKind> toolKindFromRawValue(QStringView raw)
     return std::nullopt;
 }
 
+Lucide icon(ToolKind kind)
+{
+    switch (kind) {
+    case ToolKind::select:
+        return Lucide::mousePointer2;
+    case ToolKind::rect:
+        return Lucide::square;
+    case ToolKind::ellipse:
+        return Lucide::circle;
+    case ToolKind::arrow:
+        return Lucide::moveUpRight;
+    case ToolKind::line:
+        return Lucide::slash;
+    case ToolKind::pen:
+        return Lucide::pencil;
+    case ToolKind::highlighter:
+        return Lucide::highlighter;
+    case ToolKind::text:
+        return Lucide::type;
+    case ToolKind::counter:
+        return Lucide::listOrdered;
+    case ToolKind::mosaic:
+        return Lucide::grid2x2;
+    case ToolKind::crop:
+        return Lucide::crop;
+    case ToolKind::backdrop:
+        return Lucide::squareSquare;
+    case ToolKind::measure:
+        return Lucide::ruler;
+    case ToolKind::colorPicker:
+        return Lucide::pipette;
+    }
+    return Lucide::mousePointer2;
+}
+
 QString title(ToolKind kind) { return QString::fromLatin1(row(kind).title); }
 
 QChar shortcut(ToolKind kind) { return QChar::fromLatin1(row(kind).shortcut); }

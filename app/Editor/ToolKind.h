@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Support/Lucide.h"
 #include "core/Annotations/Annotation.h"
 
 #include <QString>
@@ -44,6 +45,8 @@ std::optional<ToolKind> toolKindFromRawValue(QStringView raw);
 QString title(ToolKind kind);
 // The one lower-case key that picks the tool.
 QChar shortcut(ToolKind kind);
+// The tool's built-in icon.
+Lucide icon(ToolKind kind);
 // Whether the property row shows a stroke width, the colour swatches or a
 // font size for the tool.
 bool usesStroke(ToolKind kind);

@@ -462,3 +462,34 @@ TEST_F(CanvasViewTest, TheEditorsGlyphsLieOnTheCommittedText)
         EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1);
     }
 }
+
+TEST_F(CanvasViewTest, TheLoupeFollowsThePickerAndFlipsAtTheFarEdges)
+{
+    state->setTool(ToolKind::colorPicker);
+    canvas->resize(600, 400);
+    moveTo({50, 40}, Qt::NoButton);
+    LoupeView* loupe = canvas->loupe();
+    ASSERT_NE(loupe, nullptr);
+    EXPECT_TRUE(loupe->isVisibleTo(canvas.get()));
+    EXPECT_EQ(loupe->geometry().topLeft(), QPoint(50 + 24 - 18, 40 + 24 - 18)) << "beside and below the pointer";
+    EXPECT_EQ(loupe->content()->primary, QStringLiteral("#C8C8C8"));
+
+    state = open(ImageBuilder(400, 300, grey(200)).toQImage());
+    makeCanvas();
+    state->setTool(ToolKind::colorPicker);
+    canvas->resize(400, 300);
+    moveTo({390, 250}, Qt::NoButton);
+    loupe = canvas->loupe();
+    ASSERT_NE(loupe, nullptr);
+    const QRect card = loupe->geometry().adjusted(18, 18, -18, -18);
+    EXPECT_LE(card.right(), 390) << "flipped to the left";
+    EXPECT_LE(card.bottom(), 250) << "flipped above";
+
+    canvas->resize(600, 400);
+    moveTo({500, 50}, Qt::NoButton);
+    EXPECT_FALSE(loupe->isVisibleTo(canvas.get())) << "hidden outside the image";
+    moveTo({60, 50}, Qt::NoButton);
+    EXPECT_TRUE(loupe->isVisibleTo(canvas.get()));
+    state->setTool(ToolKind::select);
+    EXPECT_FALSE(loupe->isVisibleTo(canvas.get())) << "hidden on a tool switch";
+}
