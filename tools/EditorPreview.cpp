@@ -272,6 +272,16 @@ void Preview::canvasWindow()
     canvas.commitTextEditing();
     preview::settle(100);
     write(preview::screenshot(QRect(0, 0, width + 80, height + 80)), QStringLiteral("canvas-text-committed.png"));
+
+    // The colour picker over the blue button, then near the bottom right
+    // corner, where the loupe flips to the pointer's left and above.
+    state->setTool(ToolKind::colorPicker);
+    for (const auto& [name, at] :
+         {std::pair{"canvas-loupe.png", Point{450, 290}}, std::pair{"canvas-loupe-flipped.png", Point{620, 380}}}) {
+        canvas.controller().mouseMoved(PointerEvent{at, 0, 1, Qt::NoButton});
+        preview::settle(200);
+        write(preview::screenshot(QRect(0, 0, width + 80, height + 80)), QString::fromLatin1(name));
+    }
 }
 
 } // namespace

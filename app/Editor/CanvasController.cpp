@@ -47,7 +47,7 @@ std::optional<double> boundedFactor(double factor)
 } // namespace
 
 CanvasController::CanvasController(EditorState& state, CanvasSurface& surface, Pasteboard& pasteboard)
-    : m_state(state), m_surface(surface), m_pasteboard(pasteboard)
+    : m_state(state), m_surface(surface), m_pasteboard(pasteboard), m_syncedKind(state.tool())
 {
     // On the change itself, not a turn later: an event between the change
     // and a deferred sync would reach the new tool while the old one still

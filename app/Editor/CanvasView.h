@@ -3,6 +3,7 @@
 #include "app/Editor/CanvasController.h"
 #include "app/Editor/CanvasSurface.h"
 #include "app/Editor/LoupeView.h"
+#include "app/Editor/TextEditorOverlay.h"
 
 #include <QPainterPath>
 #include <QPointer>
@@ -16,7 +17,6 @@ namespace kelvra {
 class CaptureLevels;
 class EditorState;
 class Pasteboard;
-class TextEditorOverlay;
 
 // The editor's drawing surface: the capture, the document, the crop
 // dimming, the active tool's overlay and the selection chrome, drawn at the

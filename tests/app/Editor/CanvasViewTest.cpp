@@ -5,6 +5,7 @@
 #include "core/Settings/KeyCodes.h"
 #include "core/Text/TextLayout.h"
 #include "platform/Pasteboard/RecordingPasteboard.h"
+#include "support/LaunchArguments.h"
 #include "tests/app/Editor/EditorFixture.h"
 
 #include <QInputMethodEvent>
@@ -492,4 +493,16 @@ TEST_F(CanvasViewTest, TheLoupeFollowsThePickerAndFlipsAtTheFarEdges)
     EXPECT_TRUE(loupe->isVisibleTo(canvas.get()));
     state->setTool(ToolKind::select);
     EXPECT_FALSE(loupe->isVisibleTo(canvas.get())) << "hidden on a tool switch";
+}
+
+TEST_F(CanvasViewTest, TheFirstToolIsDeactivatedOnTheFirstSwitch)
+{
+    const LaunchArguments::Override arguments({"kelvra", "--tool", "measure"});
+    state = open(ImageBuilder(200, 120, RGBA8::white()).rect(PixelRect{80, 50, 40, 20}, grey(30)).toQImage());
+    makeCanvas();
+    dragFrom({70, 40}, {130, 80});
+    EXPECT_TRUE(state->document().annotations.isEmpty()) << "still snapping";
+    state->setTool(ToolKind::rect);
+    ASSERT_EQ(state->document().annotations.size(), 1) << "the snap landed on the switch";
+    EXPECT_EQ(state->document().annotations[0].measurement()->asRect()->rect, Rect(80, 50, 40, 20));
 }
