@@ -23,7 +23,7 @@ using namespace kelvra::test;
 namespace {
 
 // Answers the canvas's menus: it keeps the last one shown.
-class RecordingMenus final : public CanvasMenuPresenter {
+class FakeMenuPresenter final : public CanvasMenuPresenter {
 public:
     void present(QWidget& /*owner*/, const QList<CanvasMenuItem>& items, QPoint at) override
     {
@@ -49,7 +49,7 @@ protected:
 
     void makeCanvas()
     {
-        auto recording = std::make_unique<RecordingMenus>();
+        auto recording = std::make_unique<FakeMenuPresenter>();
         menus = recording.get();
         canvas = std::make_unique<CanvasView>(*state, pasteboard, std::move(recording));
         canvas->resize(200, 120);
@@ -86,7 +86,7 @@ protected:
 
     std::unique_ptr<EditorState> state;
     RecordingPasteboard pasteboard;
-    RecordingMenus* menus = nullptr;
+    FakeMenuPresenter* menus = nullptr;
     std::unique_ptr<CanvasView> canvas;
     std::vector<double> factors;
     std::vector<QPointF> pans;
