@@ -8,6 +8,8 @@ KELVRA_PACKAGES=(
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-chi-sim libzxing-dev libcanberra-dev
   libxcb1-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-shm0-dev libxcb-randr0-dev
   libxcb-ewmh-dev libxcb-icccm4-dev libxcb-shape0-dev libx11-xcb-dev libxkbcommon-dev
+  # keys typed as the keyboard types them, for the overlay's latency benchmark
+  libxcb-xtest0-dev
   zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev libspng-dev
   # the system's certificate authorities, which the update check trusts
   ca-certificates

@@ -5,6 +5,7 @@
 #include "platform/Capture/X11ScreenCapturer.h"
 #include "platform/Capture/X11WindowShapeService.h"
 #include "tests/x11/Capture/ScreenTestSupport.h"
+#include "tests/x11/Support/X11TestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -199,20 +200,8 @@ TEST(ScreenCaptureX11, SquareWindowGivesAnOpaqueMaskAndAWindowOffScreenNone)
 // this test again in a process of its own.
 TEST(ScreenCaptureX11, SnapshotAtScaleTwoIsTwiceThePointSize)
 {
-    if (qEnvironmentVariable("KELVRA_SCALE_TWO_RUN") != QLatin1String("1")) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("KELVRA_SCALE_TWO_RUN"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("2"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ScreenCaptureX11.SnapshotAtScaleTwoIsTwiceThePointSize")});
-        ASSERT_TRUE(child.waitForFinished(120'000));
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    if (!runsAtScaleTwo()) {
+        runThisTestAtScaleTwo("ScreenCaptureX11.SnapshotAtScaleTwoIsTwiceThePointSize");
         return;
     }
 

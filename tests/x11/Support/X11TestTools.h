@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QProcessEnvironment>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,27 @@ inline qulonglong focusedWindow()
 inline bool xdotool(const QStringList& arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Qt fixes the scale when the application starts, so a test of a scale-2
+// display runs again in a process of its own. In the test: when not
+// runsAtScaleTwo(), runThisTestAtScaleTwo(its full name) and return.
+inline bool runsAtScaleTwo() { return qEnvironmentVariable("KELVRA_SCALE_TWO_RUN") == QLatin1String("1"); }
+
+inline void runThisTestAtScaleTwo(const char* testName)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVRA_SCALE_TWO_RUN"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("2"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(testName)});
+    ASSERT_TRUE(child.waitForFinished(120'000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 // Whether two colours differ by at most `tolerance` in every channel.

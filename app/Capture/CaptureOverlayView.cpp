@@ -1,0 +1,591 @@
+#include "app/Capture/CaptureOverlayView.h"
+
+#include "app/Capture/MagnifierDrawing.h"
+#include "app/Settings/SettingsStore.h"
+#include "app/Support/Badge.h"
+#include "app/Support/Scheduler.h"
+#include "app/Support/Theme.h"
+#include "core/Color/ColorFormatter.h"
+#include "core/Geometry/Rounding.h"
+#include "core/Settings/KeyTable.h"
+#include "platform/Screen/CoordinateSpaces.h"
+
+#include <QCursor>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvra {
+
+namespace {
+
+constexpr std::uint32_t escapeKeyCode = 53;
+
+bool isEscape(const QKeyEvent& event) { return KeyTable::keyCodeForQtKey(event.keyCombination()) == escapeKeyCode; }
+
+// Titles come from other programs: control characters (a tab, a line
+// break) would break the pill's one line, so they show as spaces.
+QString oneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return text;
+}
+
+// The text cut to `limit` characters as a user counts them (an emoji or an
+// accented letter is one), the last one replaced by an ellipsis.
+QString cutToCharacters(const QString& text, int limit)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    std::vector<qsizetype> ends;
+    while (finder.toNextBoundary() != -1)
+        ends.push_back(finder.position());
+    if (int(ends.size()) <= limit)
+        return text;
+    return text.left(ends[std::size_t(limit - 2)]) + QChar(0x2026);
+}
+
+// The dark pill of the badge and the flash message.
+void paintPill(QPainter& painter, const QRectF& r, const AttributedText& primary,
+               const std::optional<AttributedText>& secondary)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath body;
+    body.addRoundedRect(r, 6, 6);
+    painter.fillPath(body, Theme::panel());
+    QPainterPath edge;
+    edge.addRoundedRect(r.adjusted(0.25, 0.25, -0.25, -0.25), 6, 6);
+    painter.strokePath(edge, QPen(QColor::fromRgbF(1, 1, 1, 0.14f), 0.5));
+    painter.restore();
+    primary.draw(painter, QPointF(r.left() + 8, r.center().y() - primary.height() / 2));
+    if (secondary)
+        secondary->draw(painter, QPointF(r.left() + 8 + primary.width() + 8, r.center().y() - secondary->height() / 2));
+}
+
+// CGRectIntegral: grown outwards to whole points.
+Rect integral(const Rect& r)
+{
+    if (r.isNull())
+        return r;
+    const double minX = std::floor(r.minX());
+    const double minY = std::floor(r.minY());
+    return Rect(minX, minY, std::ceil(r.maxX()) - minX, std::ceil(r.maxY()) - minY);
+}
+
+Rect spanned(Point a, Point b)
+{
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
+
+QRectF interpolated(const QRectF& a, const QRectF& b, double p)
+{
+    return QRectF(interpolate(a.x(), b.x(), p), interpolate(a.y(), b.y(), p), interpolate(a.width(), b.width(), p),
+                  interpolate(a.height(), b.height(), p));
+}
+
+// A crosshair line with its faint shadow, one device pixel each side.
+void paintCrosshairLine(QPainter& painter, const QRectF& bounds, bool horizontal, double pixel)
+{
+    const QColor shadow = QColor::fromRgbF(0, 0, 0, 0.35f * 0.3f);
+    if (horizontal) {
+        painter.fillRect(QRectF(0, 0, bounds.width(), pixel), shadow);
+        painter.fillRect(QRectF(0, 2 * pixel, bounds.width(), pixel), shadow);
+        painter.fillRect(QRectF(0, pixel, bounds.width(), pixel), QColor::fromRgbF(1, 1, 1, 0.4f));
+    } else {
+        painter.fillRect(QRectF(0, 0, pixel, bounds.height()), shadow);
+        painter.fillRect(QRectF(2 * pixel, 0, pixel, bounds.height()), shadow);
+        painter.fillRect(QRectF(pixel, 0, pixel, bounds.height()), QColor::fromRgbF(1, 1, 1, 0.4f));
+    }
+}
+
+} // namespace
+
+CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<WindowInfo> windows,
+                                       SettingsStore& settings, std::shared_ptr<CaptureSession> session)
+    : m_snapshot(std::move(snapshot)), m_windows(std::move(windows)), m_settings(settings),
+      m_session(std::move(session)), m_cgOrigin(CoordinateSpaces::cgOrigin(m_snapshot.screen)),
+      m_dim(new DimView(this)), m_measureView(new DrawView(this)), m_crossH(new LayerView(this)),
+      m_crossV(new LayerView(this)), m_badge(new LayerView(this)), m_loupe(new LayerView(this)),
+      m_toast(new LayerView(this)), m_chrome(m_session->mode, *this), m_badgeMove(this, [this] { badgeStep(); })
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setCursor(Qt::CrossCursor);
+    m_dim->setGeometry(rect());
+    m_measureView->setGeometry(rect());
+    const double pixel = 1 / m_snapshot.scale;
+    m_crossH->onDraw = [pixel](QPainter& painter, const QRectF& bounds) {
+        paintCrosshairLine(painter, bounds, true, pixel);
+    };
+    m_crossV->onDraw = [pixel](QPainter& painter, const QRectF& bounds) {
+        paintCrosshairLine(painter, bounds, false, pixel);
+    };
+    for (QWidget* layer :
+         {static_cast<QWidget*>(m_crossH), static_cast<QWidget*>(m_crossV), static_cast<QWidget*>(m_badge),
+          static_cast<QWidget*>(m_loupe), static_cast<QWidget*>(m_toast)})
+        layer->hide();
+    // The chrome above every other layer.
+    m_chrome.modeSwitch().raise();
+    m_chrome.hints().raise();
+    QPointer<CaptureOverlayView> self(this);
+    m_session->observers.push_back([self] {
+        if (self)
+            self->sessionChanged();
+    });
+}
+
+CaptureOverlayView::~CaptureOverlayView() = default;
+
+Rect CaptureOverlayView::bounds() const { return Rect(0, 0, width(), height()); }
+
+// MARK: - State
+
+const PixelImage& CaptureOverlayView::pixelImage()
+{
+    if (!m_pixelImage) {
+        m_pixelImage = PixelImage::fromQImage(m_snapshot.image, m_snapshot.scale)
+                           .value_or(PixelImage::filled(1, 1, 1, RGBA8{0, 0, 0, 255}));
+    }
+    return *m_pixelImage;
+}
+
+std::optional<WindowShape> CaptureOverlayView::hoveredShape() const
+{
+    if (!m_hoveredWindow)
+        return std::nullopt;
+    const auto found = m_shapes.find(m_hoveredWindow->id);
+    if (found == m_shapes.end() || !found->second.ready)
+        return std::nullopt;
+    return found->second.shape;
+}
+
+std::optional<Rect> CaptureOverlayView::highlight() const
+{
+    switch (m_session->mode) {
+    case CaptureMode::capture:
+    case CaptureMode::scroll:
+        if (m_isDragging && m_dragStart && m_dragCurrent)
+            return integral(spanned(*m_dragStart, *m_dragCurrent));
+        return m_hoveredWindowRect;
+    case CaptureMode::text:
+        return m_textDrag;
+    case CaptureMode::measure:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString CaptureOverlayView::badgePrimaryText() const
+{
+    const std::optional<Rect> h = highlight();
+    if (!h)
+        return {};
+    // Whole points, truncated; the numbers never carry a locale.
+    return QString::number(saturatingInt64(h->width())) + QStringLiteral(" \u00D7 ") +
+           QString::number(saturatingInt64(h->height()));
+}
+
+std::optional<QString> CaptureOverlayView::badgeSecondaryText() const
+{
+    if (m_isDragging || m_hoveredWindowTitle.isEmpty())
+        return std::nullopt;
+    return cutToCharacters(m_hoveredWindowTitle, longestTitle);
+}
+
+Rect CaptureOverlayView::crossHFrame() const
+{
+    return m_cursor ? Rect(0, m_cursor->y, width(), 1 / m_snapshot.scale) : Rect::null();
+}
+
+Rect CaptureOverlayView::crossVFrame() const
+{
+    return m_cursor ? Rect(m_cursor->x, 0, 1 / m_snapshot.scale, height()) : Rect::null();
+}
+
+std::optional<RGBA8> CaptureOverlayView::sampleColor(PixelPoint pixel) const
+{
+    const QImage& image = m_snapshot.image;
+    if (pixel.x < 0 || pixel.y < 0 || pixel.x >= image.width() || pixel.y >= image.height())
+        return std::nullopt;
+    // By channel, never by byte order.
+    const QRgb value = image.pixel(int(pixel.x), int(pixel.y));
+    return RGBA8{std::uint8_t(qRed(value)), std::uint8_t(qGreen(value)), std::uint8_t(qBlue(value)),
+                 std::uint8_t(qAlpha(value))};
+}
+
+QString CaptureOverlayView::colorString(RGBA8 color) const
+{
+    return ColorFormatter::format(SampledColor(color), m_settings.colorFormat(), m_settings.lowercaseHex());
+}
+
+QString CaptureOverlayView::loupePrimaryText() const
+{
+    if (!m_cursor)
+        return {};
+    const PixelPoint pixel{saturatingInt64(m_cursor->x * m_snapshot.scale),
+                           saturatingInt64(m_cursor->y * m_snapshot.scale)};
+    const std::optional<RGBA8> color = sampleColor(pixel);
+    return color ? colorString(*color) : QString();
+}
+
+QString CaptureOverlayView::loupeSecondaryText() const
+{
+    if (!m_cursor)
+        return {};
+    return QString::number(saturatingInt64(m_cursor->x + m_cgOrigin.x)) + QStringLiteral(", ") +
+           QString::number(saturatingInt64(m_cursor->y + m_cgOrigin.y));
+}
+
+// MARK: - Hover
+
+Point CaptureOverlayView::clamped(QPointF position) const
+{
+    return Point{std::clamp(position.x(), 0.0, double(width())), std::clamp(position.y(), 0.0, double(height()))};
+}
+
+void CaptureOverlayView::becomeActive()
+{
+    const auto callback = onBecomeActive;
+    if (callback)
+        callback();
+}
+
+void CaptureOverlayView::enterEvent(QEnterEvent* event)
+{
+    becomeActive();
+    updateHover(clamped(event->position()));
+}
+
+void CaptureOverlayView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_awaitingShape)
+        return;
+    if (!window()->isActiveWindow())
+        becomeActive();
+    updateHover(clamped(event->position()));
+}
+
+void CaptureOverlayView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (m_isDragging || m_measureDrag || m_textDrag)
+        return;
+    m_cursor.reset();
+    m_hoveredWindowRect.reset();
+    m_hoveredWindow.reset();
+    m_isActiveDisplay = false;
+    setHoverMeasurement(std::nullopt);
+    refresh();
+}
+
+void CaptureOverlayView::updateHover(Point p)
+{
+    m_cursor = p;
+    m_isActiveDisplay = true;
+    switch (m_session->mode) {
+    case CaptureMode::text:
+    case CaptureMode::scroll:
+        m_hoveredWindowRect.reset();
+        m_hoveredWindow.reset();
+        break;
+    case CaptureMode::measure:
+        m_hoveredWindowRect.reset();
+        m_hoveredWindow.reset();
+        tuningCursorMoved(p, 16);
+        setHoverMeasurement(m_measureDrag || isSnapRunning() ? std::nullopt : measurement(p));
+        break;
+    case CaptureMode::capture:
+        updateCaptureHover(p);
+        break;
+    }
+    refresh();
+}
+
+void CaptureOverlayView::updateCaptureHover(Point p)
+{
+    const Point global{p.x + m_cgOrigin.x, p.y + m_cgOrigin.y};
+    const std::optional<WindowInfo> window = WindowInfo::topmost(global, m_windows);
+    if (!window) {
+        m_hoveredWindowRect.reset();
+        m_hoveredWindowTitle.clear();
+        m_hoveredWindow.reset();
+        return;
+    }
+    const Rect& b = window->bounds;
+    const Rect visible =
+        Rect(b.minX() - m_cgOrigin.x, b.minY() - m_cgOrigin.y, b.width(), b.height()).intersection(bounds());
+    m_hoveredWindowRect = visible.isNull() ? std::nullopt : std::optional<Rect>(visible);
+    QStringList parts;
+    for (const QString& part : {window->ownerName, window->title})
+        if (!part.isEmpty())
+            parts << oneLine(part);
+    m_hoveredWindowTitle = parts.join(QStringLiteral(" \u2013 "));
+    m_hoveredWindow = visible.isNull() ? std::nullopt : window;
+    if (!visible.isNull())
+        requestShape(*window);
+}
+
+void CaptureOverlayView::setHoverMeasurement(std::optional<PinnedMeasurement> measurement)
+{
+    if (!measurement && !m_hoverMeasurement)
+        return;
+    m_hoverMeasurement = std::move(measurement);
+    m_measureView->update();
+}
+
+// MARK: - Outlines
+
+void CaptureOverlayView::requestShape(const WindowInfo& window)
+{
+    if (m_shapes.count(window.id))
+        return;
+    m_shapes[window.id] = ShapeState::pending();
+    if (!shapeProvider) {
+        shapeArrived(std::nullopt, window);
+        return;
+    }
+    QPointer<CaptureOverlayView> self(this);
+    shapeProvider(window.id, m_snapshot.scale, this, [self, window](std::optional<ShapeMask> mask) {
+        if (self)
+            self->shapeArrived(mask, window);
+    });
+}
+
+void CaptureOverlayView::shapeArrived(const std::optional<ShapeMask>& mask, const WindowInfo& window)
+{
+    m_shapes[window.id] = ShapeState::answered(mask ? shape(*mask, window) : std::nullopt);
+    if (m_awaitingShape == window.id) {
+        captureHoveredWindow();
+        return;
+    }
+    if (m_hoveredWindow && m_hoveredWindow->id == window.id)
+        refresh();
+}
+
+std::optional<WindowShape> CaptureOverlayView::shape(const ShapeMask& mask, const WindowInfo& window) const
+{
+    const Rect& b = window.bounds;
+    const Rect frame(b.minX() - m_cgOrigin.x, b.minY() - m_cgOrigin.y, b.width(), b.height());
+    const Rect visible = integral(frame.intersection(bounds()));
+    if (visible.isNull() || visible.isEmpty())
+        return std::nullopt;
+    const double s = m_snapshot.scale;
+    if (std::abs(double(mask.width()) - frame.width() * s) > 2 ||
+        std::abs(double(mask.height()) - frame.height() * s) > 2)
+        return std::nullopt;
+    const PixelRect crop{saturatingRound((visible.minX() - frame.minX()) * s),
+                         saturatingRound((visible.minY() - frame.minY()) * s), saturatingRound(visible.width() * s),
+                         saturatingRound(visible.height() * s)};
+    std::optional<ShapeMask> cropped = mask.cropped(crop);
+    if (!cropped || cropped->isOpaque())
+        return std::nullopt;
+    const CornerRadii radii = cropped->cornerRadii().scaled(1 / s);
+    return WindowShape{std::move(*cropped), radii};
+}
+
+// MARK: - Drawing
+
+void CaptureOverlayView::refresh()
+{
+    const CaptureMode mode = m_session->mode;
+    const std::optional<Rect> h = highlight();
+    const std::optional<WindowShape> outline = hoveredShape();
+    const CornerRadii radii = mode == CaptureMode::capture && !m_isDragging && outline ? outline->radii
+                                                                                       : CornerRadii::zero();
+    const bool animated = mode == CaptureMode::capture && !m_isDragging && h && m_shownHighlight &&
+                          (*h != *m_shownHighlight || radii != m_shownRadii);
+    m_shownHighlight = h;
+    m_shownRadii = radii;
+    m_dim->setHole(h, radii, mode == CaptureMode::capture && !m_isDragging, animated);
+    placeBadge(mode == CaptureMode::text ? std::nullopt : h, animated);
+    placeCrosshairAndLoupe();
+    m_chrome.update(m_isActiveDisplay && !m_isDragging && !m_measureDrag && !m_textDrag, m_cursor,
+                    CaptureChrome::fadeDuration);
+}
+
+void CaptureOverlayView::placeBadge(const std::optional<Rect>& h, bool animated)
+{
+    if (!h) {
+        m_badgeMove.stop();
+        m_badge->hide();
+        return;
+    }
+    const auto [primary, secondary] = Badge::strings(badgePrimaryText(), badgeSecondaryText(), 1);
+    double width = std::ceil(primary.width()) + 16;
+    if (secondary)
+        width += std::ceil(secondary->width()) + 8;
+    const Rect b = bounds();
+    double x = h->minX();
+    double y = h->minY() - badgeGap - badgeHeight;
+    if (y < b.minY() + badgeEdgeMargin) {
+        // No room above: inside the highlight's top-left corner.
+        x = h->minX() + badgeGap;
+        y = h->minY() + badgeGap;
+    }
+    x = std::max(std::min(x, b.maxX() - width - badgeEdgeMargin), b.minX() + badgeEdgeMargin);
+    const QRectF frame(x, y, width, badgeHeight);
+    m_badge->onDraw = [primary, secondary](QPainter& painter, const QRectF& r) {
+        paintPill(painter, r, primary, secondary);
+    };
+    m_badge->update();
+    if (animated && m_badge->isVisible()) {
+        m_badgeFrom = m_badge->frame();
+        m_badgeTo = frame;
+        m_badgeMove.start(badgeMoveDuration, TimingCurve::easeOut());
+    } else if (!m_badgeMove.isRunning() || m_badgeTo != frame) {
+        m_badgeMove.stop();
+        m_badgeTo = frame;
+        m_badge->setFrame(frame);
+    }
+    m_badge->show();
+}
+
+void CaptureOverlayView::badgeStep()
+{
+    m_badge->setFrame(interpolated(m_badgeFrom, m_badgeTo, m_badgeMove.progress()));
+}
+
+void CaptureOverlayView::placeCrosshairAndLoupe()
+{
+    const CaptureMode mode = m_session->mode;
+    const bool crosshair = (mode == CaptureMode::capture || mode == CaptureMode::scroll) && m_cursor && !m_isDragging;
+    if (crosshair) {
+        // One device pixel, with a pixel of shadow on either side.
+        const double pixel = 1 / m_snapshot.scale;
+        m_crossH->setFrame(QRectF(0, m_cursor->y - pixel, width(), 3 * pixel));
+        m_crossV->setFrame(QRectF(m_cursor->x - pixel, 0, 3 * pixel, height()));
+    }
+    m_crossH->setVisible(crosshair);
+    m_crossV->setVisible(crosshair);
+    const bool loupe = mode == CaptureMode::capture && m_cursor;
+    if (loupe)
+        placeLoupe();
+    m_loupe->setVisible(loupe);
+}
+
+void CaptureOverlayView::placeLoupe()
+{
+    const PixelPoint pixel{saturatingInt64(m_cursor->x * m_snapshot.scale),
+                           saturatingInt64(m_cursor->y * m_snapshot.scale)};
+    const std::optional<RGBA8> color = sampleColor(pixel);
+    MagnifierDrawing::Content content{m_snapshot.image, pixel,
+                                      color ? std::optional<QColor>(cgColor(*color)) : std::nullopt,
+                                      color ? colorString(*color) : QString(), loupeSecondaryText()};
+    const double cardWidth = MagnifierDrawing::columns(content) * MagnifierDrawing::zoom;
+    const QPointF origin = MagnifierDrawing::cardOrigin(QPointF(m_cursor->x, m_cursor->y),
+                                                        QSizeF(cardWidth, MagnifierDrawing::heightWithSecondary),
+                                                        bounds().toQRectF());
+    m_loupe->setFrame(
+        QRectF(origin.x() - loupeMargin, origin.y() - loupeMargin, cardWidth + 2 * loupeMargin, loupeFrameHeight));
+    m_loupe->onDraw = [content = std::move(content)](QPainter& painter, const QRectF&) {
+        MagnifierDrawing::draw(content, painter, QPointF(loupeMargin, loupeMargin));
+    };
+    m_loupe->update();
+}
+
+void CaptureOverlayView::flash(const QString& text, double seconds)
+{
+    const auto strings = Badge::strings(text, std::nullopt, 1);
+    const AttributedText primary = strings.first;
+    const double width = std::ceil(primary.width()) + 16;
+    const double x = roundHalfAwayFromZero(bounds().midX() - width / 2);
+    m_toast->setFrame(QRectF(x, m_chrome.switchTop() - 32, width, badgeHeight));
+    m_toast->onDraw = [primary](QPainter& painter, const QRectF& r) { paintPill(painter, r, primary, std::nullopt); };
+    m_toast->update();
+    m_toast->setAlpha(1, 0);
+    m_toast->show();
+    const int token = ++m_toastToken;
+    Scheduler::main().after(seconds, this, [this, token] {
+        if (m_toastToken == token)
+            m_toast->setAlpha(0, flashFadeDuration);
+    });
+}
+
+void CaptureOverlayView::hideFlash()
+{
+    ++m_toastToken;
+    m_toast->setAlpha(0, flashHideDuration);
+}
+
+// MARK: - Session and placement
+
+void CaptureOverlayView::sessionChanged()
+{
+    finishSnap();
+    resetTuning();
+    m_measureDrag.reset();
+    m_textDrag.reset();
+    if (m_session->mode != m_chrome.model().mode())
+        m_chrome.setMode(m_session->mode);
+    m_dim->setAlpha(m_session->mode == CaptureMode::measure ? 0 : 1, dimFadeDuration);
+    m_measureView->update();
+    if (m_cursor)
+        updateHover(*m_cursor);
+    else
+        refresh();
+}
+
+void CaptureOverlayView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        placedOnDisplay();
+    }
+}
+
+void CaptureOverlayView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_dim->setGeometry(rect());
+    m_measureView->setGeometry(rect());
+}
+
+void CaptureOverlayView::placedOnDisplay()
+{
+    m_dim->setGeometry(rect());
+    m_measureView->setGeometry(rect());
+    m_dim->setHole(std::nullopt, CornerRadii::zero(), false, false);
+    m_dim->setAlpha(0, 0);
+    m_dim->setAlpha(1, dimFadeDuration);
+    const Screen& screen = m_snapshot.screen;
+    m_chrome.layout(bounds(), screen.frame.maxY() - screen.visibleFrame.maxY());
+    m_isActiveDisplay = screen.frame.contains(CoordinateSpaces::fromQt(QPointF(QCursor::pos())));
+    m_chrome.update(m_isActiveDisplay, m_cursor, 0);
+}
+
+// MARK: - Capturing
+
+void CaptureOverlayView::captureHoveredWindow() { m_awaitingShape.reset(); }
+
+// MARK: - Keys
+
+void CaptureOverlayView::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    keyDown(event);
+}
+
+bool CaptureOverlayView::focusNextPrevChild(bool) { return false; }
+
+void CaptureOverlayView::keyDown(QKeyEvent* event)
+{
+    if (isEscape(*event)) {
+        // A copy: cancelling closes the overlay.
+        const auto cancel = onCancel;
+        if (cancel)
+            cancel();
+    }
+}
+
+} // namespace kelvra

@@ -1,0 +1,253 @@
+#pragma once
+
+#include "app/Capture/CaptureChrome.h"
+#include "app/Capture/CaptureResult.h"
+#include "app/Capture/CaptureSession.h"
+#include "app/Capture/DimView.h"
+#include "app/Capture/LayerView.h"
+#include "app/Capture/WindowShape.h"
+#include "app/Support/DrawView.h"
+#include "app/Support/Transition.h"
+#include "core/Capture/PixelImage.h"
+#include "core/Capture/WindowInfo.h"
+#include "core/Color/RGBA8.h"
+#include "core/Geometry/PixelPoint.h"
+#include "core/Geometry/PixelRect.h"
+#include "core/Geometry/Point.h"
+#include "core/Geometry/Rect.h"
+#include "core/Measurement/PinnedMeasurement.h"
+#include "platform/Capture/DisplaySnapshot.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QKeyEvent;
+
+namespace kelvra {
+
+class SettingsStore;
+
+// The interactive surface of one display during a capture. It lies over the
+// display's frozen picture (CaptureOverlayContainer), keeps all state of the
+// capture on that display and shows what a click would capture: the window
+// under the pointer lifted out of the dimmed screen in its real outline, a
+// size badge with its name, a one-pixel crosshair, a loupe with the colour
+// under the pointer, the mode switch and key hints, and short flash messages.
+//
+// Its points are overlay points: origin at the top left of the display, y
+// down, the same as the snapshot's points (pixels = points × scale). The
+// window list is in window-list points; a view point plus the display's
+// cgOrigin is one. Every layer is a child that is transparent for the mouse:
+// clicks, drags and the cursor always reach the view itself. Main thread
+// only.
+class CaptureOverlayView final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Asks for a window's outline at a scale, answering later on the main
+    // thread unless the receiver has gone (WindowShapeService::mask).
+    using ShapeProvider = std::function<void(std::int64_t windowID, double scale, QObject* receiver,
+                                             std::function<void(std::optional<ShapeMask>)> completion)>;
+
+    // The area a measure-mode drag is snapping to; set by measure mode.
+    struct PendingArea {
+        PixelRect drag;
+        double automaticThreshold = 0;
+    };
+
+    // A title longer than this is cut, with an ellipsis, to fit the badge.
+    static constexpr int longestTitle = 48;
+    static constexpr double badgeHeight = 22;
+    static constexpr double badgeGap = 8;
+    static constexpr double badgeEdgeMargin = 4;
+    static constexpr double badgeMoveDuration = 0.12;
+    static constexpr double loupeMargin = 18;
+    static constexpr double loupeFrameHeight = 200;
+    static constexpr double dimFadeDuration = 0.12;
+    static constexpr double flashFadeDuration = 0.25;
+    static constexpr double flashHideDuration = 0.15;
+
+    CaptureOverlayView(DisplaySnapshot snapshot, std::vector<WindowInfo> windows, SettingsStore& settings,
+                       std::shared_ptr<CaptureSession> session);
+    ~CaptureOverlayView() override;
+
+    // Set by the coordinator; each is skipped while unset. onCapture and
+    // onCancel close the overlays from inside this view's own handlers.
+    std::function<void(const CaptureResult&)> onCapture;
+    std::function<void()> onCancel;
+    // Scroll mode picked an area (overlay points) of this display.
+    std::function<void(const Rect&, const DisplaySnapshot&)> onScroll;
+    // The pointer entered this display: its window should take the keyboard.
+    std::function<void()> onBecomeActive;
+    // Where outlines come from; without one, no window has an outline.
+    ShapeProvider shapeProvider;
+
+    const DisplaySnapshot& snapshot() const { return m_snapshot; }
+    const std::vector<WindowInfo>& windows() const { return m_windows; }
+    CaptureSession& session() const { return *m_session; }
+    Rect bounds() const;
+
+    // The state (see the setters' users in the input handling).
+    const std::optional<Point>& cursorLocation() const { return m_cursor; }
+    const std::optional<Point>& dragStart() const { return m_dragStart; }
+    const std::optional<Point>& dragCurrent() const { return m_dragCurrent; }
+    bool isDragging() const { return m_isDragging; }
+    const std::optional<Rect>& hoveredWindowRect() const { return m_hoveredWindowRect; }
+    const QString& hoveredWindowTitle() const { return m_hoveredWindowTitle; }
+    const std::optional<WindowInfo>& hoveredWindow() const { return m_hoveredWindow; }
+    const std::map<std::int64_t, ShapeState>& shapes() const { return m_shapes; }
+    const std::optional<std::int64_t>& awaitingShape() const { return m_awaitingShape; }
+    bool isReadingText() const { return !m_textTask.isNull(); }
+    const std::optional<Rect>& textDrag() const { return m_textDrag; }
+    const std::vector<PinnedMeasurement>& pins() const { return m_pins; }
+    const std::optional<PinnedMeasurement>& hoverMeasurement() const { return m_hoverMeasurement; }
+    const std::optional<Rect>& measureDrag() const { return m_measureDrag; }
+    bool isActiveDisplay() const { return m_isActiveDisplay; }
+    const std::optional<Rect>& shownHighlight() const { return m_shownHighlight; }
+
+    // The layers, for the input handling, the developer poses and tests.
+    DimView& dim() const { return *m_dim; }
+    DrawView& measureView() const { return *m_measureView; }
+    LayerView& crossH() const { return *m_crossH; }
+    LayerView& crossV() const { return *m_crossV; }
+    LayerView& badge() const { return *m_badge; }
+    LayerView& loupe() const { return *m_loupe; }
+    LayerView& toast() const { return *m_toast; }
+    CaptureChrome& chrome() { return m_chrome; }
+
+    // The snapshot as pixels for analysis, made on first use; a 1 × 1 black
+    // picture when the snapshot cannot be read.
+    const PixelImage& pixelImage();
+    // The hovered window's outline once it has arrived.
+    std::optional<WindowShape> hoveredShape() const;
+    // What the dim's hole and the badge show: in capture and scroll mode the
+    // dragged area (made integral) while dragging, else the hovered window;
+    // in text mode the text area; none in measure mode.
+    std::optional<Rect> highlight() const;
+    // The badge's texts for the highlight now.
+    QString badgePrimaryText() const;
+    std::optional<QString> badgeSecondaryText() const;
+    // The crosshair lines: one device pixel through the cursor.
+    Rect crossHFrame() const;
+    Rect crossVFrame() const;
+    // The loupe card's texts for the cursor now: the colour, then the
+    // pointer in window-list points.
+    QString loupePrimaryText() const;
+    QString loupeSecondaryText() const;
+
+    // The pointer is at p (overlay points): updates the hover state of the
+    // current mode, then redraws.
+    void updateHover(Point p);
+    // Asks once for the window's outline.
+    void requestShape(const WindowInfo& window);
+    void shapeArrived(const std::optional<ShapeMask>& mask, const WindowInfo& window);
+    // The visible part of a window's outline with its radii in points; none
+    // for a mask that does not fit the window (more than 2 pixels off), a
+    // window off the display or one without transparent corners.
+    std::optional<WindowShape> shape(const ShapeMask& mask, const WindowInfo& window) const;
+    // Redraws every layer from the state.
+    void refresh();
+    // Shows a message pill above the mode switch for `seconds`; a newer one
+    // replaces it.
+    void flash(const QString& text, double seconds);
+    void hideFlash();
+    // Mode or axis of the session changed.
+    void sessionChanged();
+    // The colour of a snapshot pixel; none outside the picture.
+    std::optional<RGBA8> sampleColor(PixelPoint pixel) const;
+    // The colour as the user copies it: their format, hex in lower case when
+    // they asked.
+    QString colorString(RGBA8 color) const;
+
+    // Captures the hovered window with its outline, waiting briefly for an
+    // outline not yet answered.
+    void captureHoveredWindow();
+
+    // The key handling of the overlay; its window hands over every key but
+    // Escape it receives while the view has no focus.
+    void keyDown(QKeyEvent* event);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab is a key of measure mode, never a focus move.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // What the view does once it is placed on its display.
+    void placedOnDisplay();
+    // An event position in overlay points, clamped to the bounds.
+    Point clamped(QPointF position) const;
+    void updateCaptureHover(Point p);
+    void placeBadge(const std::optional<Rect>& highlight, bool animated);
+    void badgeStep();
+    void placeCrosshairAndLoupe();
+    void placeLoupe();
+    void becomeActive();
+
+    // Measure mode's parts, filled in with measure mode: nothing yet.
+    void finishSnap() {}
+    void resetTuning() {}
+    void tuningCursorMoved(Point, double) {}
+    bool isSnapRunning() const { return false; }
+    std::optional<PinnedMeasurement> measurement(Point) const { return std::nullopt; }
+    void setHoverMeasurement(std::optional<PinnedMeasurement> measurement);
+
+    DisplaySnapshot m_snapshot;
+    std::vector<WindowInfo> m_windows;
+    SettingsStore& m_settings;
+    std::shared_ptr<CaptureSession> m_session;
+    // The display's top-left corner in window-list points; the screens do
+    // not change under a capture.
+    Point m_cgOrigin;
+
+    std::optional<Point> m_cursor;
+    std::optional<Point> m_dragStart;
+    std::optional<Point> m_dragCurrent;
+    bool m_isDragging = false;
+    std::optional<Rect> m_hoveredWindowRect;
+    QString m_hoveredWindowTitle;
+    std::optional<WindowInfo> m_hoveredWindow;
+    std::map<std::int64_t, ShapeState> m_shapes;
+    std::optional<std::int64_t> m_awaitingShape;
+    // The text recognition in progress (text mode).
+    QPointer<QObject> m_textTask;
+    std::optional<Rect> m_textDrag;
+    std::vector<PinnedMeasurement> m_pins;
+    std::optional<PinnedMeasurement> m_hoverMeasurement;
+    std::optional<Rect> m_measureDrag;
+    std::optional<PendingArea> m_pendingArea;
+    std::optional<PixelImage> m_pixelImage;
+
+    DimView* m_dim;
+    DrawView* m_measureView;
+    LayerView* m_crossH;
+    LayerView* m_crossV;
+    LayerView* m_badge;
+    LayerView* m_loupe;
+    LayerView* m_toast;
+    CaptureChrome m_chrome;
+    int m_toastToken = 0;
+    std::optional<Rect> m_shownHighlight;
+    CornerRadii m_shownRadii;
+    bool m_isActiveDisplay = false;
+    bool m_placed = false;
+
+    QRectF m_badgeFrom;
+    QRectF m_badgeTo;
+    Transition m_badgeMove;
+};
+
+} // namespace kelvra

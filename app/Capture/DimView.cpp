@@ -1,0 +1,197 @@
+#include "app/Capture/DimView.h"
+
+#include "app/Capture/HoleShadow.h"
+#include "app/Support/Theme.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvra {
+
+namespace {
+
+// The flat outline's own shadow (black at 0.4, blur 2) is drawn as two
+// wider translucent strokes beneath it: a blur per drag step would cost a
+// blur of the whole area.
+constexpr double outlineShadowReach = 3;
+
+Rect interpolated(const Rect& a, const Rect& b, double p)
+{
+    const Rect from = a.standardized();
+    const Rect to = b.standardized();
+    return Rect(interpolate(from.minX(), to.minX(), p), interpolate(from.minY(), to.minY(), p),
+                interpolate(from.width(), to.width(), p), interpolate(from.height(), to.height(), p));
+}
+
+CornerRadii interpolated(const CornerRadii& a, const CornerRadii& b, double p)
+{
+    return {interpolate(a.topLeft, b.topLeft, p), interpolate(a.topRight, b.topRight, p),
+            interpolate(a.bottomLeft, b.bottomLeft, p), interpolate(a.bottomRight, b.bottomRight, p)};
+}
+
+double largestRadius(const CornerRadii& r) { return std::max({r.topLeft, r.topRight, r.bottomLeft, r.bottomRight}); }
+
+} // namespace
+
+DimView::DimView(QWidget* parent)
+    : QWidget(parent), m_glide(this, [this] { glideStep(); }), m_fade(this, [this] { fadeStep(); })
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+void DimView::setHole(const std::optional<Rect>& hole, const CornerRadii& radii, bool lifted, bool animated)
+{
+    const bool sized = m_builtFor == size();
+    if (sized && hole == m_hole && radii == m_radii && lifted == m_lifted)
+        return;
+    const bool glide = animated && m_hole && hole;
+    if (glide)
+        m_glideFrom = *shownHole();
+    m_hole = hole;
+    m_radii = radii;
+    m_lifted = lifted;
+    m_builtFor = size();
+    if (glide) {
+        const HoleShape to{*hole, radii};
+        if (onGlide)
+            onGlide(m_glideFrom, to);
+        m_glide.start(glideDuration, TimingCurve::easeOut());
+    } else {
+        m_glide.stop();
+    }
+    if (!sized) {
+        update();
+        m_drawn = shownHole();
+        m_drawnLifted = m_lifted;
+        return;
+    }
+    repaintChange();
+}
+
+QPainterPath DimView::outlinePath(const std::optional<Rect>& hole, const CornerRadii& radii, bool lifted)
+{
+    if (!hole)
+        return {};
+    const double d = lifted ? -0.5 : 0.5;
+    const Rect r = hole->standardized();
+    return radii.outset(d).path(Rect(r.minX() - d, r.minY() - d, r.width() + 2 * d, r.height() + 2 * d));
+}
+
+std::optional<DimView::HoleShape> DimView::shownHole() const
+{
+    if (!m_hole)
+        return std::nullopt;
+    const HoleShape target{*m_hole, m_radii};
+    if (!m_glide.isRunning())
+        return target;
+    const double p = m_glide.progress();
+    return HoleShape{interpolated(m_glideFrom.rect, target.rect, p), interpolated(m_glideFrom.radii, target.radii, p)};
+}
+
+void DimView::setAlpha(double alpha, double duration)
+{
+    if (alpha == m_alpha && !m_fade.isRunning())
+        return;
+    m_alphaFrom = shownAlpha();
+    m_alpha = alpha;
+    m_fade.start(duration, TimingCurve::easeInEaseOut());
+}
+
+double DimView::shownAlpha() const
+{
+    return m_fade.isRunning() ? interpolate(m_alphaFrom, m_alpha, m_fade.progress()) : m_alpha;
+}
+
+double DimView::reach() { return std::max(HoleShadow::reach(), 1 + outlineShadowReach) + 1; }
+
+void DimView::glideStep() { repaintChange(); }
+
+void DimView::fadeStep() { update(); }
+
+void DimView::repaintChange()
+{
+    const std::optional<HoleShape> now = shownHole();
+    QRegion region = changedRegion(m_drawn, now);
+    if (m_drawnLifted != m_lifted)
+        region += changedRegion(now, now);
+    if (!region.isEmpty())
+        update(region);
+    m_drawn = now;
+    m_drawnLifted = m_lifted;
+}
+
+QRegion DimView::changedRegion(const std::optional<HoleShape>& before, const std::optional<HoleShape>& after) const
+{
+    const double margin = reach();
+    QRegion region;
+    for (const auto& shape : {before, after})
+        if (shape)
+            region += shape->rect.insetBy(-margin, -margin).toQRectF().toAlignedRect();
+    if (before && after) {
+        // Deep inside both holes nothing changes: the window shows there
+        // before and after.
+        const auto inside = [](const HoleShape& s) {
+            const double inset = largestRadius(s.radii) + 2;
+            return s.rect.insetBy(inset, inset);
+        };
+        const Rect both = inside(*before).intersection(inside(*after));
+        if (!both.isNull() && !both.isEmpty()) {
+            const int left = int(std::ceil(both.minX()));
+            const int top = int(std::ceil(both.minY()));
+            const int right = int(std::floor(both.maxX()));
+            const int bottom = int(std::floor(both.maxY()));
+            if (right > left && bottom > top)
+                region -= QRect(left, top, right - left, bottom - top);
+        }
+    }
+    return region & rect();
+}
+
+void DimView::paintEvent(QPaintEvent* event)
+{
+    const double alpha = shownAlpha();
+    if (!(alpha > 0))
+        return;
+    QPainter painter(this);
+    painter.setOpacity(std::min(alpha, 1.0));
+    const QColor dim = Theme::captureDim();
+    const std::optional<HoleShape> shape = shownHole();
+    if (!shape) {
+        for (const QRect& r : event->region())
+            painter.fillRect(r, dim);
+        return;
+    }
+    // The dim is the bounds with the hole cut out (even-odd). Away from the
+    // hole's box that is plain rectangles; only the box needs the path, for
+    // the rounded corners.
+    const QRect box = shape->rect.toQRectF().toAlignedRect();
+    for (const QRect& r : event->region() - QRegion(box))
+        painter.fillRect(r, dim);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (event->region().intersects(box)) {
+        QPainterPath corners;
+        corners.setFillRule(Qt::OddEvenFill);
+        corners.addRect(QRectF(box));
+        corners.addPath(shape->radii.path(shape->rect));
+        painter.fillPath(corners, dim);
+    }
+    if (m_lifted)
+        HoleShadow::paint(painter, shape->rect, shape->radii);
+    const QPainterPath outline = outlinePath(shape->rect, shape->radii, m_lifted);
+    if (m_lifted) {
+        painter.strokePath(outline, QPen(QColor::fromRgbF(1, 1, 1, 0.22f), 1));
+        return;
+    }
+    painter.strokePath(outline, QPen(QColor::fromRgbF(0, 0, 0, 0.4f * 0.12f), 1 + 2 * outlineShadowReach));
+    painter.strokePath(outline, QPen(QColor::fromRgbF(0, 0, 0, 0.4f * 0.3f), 3));
+    painter.strokePath(outline, QPen(QColor::fromRgbF(1, 1, 1, 0.95f), 1));
+}
+
+} // namespace kelvra

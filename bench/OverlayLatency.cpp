@@ -1,0 +1,334 @@
+// How long a capture takes to show: from the capture shortcut, pressed on
+// the keyboard by another program, until the overlay of every display is
+// mapped and has painted once. Between the two run the steps the capture
+// coordinator takes: freezing every display, reading the window list and
+// putting up the overlay windows.
+//
+// The baseline is the plainest read of the same pixels in the same run: one
+// bare GetImage of every display. On medians the latency may be at most 30
+// times that on one 1920 × 1080 display, and at most 12 times on two
+// 5120 × 2880 monitors, where the pictures dominate. The first (cold) run of
+// the process may take at most 1.5 times the median.
+//
+// Needs an X display with a window manager: scripts/bench gives it one; for
+// the two large monitors run it on
+//   scripts/lib/on-private-display --monitors 5120x2880+0+0,5120x2880+5120+0 -- bench_OverlayLatency
+#include "bench/support/BareGetImage.h"
+#include "bench/support/BenchRatios.h"
+
+#include "app/App/PlatformServices.h"
+#include "app/Capture/CaptureOverlaySet.h"
+#include "app/Capture/CaptureOverlayView.h"
+#include "app/Capture/OverlayWarmUp.h"
+#include "app/Hotkey/HotkeyManager.h"
+#include "app/Settings/SettingsStore.h"
+#include "core/Capture/WindowInfo.h"
+#include "core/Settings/HotkeySpec.h"
+#include "core/Settings/KeyTable.h"
+#include "platform/Hotkey/X11HotkeyBackend.h"
+#include "platform/Screen/CoordinateSpaces.h"
+#include "platform/UserDefaults/MemoryUserDefaults.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <vector>
+
+KELVRA_BENCH_WIDGETS_ON_X11();
+
+using namespace kelvra;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The keyboard as another program drives it: XTest on a connection of its
+// own, so the X server treats the keys as typed.
+class Keyboard {
+public:
+    Keyboard() : m_connection(xcb_connect(nullptr, nullptr)), m_symbols(xcb_key_symbols_alloc(m_connection)) {}
+    ~Keyboard()
+    {
+        xcb_key_symbols_free(m_symbols);
+        xcb_disconnect(m_connection);
+    }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    // Presses the keys in order and lets them go in reverse.
+    void type(const std::vector<xcb_keysym_t>& keysyms)
+    {
+        std::vector<xcb_keycode_t> codes;
+        for (xcb_keysym_t keysym : keysyms) {
+            xcb_keycode_t* found = xcb_key_symbols_get_keycode(m_symbols, keysym);
+            codes.push_back(found ? found[0] : 0);
+            std::free(found);
+        }
+        for (xcb_keycode_t code : codes)
+            xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+            xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_key_symbols_t* m_symbols;
+};
+
+// Which top-level windows are mapped, as another program sees the root.
+class MapWatcher {
+public:
+    MapWatcher() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+        m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { read(); });
+    }
+    ~MapWatcher()
+    {
+        m_notifier.reset();
+        xcb_disconnect(m_connection);
+    }
+    MapWatcher(const MapWatcher&) = delete;
+    MapWatcher& operator=(const MapWatcher&) = delete;
+
+    void read()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            const std::uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_MAP_NOTIFY)
+                m_mapped.insert(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+            else if (type == XCB_UNMAP_NOTIFY)
+                m_mapped.erase(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+            std::free(event);
+        }
+    }
+    bool isMapped(xcb_window_t window) const { return m_mapped.count(window) > 0; }
+
+private:
+    xcb_connection_t* m_connection;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::set<xcb_window_t> m_mapped;
+};
+
+// Notes the first paint of a widget.
+class PaintWatch final : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// The capture coordinator's steps from the shortcut to the overlays.
+class CaptureRig {
+public:
+    CaptureRig() : m_hotkeys(std::make_unique<X11HotkeyBackend>())
+    {
+        m_hotkeys.onTrigger = [this](HotkeyManager::Slot) { start(); };
+        m_registered = !m_hotkeys.registerSpec(HotkeySpec::defaultSpec(), HotkeyManager::Slot::capture);
+    }
+    ~CaptureRig() { m_hotkeys.unregister(); }
+
+    bool registered() const { return m_registered; }
+
+    // One capture, from the key press until every overlay shows; then the
+    // overlays go again. Returns the milliseconds, or a negative number when
+    // the overlays never showed.
+    double run(Keyboard& keyboard)
+    {
+        m_watcher.read();
+        const Clock::time_point pressed = Clock::now();
+        // ⇧⌘X is Ctrl+Shift+X here.
+        keyboard.type({0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 0x0078 /* x */});
+        const Clock::time_point deadline = pressed + std::chrono::seconds(10);
+        while (!shown()) {
+            if (Clock::now() > deadline)
+                return -1;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        const double elapsed = milliseconds(Clock::now() - pressed);
+        dismiss();
+        return elapsed;
+    }
+
+private:
+    void start()
+    {
+        m_snapshots.snapshotAllDisplays(false, &m_receiver,
+                                        [this](CaptureOutcome<std::vector<DisplaySnapshot>> outcome) {
+                                            if (auto* snapshots = std::get_if<std::vector<DisplaySnapshot>>(&outcome))
+                                                present(std::move(*snapshots));
+                                        });
+    }
+
+    void present(std::vector<DisplaySnapshot> snapshots)
+    {
+        const std::vector<WindowInfo> windows =
+            WindowInfo::captureCandidates(WindowInfo::parse(m_services.windowList->copyWindowInfo()), -1, 20, 4);
+        const Point mouse = CoordinateSpaces::fromQt(QPointF(QCursor::pos()));
+        auto session = std::make_shared<CaptureSession>(CaptureMode::capture);
+        std::vector<std::pair<DisplaySnapshot, CaptureOverlayView*>> overlays;
+        for (DisplaySnapshot& snapshot : snapshots) {
+            auto* view = new CaptureOverlayView(snapshot, windows, m_settings, session);
+            overlays.emplace_back(std::move(snapshot), view);
+        }
+        m_set = std::make_unique<CaptureOverlaySet>(std::move(overlays));
+        m_paints.clear();
+        for (std::size_t i = 0; i < m_set->size(); ++i) {
+            m_paints.push_back(std::make_unique<PaintWatch>());
+            m_set->window(i).container()->installEventFilter(m_paints.back().get());
+        }
+        m_set->present(mouse);
+    }
+
+    bool shown()
+    {
+        m_watcher.read();
+        if (!m_set)
+            return false;
+        for (std::size_t i = 0; i < m_set->size(); ++i)
+            if (!m_paints[i]->painted || !m_watcher.isMapped(xcb_window_t(m_set->window(i).winId())))
+                return false;
+        return true;
+    }
+
+    void dismiss()
+    {
+        std::vector<xcb_window_t> windows;
+        for (std::size_t i = 0; i < m_set->size(); ++i)
+            windows.push_back(xcb_window_t(m_set->window(i).winId()));
+        m_set->dismiss();
+        m_set.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < deadline &&
+               std::any_of(windows.begin(), windows.end(), [this](xcb_window_t w) { return m_watcher.isMapped(w); })) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            m_watcher.read();
+        }
+        m_paints.clear();
+    }
+
+    PlatformServices m_services = PlatformServices::x11();
+    ScreenSnapshotService m_snapshots = m_services.snapshotService();
+    SettingsStore m_settings{std::make_unique<MemoryUserDefaults>()};
+    HotkeyManager m_hotkeys;
+    bool m_registered = false;
+    QObject m_receiver;
+    MapWatcher m_watcher;
+    std::unique_ptr<CaptureOverlaySet> m_set;
+    std::vector<std::unique_ptr<PaintWatch>> m_paints;
+};
+
+bool g_coldMeasured = false;
+
+void BM_OverlayLatency(benchmark::State& state)
+{
+    CaptureRig rig;
+    if (!rig.registered()) {
+        state.SkipWithError("the capture shortcut could not be registered");
+        return;
+    }
+    Keyboard keyboard;
+    // What start-up does once the program has launched.
+    OverlayWarmUp::run();
+    QCoreApplication::processEvents();
+
+    std::vector<double> runs;
+    for (auto _ : state) {
+        if (bench::smokeMode() && runs.size() >= 2) {
+            state.SetIterationTime(runs.back() / 1000);
+            continue;
+        }
+        const double ms = rig.run(keyboard);
+        if (ms < 0) {
+            state.SkipWithError("the overlays never showed");
+            return;
+        }
+        runs.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    if (runs.empty() || g_coldMeasured)
+        return;
+    g_coldMeasured = true;
+    const double cold = runs.front();
+    const std::vector<double> warm(runs.begin() + (runs.size() > 1 ? 1 : 0), runs.end());
+    const double latency = median(warm);
+    const auto [fastest, slowest] = std::minmax_element(warm.begin(), warm.end());
+
+    bench::BareGetImage bare;
+    std::vector<double> reads;
+    for (int i = 0; i < 15; ++i) {
+        const Clock::time_point start = Clock::now();
+        bare.readAll();
+        reads.push_back(milliseconds(Clock::now() - start));
+    }
+    const double baseline = median(reads);
+    bool large = bare.monitors().size() >= 2;
+    for (const Monitor& monitor : bare.monitors())
+        large = large && monitor.pixels.width >= 5120;
+    std::printf("overlay latency over %zu displays: median %.1f ms, spread %.1f-%.1f ms, cold run %.1f ms; "
+                "bare GetImage median %.2f ms\n",
+                bare.monitors().size(), latency, *fastest, *slowest, cold, baseline);
+    bench::reportValue(large ? "overlay latency / bare GetImage (medians, two 5K monitors)"
+                             : "overlay latency / bare GetImage (medians)",
+                       latency / baseline, bench::Goal::atMost, large ? 12 : 30);
+    bench::reportValue("cold run / median", cold / latency, bench::Goal::atMost, 1.5);
+}
+
+void BM_BareGetImage(benchmark::State& state)
+{
+    bench::BareGetImage bare;
+    std::int64_t pixels = 0;
+    for (auto _ : state)
+        pixels += bare.readAll();
+    state.SetItemsProcessed(pixels);
+}
+
+const bool registered = [] {
+    if (!bench::displayReachable()) {
+        std::printf("bench_OverlayLatency: skipped, no X display\n");
+        return false;
+    }
+    // The latency first, in a fresh process: its first run is the cold one.
+    benchmark::RegisterBenchmark("BM_OverlayLatency", BM_OverlayLatency)
+        ->Iterations(21)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BareGetImage", BM_BareGetImage)->UseRealTime()->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace

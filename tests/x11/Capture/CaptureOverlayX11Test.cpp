@@ -1,0 +1,254 @@
+// The capture overlay on the real display: its windows show the frozen
+// picture where the live screen was, dim it around a hole, take the
+// keyboard from whatever had it and follow the pointer across monitors.
+#include "app/App/PlatformServices.h"
+#include "app/Capture/CaptureOverlaySet.h"
+#include "app/Capture/CaptureOverlayView.h"
+#include "app/Capture/DimView.h"
+#include "app/Settings/SettingsStore.h"
+#include "platform/Screen/CoordinateSpaces.h"
+#include "platform/UserDefaults/MemoryUserDefaults.h"
+#include "tests/x11/Capture/ScreenTestSupport.h"
+#include "tests/x11/Support/X11TestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+const PlatformServices& services()
+{
+    static const PlatformServices real = PlatformServices::x11();
+    return real;
+}
+
+// A backdrop with a pattern, so that a picture shown in the wrong place or
+// at the wrong scale shows: stripes of four colours, 37 points wide.
+class PatternWindow final : public QWidget {
+public:
+    explicit PatternWindow(const QRect& geometry) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    {
+        setGeometry(geometry);
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor colours[] = {QColor(200, 80, 40), QColor(40, 160, 90), QColor(60, 90, 210), QColor(220, 210, 60)};
+        for (int x = 0, i = 0; x < width(); x += 37, ++i)
+            painter.fillRect(x, 0, 37, height(), colours[i % 4]);
+        painter.fillRect(0, height() / 2, width(), 3, Qt::white);
+    }
+};
+
+// The overlays of one capture over real snapshots of every display, as the
+// coordinator puts them up.
+struct LiveOverlays {
+    LiveOverlays()
+    {
+        const auto outcome = snapshotNow(services().snapshotService(), false);
+        if (const auto* shots = std::get_if<std::vector<DisplaySnapshot>>(&outcome))
+            snapshots = *shots;
+        std::vector<std::pair<DisplaySnapshot, CaptureOverlayView*>> overlays;
+        for (const DisplaySnapshot& snapshot : snapshots)
+            overlays.emplace_back(snapshot, new CaptureOverlayView(snapshot, {}, settings, session));
+        set = std::make_unique<CaptureOverlaySet>(std::move(overlays));
+        cancels.resize(set->size());
+        for (std::size_t i = 0; i < set->size(); ++i) {
+            CaptureOverlayView& view = set->view(i);
+            view.onCancel = [this, i] { ++cancels[i]; };
+            view.onBecomeActive = [this, &view] { set->activate(view); };
+        }
+    }
+    // The overlays go as the coordinator lets them go; the next test starts
+    // with them deleted and the focus given back.
+    ~LiveOverlays()
+    {
+        set->dismiss();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        waitUntil([] { return QGuiApplication::focusWindow() == nullptr; }, 2000);
+    }
+
+    void present()
+    {
+        set->present(CoordinateSpaces::fromQt(QPointF(QCursor::pos())));
+        for (std::size_t i = 0; i < set->size(); ++i)
+            EXPECT_TRUE(waitUntilShown(set->window(i)));
+    }
+
+    // The display as the X server shows it now, in its device pixels.
+    static QImage screenGrab(std::size_t index)
+    {
+        QCoreApplication::processEvents();
+        QScreen* screen = QGuiApplication::screens().at(int(index));
+        QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        image.setDevicePixelRatio(1);
+        return image;
+    }
+
+    std::vector<DisplaySnapshot> snapshots;
+    SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
+    std::shared_ptr<CaptureSession> session = std::make_shared<CaptureSession>(CaptureMode::capture);
+    std::unique_ptr<CaptureOverlaySet> set;
+    std::vector<int> cancels;
+};
+
+QRgb scaled(QRgb pixel, double factor)
+{
+    return qRgb(qRound(qRed(pixel) * factor), qRound(qGreen(pixel) * factor), qRound(qBlue(pixel) * factor));
+}
+
+bool nearPixel(QRgb a, QRgb b, int tolerance = 1)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Where the view's layers above the dim show (the chrome, and the
+// crosshair and loupe at the pointer), in device pixels.
+QRegion layerArea(CaptureOverlayView& view, double scale)
+{
+    QRegion area;
+    for (QWidget* layer : view.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (layer == &view.dim() || !layer->isVisible())
+            continue;
+        const QRectF r = QRectF(layer->geometry());
+        area += QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale).toAlignedRect();
+    }
+    return area;
+}
+
+// Whether the display shows the picture, but where the view's layers are.
+bool showsPicture(std::size_t display, const QImage& picture, CaptureOverlayView& view)
+{
+    const QImage shown = LiveOverlays::screenGrab(display);
+    if (shown.size() != picture.size())
+        return false;
+    const QRegion layers = layerArea(view, double(picture.width()) / view.width());
+    for (int y = 0; y < shown.height(); y += 3)
+        for (int x = 0; x < shown.width(); x += 3)
+            if (!layers.contains(QPoint(x, y)) && shown.pixel(x, y) != picture.pixel(x, y))
+                return false;
+    return true;
+}
+
+void showsSnapshotThenDimsAroundAHole()
+{
+    PatternWindow pattern(QRect(0, 0, 1920, 1080));
+    ASSERT_TRUE(waitUntilShown(pattern));
+    // The pointer's crosshair and loupe away from the probes.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1800"), QStringLiteral("1000")}));
+    LiveOverlays overlays;
+    ASSERT_FALSE(overlays.snapshots.empty());
+    const DisplaySnapshot& snapshot = overlays.snapshots.front();
+    const double scale = snapshot.scale;
+    CaptureOverlayView& view = overlays.set->view(0);
+    overlays.present();
+    view.dim().setAlpha(0, 0);
+    QCoreApplication::processEvents();
+
+    const QImage picture = snapshot.image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(waitUntil([&] { return showsPicture(0, picture, view); }))
+        << "the overlay shows the snapshot where the screen was";
+
+    // Within 960 × 540 points: the display at scale 2.
+    const Rect hole(200, 120, 300, 200);
+    view.dim().setHole(hole, CornerRadii{12, 12, 12, 12}, true, false);
+    view.dim().setAlpha(1, 0);
+    const double reach = DimView::reach() + 1;
+    const std::vector<QPointF> outside{
+        {60, 60}, {hole.maxX() + reach, 200}, {350, hole.maxY() + reach}, {hole.minX() - reach, 250}};
+    const std::vector<QPointF> inside{{215, 135}, {485, 140}, {350, 300}, {215, 305}};
+    const auto pixelAt = [&](const QImage& image, QPointF point) {
+        return image.pixel(int(point.x() * scale), int(point.y() * scale));
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shown = LiveOverlays::screenGrab(0);
+        for (QPointF p : outside)
+            if (!nearPixel(pixelAt(shown, p), scaled(pixelAt(picture, p), 0.65)))
+                return false;
+        for (QPointF p : inside)
+            if (pixelAt(shown, p) != pixelAt(picture, p))
+                return false;
+        return true;
+    })) << "outside the hole the snapshot dimmed to 0.65, inside it unchanged";
+}
+
+} // namespace
+
+TEST(CaptureOverlayX11, ShowsTheSnapshotAndDimsAroundAHole) { showsSnapshotThenDimsAroundAHole(); }
+
+TEST(CaptureOverlayX11, ShowsTheSnapshotAndDimsAroundAHoleAtScaleTwo)
+{
+    if (!runsAtScaleTwo()) {
+        runThisTestAtScaleTwo("CaptureOverlayX11.ShowsTheSnapshotAndDimsAroundAHoleAtScaleTwo");
+        return;
+    }
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+    showsSnapshotThenDimsAroundAHole();
+}
+
+TEST(CaptureOverlayX11, EscapeCancelsOnceEvenWhenAnotherWindowHadTheFocus)
+{
+    auto holder = std::make_unique<QWidget>();
+    holder->setWindowTitle(QStringLiteral("Kelvra focus holder"));
+    holder->setGeometry(100, 100, 300, 200);
+    holder->show();
+    holder->activateWindow();
+    ASSERT_TRUE(waitUntilShown(*holder));
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == holder->winId(); }));
+
+    LiveOverlays overlays;
+    overlays.present();
+    ASSERT_TRUE(waitUntil([&] { return overlays.set->hasKeyboardGrab(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(waitUntil([&] { return overlays.cancels[0] > 0; }));
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlays.cancels[0], 1);
+    EXPECT_EQ(holder->isActiveWindow(), false);
+}
+
+TEST(TwoMonitors, OneOverlayPerScreenWithItsOwnPictureAndTheKeyboardFollowsThePointer)
+{
+    if (QGuiApplication::screens().size() < 2)
+        GTEST_SKIP() << "needs the two-monitor display (ctest runs this again on one)";
+    PatternWindow left(QRect(0, 0, 1920, 1080));
+    PatternWindow right(QRect(1920, 0, 1280, 1024));
+    ASSERT_TRUE(waitUntilShown(left));
+    ASSERT_TRUE(waitUntilShown(right));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")}));
+    ASSERT_TRUE(waitUntil([] { return QCursor::pos() == QPoint(300, 300); }));
+
+    LiveOverlays overlays;
+    ASSERT_EQ(overlays.set->size(), 2u);
+    overlays.present();
+    EXPECT_EQ(overlays.set->window(0).geometry(), QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(overlays.set->window(1).geometry(), QRect(1920, 0, 1280, 1024));
+    EXPECT_EQ(overlays.set->activeWindow(), &overlays.set->window(0));
+    for (std::size_t i = 0; i < 2; ++i) {
+        overlays.set->view(i).dim().setAlpha(0, 0);
+        overlays.set->view(i).chrome().update(false, std::nullopt, 0);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QImage picture = overlays.snapshots[i].image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(waitUntil([&] { return showsPicture(i, picture, overlays.set->view(i)); })) << "display " << i;
+    }
+
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("2500"), QStringLiteral("400")}));
+    ASSERT_TRUE(waitUntil([&] { return overlays.set->activeWindow() == &overlays.set->window(1); }));
+    ASSERT_TRUE(waitUntil([&] { return overlays.set->hasKeyboardGrab(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(waitUntil([&] { return overlays.cancels[1] > 0; }));
+    EXPECT_EQ(overlays.cancels[0], 0) << "the keys went to the display with the pointer";
+    EXPECT_EQ(overlays.cancels[1], 1);
+}

@@ -1,0 +1,147 @@
+// Puts the capture overlay up over a real desktop on the display it runs on
+// and writes PNGs of it for a person to look at. Run it through
+// scripts/preview, which gives it a private display:
+//
+//   scripts/preview OverlayPreview out/
+//   scripts/preview --two-monitors OverlayPreview out/
+//   QT_SCREEN_SCALE_FACTORS=2 scripts/preview OverlayPreview out/
+//
+// Writes (the scale in each name):
+//   lifted-hole-1x.png         a window lifted out of the dimmed screen, with
+//                              the mode switch and the key hints
+//   flat-hole-1x.png           a dragged area, flat, without the chrome
+//   hints-capture-1x.png ...   the mode switch and hints of each mode, enlarged
+//   two-monitors-1x.png        both displays side by side (with two monitors):
+//                              the chrome only where the pointer is
+
+#include "app/App/PlatformServices.h"
+#include "app/Capture/CaptureOverlaySet.h"
+#include "app/Capture/CaptureOverlayView.h"
+#include "app/Settings/SettingsStore.h"
+#include "platform/Screen/CoordinateSpaces.h"
+#include "platform/UserDefaults/MemoryUserDefaults.h"
+#include "tools/OverlayPreview/Scene.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+
+#include <cstdio>
+
+using namespace kelvra;
+using namespace kelvra::preview;
+
+namespace {
+
+struct Overlays {
+    explicit Overlays(CaptureMode mode = CaptureMode::capture) : session(std::make_shared<CaptureSession>(mode))
+    {
+        QObject receiver;
+        std::optional<CaptureOutcome<std::vector<DisplaySnapshot>>> outcome;
+        services.snapshotService().snapshotAllDisplays(false, &receiver, [&](auto result) { outcome = result; });
+        test::waitUntil([&] { return outcome.has_value(); });
+        std::vector<std::pair<DisplaySnapshot, CaptureOverlayView*>> overlays;
+        if (outcome)
+            if (const auto* snapshots = std::get_if<std::vector<DisplaySnapshot>>(&*outcome))
+                for (const DisplaySnapshot& snapshot : *snapshots)
+                    overlays.emplace_back(snapshot, new CaptureOverlayView(snapshot, {}, settings, session));
+        set = std::make_unique<CaptureOverlaySet>(std::move(overlays));
+        for (std::size_t i = 0; i < set->size(); ++i) {
+            CaptureOverlayView& view = set->view(i);
+            view.onBecomeActive = [this, &view] { set->activate(view); };
+        }
+        set->present(CoordinateSpaces::fromQt(QPointF(QCursor::pos())));
+        for (std::size_t i = 0; i < set->size(); ++i)
+            test::waitUntilShown(set->window(i));
+        settle(400);
+    }
+    ~Overlays()
+    {
+        set->dismiss();
+        settle(200);
+    }
+
+    PlatformServices services = PlatformServices::x11();
+    SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
+    std::shared_ptr<CaptureSession> session;
+    std::unique_ptr<CaptureOverlaySet> set;
+};
+
+QString named(const QString& stem)
+{
+    const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return stem + QStringLiteral("-") + QString::number(scale) + QStringLiteral("x.png");
+}
+
+// The hovered Inbox window, as its hole: the window's frame on screen.
+Rect inboxHole(const Desktop& desktop) { return Rect::fromQRectF(QRectF(desktop.windows[1]->geometry())); }
+
+void writeHoles(const QString& out, const Desktop& desktop)
+{
+    movePointer(1000, 300);
+    Overlays overlays;
+    CaptureOverlayView& view = overlays.set->view(0);
+    const int radius = AppWindow::radius;
+    view.dim().setHole(inboxHole(desktop), CornerRadii{double(radius), double(radius), double(radius), double(radius)},
+                       true, false);
+    settle(300);
+    write(allScreens(), out, named(QStringLiteral("lifted-hole")));
+
+    view.chrome().update(false, std::nullopt, 0);
+    view.dim().setHole(Rect(220, 200, 560, 300), CornerRadii::zero(), false, false);
+    settle(300);
+    write(allScreens(), out, named(QStringLiteral("flat-hole")));
+}
+
+void writeHints(const QString& out)
+{
+    movePointer(600, 500);
+    Overlays overlays;
+    CaptureOverlayView& view = overlays.set->view(0);
+    for (CaptureMode mode : allCaptureModes) {
+        overlays.session->mode = mode;
+        overlays.session->notify();
+        settle(500);
+        const QRect hints = view.chrome().visibleHintsRect().insetBy(-20, -16).toQRectF().toAlignedRect() &
+                            QRect(QPoint(0, 0), view.size());
+        const QRect bar = view.chrome().visibleSwitchRect().insetBy(-20, -16).toQRectF().toAlignedRect();
+        const QImage screen = allScreens();
+        const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const auto device = [scale](const QRect& r) { return QRect((r.topLeft() * scale), r.size() * scale); };
+        QImage sheet(std::max(hints.width(), bar.width()) * scale, (hints.height() + bar.height()) * scale,
+                     QImage::Format_RGB32);
+        sheet.fill(Qt::black);
+        QPainter painter(&sheet);
+        painter.drawImage(QPoint(0, 0), screen.copy(device(hints)));
+        painter.drawImage(QPoint(0, int(hints.height() * scale)), screen.copy(device(bar)));
+        painter.end();
+        write(magnified(sheet, 2), out, named(QStringLiteral("hints-") + name(mode).toLower()));
+    }
+}
+
+void writeTwoMonitors(const QString& out)
+{
+    if (QGuiApplication::screens().size() < 2)
+        return;
+    movePointer(2500, 500);
+    Overlays overlays;
+    write(allScreens(), out, named(QStringLiteral("two-monitors")));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: OverlayPreview OUT-FOLDER\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    const Desktop desktop;
+    writeHoles(out, desktop);
+    writeHints(out);
+    writeTwoMonitors(out);
+    return 0;
+}
