@@ -163,6 +163,22 @@ public:
 
     bool registered() const { return m_registered; }
 
+    // What start-up runs once the program has launched; it is done before
+    // the first capture.
+    void warmUp()
+    {
+        OverlayWarmUp::run(&m_snapshots);
+        settle(500);
+    }
+
+    // Runs the event loop for a while.
+    static void settle(int ms)
+    {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+
     // One capture, from the key press until every overlay shows; then the
     // overlays go again. Returns the milliseconds, or a negative number when
     // the overlays never showed.
@@ -263,8 +279,11 @@ void BM_OverlayLatency(benchmark::State& state)
     }
     Keyboard keyboard;
     // What start-up does once the program has launched.
-    OverlayWarmUp::run();
-    QCoreApplication::processEvents();
+    rig.warmUp();
+    // A user has typed before the first capture: the X server's first fake
+    // key press of a process is slow, and is no part of a capture.
+    keyboard.type({0xffe1 /* Shift_L */});
+    rig.settle(200);
 
     std::vector<double> runs;
     for (auto _ : state) {

@@ -2,7 +2,8 @@
 // cost to repaint more: a hole moving from one window to another against
 // repainting the whole 2560 × 1600 display, and one mouse move (hover,
 // refresh and the paint of what changed) against copying the same pixels of
-// the frozen picture alone.
+// the frozen picture alone. The windows paint into their buffers as on
+// screen; the X server's copy to the screen is left out of both sides.
 #include "bench/support/BenchRatios.h"
 
 #include "app/Capture/CaptureOverlayView.h"
@@ -13,17 +14,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 
-#include <QCoreApplication>
-
 #include <memory>
 #include <vector>
 
-KELVRA_BENCH_WIDGETS_ON_X11();
+KELVRA_BENCH_WIDGETS_OFFSCREEN();
 
 using namespace kelvra;
 
@@ -49,62 +49,12 @@ DisplaySnapshot snapshot()
     return shot;
 }
 
-// Two windows of a desktop: a browser and a chat beside it.
-const Rect firstWindow(180, 140, 1100, 780);
-const Rect secondWindow(1400, 420, 900, 640);
-
-struct Scene {
-    Scene()
-        : shot(snapshot()),
-          view(new CaptureOverlayView(shot,
-                                      {WindowInfo{1, 1, "Browser", "News", firstWindow, 0, 1},
-                                       WindowInfo{2, 1, "Chat", "Team", secondWindow, 0, 1}},
-                                      settings, std::make_shared<CaptureSession>(CaptureMode::capture))),
-          container(shot, view), target(displayWidth, displayHeight, QImage::Format_RGB32)
-    {
-        container.ensurePolished();
-        view->dim().setAlpha(1, 0);
-    }
-
-    SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
-    DisplaySnapshot shot;
-    CaptureOverlayView* view;
-    CaptureOverlayContainer container;
-    QImage target;
-};
-
-void BM_HoleMoveRepaint(benchmark::State& state)
-{
-    Scene scene;
-    DimView& dim = scene.view->dim();
-    const CornerRadii radii{10, 10, 10, 10};
-    dim.setHole(firstWindow, radii, true, false);
-    bool second = false;
-    double pixels = 0;
-    for (auto _ : state) {
-        const Rect from = second ? secondWindow : firstWindow;
-        const Rect to = second ? firstWindow : secondWindow;
-        second = !second;
-        dim.setHole(to, radii, true, false);
-        const QRegion region = dim.changedRegion(DimView::HoleShape{from, radii}, DimView::HoleShape{to, radii});
-        scene.container.render(&scene.target, QPoint(), region);
-        for (const QRect& r : region)
-            pixels += double(r.width()) * r.height();
-    }
-    state.counters["share of the display"] =
-        benchmark::Counter(pixels / double(state.iterations()) / (displayWidth * displayHeight));
-}
-
-void BM_FullRepaint(benchmark::State& state)
-{
-    Scene scene;
-    scene.view->dim().setHole(firstWindow, CornerRadii{10, 10, 10, 10}, true, false);
-    for (auto _ : state)
-        scene.container.render(&scene.target);
-}
-
-// The regions one mouse move painted, for the baseline to copy the same.
-std::vector<QRegion> g_moveRegions;
+// Two windows of a desktop side by side, a browser and a mail client, and
+// two smaller ones (a terminal, a chat) for a second hole move.
+const Rect firstWindow(180, 140, 1000, 700);
+const Rect secondWindow(1380, 460, 960, 660);
+const Rect smallFirst(240, 200, 720, 460);
+const Rect smallSecond(1500, 620, 640, 420);
 
 // Records what each paint of the display's picture covers.
 class PaintedRegions final : public QObject {
@@ -120,29 +70,63 @@ protected:
     }
 };
 
+// The overlay of the display, shown in a window of its own size.
+struct Scene {
+    Scene()
+        : shot(snapshot()),
+          view(new CaptureOverlayView(shot,
+                                      {WindowInfo{1, 1, "Browser", "News", firstWindow, 0, 1},
+                                       WindowInfo{2, 1, "Mail", "Inbox", secondWindow, 0, 1}},
+                                      settings, std::make_shared<CaptureSession>(CaptureMode::capture))),
+          container(shot, view)
+    {
+        container.setGeometry(0, 0, displayWidth, displayHeight);
+        container.show();
+        // Exposed (the offscreen platform does it from the event loop).
+        QCoreApplication::processEvents();
+        view->dim().setAlpha(1, 0);
+        paintNow();
+        container.installEventFilter(&painted);
+    }
+
+    // Paints what is waiting to be painted, as the event loop would.
+    static void paintNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
+    SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
+    DisplaySnapshot shot;
+    CaptureOverlayView* view;
+    CaptureOverlayContainer container;
+    PaintedRegions painted;
+};
+
+double pixelsIn(const std::vector<QRegion>& regions)
+{
+    double pixels = 0;
+    for (const QRegion& region : regions)
+        for (const QRect& r : region)
+            pixels += double(r.width()) * r.height();
+    return regions.empty() ? 0 : pixels / double(regions.size());
+}
+
+// The regions the mouse moves painted, for the baseline to copy the same.
+std::vector<QRegion> g_moveRegions;
+
 void BM_MouseMove(benchmark::State& state)
 {
     Scene scene;
-    PaintedRegions painted;
-    scene.container.installEventFilter(&painted);
-    scene.container.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    scene.container.show();
-    QCoreApplication::processEvents();
-    // Small steps across the browser window: the hole stays, the crosshair,
-    // the loupe and the badge's neighbourhood move.
+    scene.view->updateHover(Point{400, 500});
+    Scene::paintNow();
+    scene.painted.regions.clear();
     int step = 0;
     for (auto _ : state) {
-        const double offset = (step++ % 40) * 7;
+        // Small steps across the browser window: the hole stays; the
+        // crosshair, the loupe and the badge's neighbourhood move.
+        const double offset = (++step % 40) * 7;
         scene.view->updateHover(Point{400 + offset, 500 + offset / 2});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        Scene::paintNow();
     }
-    g_moveRegions = std::move(painted.regions);
-    double pixels = 0;
-    for (const QRegion& region : g_moveRegions)
-        for (const QRect& r : region)
-            pixels += double(r.width()) * r.height();
-    state.counters["pixels painted per move"] =
-        benchmark::Counter(g_moveRegions.empty() ? 0 : pixels / double(g_moveRegions.size()));
+    g_moveRegions = scene.painted.regions;
+    state.counters["pixels painted per move"] = benchmark::Counter(pixelsIn(g_moveRegions));
 }
 
 void BM_BlitSameArea(benchmark::State& state)
@@ -151,10 +135,12 @@ void BM_BlitSameArea(benchmark::State& state)
     QImage target(displayWidth, displayHeight, QImage::Format_RGB32);
     const QImage picture(shot.image.constBits(), shot.image.width(), shot.image.height(), shot.image.bytesPerLine(),
                          QImage::Format_RGB32);
+    if (g_moveRegions.empty()) {
+        state.SkipWithError("the mouse moves painted nothing");
+        return;
+    }
     std::size_t next = 0;
     for (auto _ : state) {
-        if (g_moveRegions.empty())
-            break;
         QPainter painter(&target);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : g_moveRegions[next++ % g_moveRegions.size()])
@@ -162,14 +148,48 @@ void BM_BlitSameArea(benchmark::State& state)
     }
 }
 
+// Argument 0: the large windows; 1: the small ones.
+void BM_HoleMoveRepaint(benchmark::State& state)
+{
+    Scene scene;
+    DimView& dim = scene.view->dim();
+    const CornerRadii radii{10, 10, 10, 10};
+    const Rect first = state.range(0) == 0 ? firstWindow : smallFirst;
+    const Rect second = state.range(0) == 0 ? secondWindow : smallSecond;
+    dim.setHole(first, radii, true, false);
+    Scene::paintNow();
+    scene.painted.regions.clear();
+    bool onSecond = false;
+    for (auto _ : state) {
+        onSecond = !onSecond;
+        dim.setHole(onSecond ? second : first, radii, true, false);
+        Scene::paintNow();
+    }
+    state.counters["share of the display"] =
+        benchmark::Counter(pixelsIn(scene.painted.regions) / (displayWidth * displayHeight));
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    Scene scene;
+    scene.view->dim().setHole(firstWindow, CornerRadii{10, 10, 10, 10}, true, false);
+    Scene::paintNow();
+    for (auto _ : state) {
+        scene.container.update();
+        Scene::paintNow();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlitSameArea)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HoleMoveRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoleMoveRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
 KELVRA_TIME_RATIO("a mouse move (hover, refresh, paint) / copying the same pixels of the picture", "BM_MouseMove",
                   "BM_BlitSameArea", bench::Goal::atMost, 3);
-KELVRA_TIME_RATIO("a hole moved between two windows / the whole 2560x1600 display repainted", "BM_HoleMoveRepaint",
-                  "BM_FullRepaint", bench::Goal::atMost, 0.25);
+KELVRA_TIME_RATIO("a hole moved between two large windows / the whole 2560x1600 display repainted",
+                  "BM_HoleMoveRepaint/0", "BM_FullRepaint", bench::Goal::atMost, 0.25);
+KELVRA_TIME_RATIO("a hole moved between two smaller windows / the whole 2560x1600 display repainted",
+                  "BM_HoleMoveRepaint/1", "BM_FullRepaint", bench::Goal::atMost, 0.25);

@@ -7,8 +7,10 @@
 //   QT_SCREEN_SCALE_FACTORS=2 scripts/preview OverlayPreview out/
 //
 // Writes (the scale in each name):
-//   lifted-hole-1x.png         a window lifted out of the dimmed screen, with
-//                              the mode switch and the key hints
+//   hovered-window-1x.png      the pointer on a rounded window: lifted out of
+//                              the dimmed screen in its outline, its badge
+//                              above, the loupe, the mode switch and hints
+//   hovered-window-corner-1x.png  its top-left corner, enlarged
 //   flat-hole-1x.png           a dragged area, flat, without the chrome
 //   hints-capture-1x.png ...   the mode switch and hints of each mode, enlarged
 //   two-monitors-1x.png        both displays side by side (with two monitors):
@@ -36,6 +38,8 @@ namespace {
 struct Overlays {
     explicit Overlays(CaptureMode mode = CaptureMode::capture) : session(std::make_shared<CaptureSession>(mode))
     {
+        const std::vector<WindowInfo> windows =
+            WindowInfo::captureCandidates(WindowInfo::parse(services.windowList->copyWindowInfo()), -1, 20, 4);
         QObject receiver;
         std::optional<CaptureOutcome<std::vector<DisplaySnapshot>>> outcome;
         services.snapshotService().snapshotAllDisplays(false, &receiver, [&](auto result) { outcome = result; });
@@ -44,11 +48,14 @@ struct Overlays {
         if (outcome)
             if (const auto* snapshots = std::get_if<std::vector<DisplaySnapshot>>(&*outcome))
                 for (const DisplaySnapshot& snapshot : *snapshots)
-                    overlays.emplace_back(snapshot, new CaptureOverlayView(snapshot, {}, settings, session));
+                    overlays.emplace_back(snapshot, new CaptureOverlayView(snapshot, windows, settings, session));
         set = std::make_unique<CaptureOverlaySet>(std::move(overlays));
         for (std::size_t i = 0; i < set->size(); ++i) {
             CaptureOverlayView& view = set->view(i);
             view.onBecomeActive = [this, &view] { set->activate(view); };
+            view.shapeProvider = [this](std::int64_t id, double scale, QObject* receiver, auto completion) {
+                services.windowShapes->mask(id, scale, receiver, std::move(completion));
+            };
         }
         set->present(CoordinateSpaces::fromQt(QPointF(QCursor::pos())));
         for (std::size_t i = 0; i < set->size(); ++i)
@@ -73,19 +80,22 @@ QString named(const QString& stem)
     return stem + QStringLiteral("-") + QString::number(scale) + QStringLiteral("x.png");
 }
 
-// The hovered Inbox window, as its hole: the window's frame on screen.
-Rect inboxHole(const Desktop& desktop) { return Rect::fromQRectF(QRectF(desktop.windows[1]->geometry())); }
-
 void writeHoles(const QString& out, const Desktop& desktop)
 {
-    movePointer(1000, 300);
+    movePointer(QGuiApplication::primaryScreen()->size().width() - 100,
+                QGuiApplication::primaryScreen()->size().height() - 100);
     Overlays overlays;
     CaptureOverlayView& view = overlays.set->view(0);
-    const int radius = AppWindow::radius;
-    view.dim().setHole(inboxHole(desktop), CornerRadii{double(radius), double(radius), double(radius), double(radius)},
-                       true, false);
-    settle(300);
-    write(allScreens(), out, named(QStringLiteral("lifted-hole")));
+    // The pointer onto the rounded Inbox window: its outline arrives and
+    // the hole takes its corners.
+    const QRect inbox = desktop.windows[1]->geometry();
+    movePointer(inbox.x() + inbox.width() / 2, inbox.y() + inbox.height() / 3);
+    test::waitUntil([&] { return view.hoveredShape().has_value(); }, 3000);
+    settle(400);
+    write(allScreens(), out, named(QStringLiteral("hovered-window")));
+    const QRect around = inbox.adjusted(-60, -60, 60, 60);
+    write(magnified(screenshot(QRect(around.topLeft(), QSize(360, 200))), 2), out,
+          named(QStringLiteral("hovered-window-corner")));
 
     view.chrome().update(false, std::nullopt, 0);
     view.dim().setHole(Rect(220, 200, 560, 300), CornerRadii::zero(), false, false);
@@ -95,7 +105,8 @@ void writeHoles(const QString& out, const Desktop& desktop)
 
 void writeHints(const QString& out)
 {
-    movePointer(600, 500);
+    movePointer(QGuiApplication::primaryScreen()->size().width() / 3,
+                QGuiApplication::primaryScreen()->size().height() / 2);
     Overlays overlays;
     CaptureOverlayView& view = overlays.set->view(0);
     for (CaptureMode mode : allCaptureModes) {

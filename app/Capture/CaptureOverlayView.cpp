@@ -92,19 +92,26 @@ QRectF interpolated(const QRectF& a, const QRectF& b, double p)
                   interpolate(a.height(), b.height(), p));
 }
 
-// A crosshair line with its faint shadow, one device pixel each side.
-void paintCrosshairLine(QPainter& painter, const QRectF& bounds, bool horizontal, double pixel)
+// A crosshair line with its faint shadow, one device pixel each side: three
+// pixels across, stretched along the line. Drawn as one stretched picture,
+// it costs one pass over its rows instead of three translucent fills.
+QImage crosshairProfile(bool horizontal)
 {
     const QColor shadow = QColor::fromRgbF(0, 0, 0, 0.35f * 0.3f);
-    if (horizontal) {
-        painter.fillRect(QRectF(0, 0, bounds.width(), pixel), shadow);
-        painter.fillRect(QRectF(0, 2 * pixel, bounds.width(), pixel), shadow);
-        painter.fillRect(QRectF(0, pixel, bounds.width(), pixel), QColor::fromRgbF(1, 1, 1, 0.4f));
-    } else {
-        painter.fillRect(QRectF(0, 0, pixel, bounds.height()), shadow);
-        painter.fillRect(QRectF(2 * pixel, 0, pixel, bounds.height()), shadow);
-        painter.fillRect(QRectF(pixel, 0, pixel, bounds.height()), QColor::fromRgbF(1, 1, 1, 0.4f));
-    }
+    const QColor line = QColor::fromRgbF(1, 1, 1, 0.4f);
+    QImage profile(horizontal ? 1 : 3, horizontal ? 3 : 1, QImage::Format_ARGB32_Premultiplied);
+    const QColor pixels[] = {shadow, line, shadow};
+    for (int i = 0; i < 3; ++i)
+        profile.setPixelColor(horizontal ? 0 : i, horizontal ? i : 0, pixels[i]);
+    return profile;
+}
+
+void paintCrosshairLine(QPainter& painter, const QRectF& bounds, bool horizontal)
+{
+    static const QImage across = crosshairProfile(true);
+    static const QImage down = crosshairProfile(false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(bounds, horizontal ? across : down);
 }
 
 } // namespace
@@ -123,13 +130,8 @@ CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<Win
     setCursor(Qt::CrossCursor);
     m_dim->setGeometry(rect());
     m_measureView->setGeometry(rect());
-    const double pixel = 1 / m_snapshot.scale;
-    m_crossH->onDraw = [pixel](QPainter& painter, const QRectF& bounds) {
-        paintCrosshairLine(painter, bounds, true, pixel);
-    };
-    m_crossV->onDraw = [pixel](QPainter& painter, const QRectF& bounds) {
-        paintCrosshairLine(painter, bounds, false, pixel);
-    };
+    m_crossH->onDraw = [](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, true); };
+    m_crossV->onDraw = [](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, false); };
     for (QWidget* layer :
          {static_cast<QWidget*>(m_crossH), static_cast<QWidget*>(m_crossV), static_cast<QWidget*>(m_badge),
           static_cast<QWidget*>(m_loupe), static_cast<QWidget*>(m_toast)})
@@ -420,10 +422,21 @@ void CaptureOverlayView::placeBadge(const std::optional<Rect>& h, bool animated)
         m_badge->hide();
         return;
     }
-    const auto [primary, secondary] = Badge::strings(badgePrimaryText(), badgeSecondaryText(), 1);
-    double width = std::ceil(primary.width()) + 16;
-    if (secondary)
-        width += std::ceil(secondary->width()) + 8;
+    // Laid out again only when the texts change: the pointer moves far more
+    // often than the highlight does.
+    BadgeTexts texts{badgePrimaryText(), badgeSecondaryText()};
+    if (texts != m_badgeTexts) {
+        const auto [primary, secondary] = Badge::strings(texts.primary, texts.secondary, 1);
+        m_badgeWidth = std::ceil(primary.width()) + 16;
+        if (secondary)
+            m_badgeWidth += std::ceil(secondary->width()) + 8;
+        m_badge->onDraw = [primary, secondary](QPainter& painter, const QRectF& r) {
+            paintPill(painter, r, primary, secondary);
+        };
+        m_badge->update();
+        m_badgeTexts = std::move(texts);
+    }
+    const double width = m_badgeWidth;
     const Rect b = bounds();
     double x = h->minX();
     double y = h->minY() - badgeGap - badgeHeight;
@@ -434,11 +447,7 @@ void CaptureOverlayView::placeBadge(const std::optional<Rect>& h, bool animated)
     }
     x = std::max(std::min(x, b.maxX() - width - badgeEdgeMargin), b.minX() + badgeEdgeMargin);
     const QRectF frame(x, y, width, badgeHeight);
-    m_badge->onDraw = [primary, secondary](QPainter& painter, const QRectF& r) {
-        paintPill(painter, r, primary, secondary);
-    };
-    m_badge->update();
-    if (animated && m_badge->isVisible()) {
+    if (animated && !m_badge->isHidden()) {
         m_badgeFrom = m_badge->frame();
         m_badgeTo = frame;
         m_badgeMove.start(badgeMoveDuration, TimingCurve::easeOut());
@@ -482,9 +491,13 @@ void CaptureOverlayView::placeLoupe()
                                       color ? std::optional<QColor>(cgColor(*color)) : std::nullopt,
                                       color ? colorString(*color) : QString(), loupeSecondaryText()};
     const double cardWidth = MagnifierDrawing::columns(content) * MagnifierDrawing::zoom;
-    const QPointF origin = MagnifierDrawing::cardOrigin(QPointF(m_cursor->x, m_cursor->y),
-                                                        QSizeF(cardWidth, MagnifierDrawing::heightWithSecondary),
-                                                        bounds().toQRectF());
+    QPointF origin = MagnifierDrawing::cardOrigin(QPointF(m_cursor->x, m_cursor->y),
+                                                  QSizeF(cardWidth, MagnifierDrawing::heightWithSecondary),
+                                                  bounds().toQRectF());
+    // On whole device pixels: the card and its shadow are then copied, not
+    // resampled, on every move.
+    const double scale = m_snapshot.scale;
+    origin = QPointF(std::round(origin.x() * scale) / scale, std::round(origin.y() * scale) / scale);
     m_loupe->setFrame(
         QRectF(origin.x() - loupeMargin, origin.y() - loupeMargin, cardWidth + 2 * loupeMargin, loupeFrameHeight));
     m_loupe->onDraw = [content = std::move(content)](QPainter& painter, const QRectF&) {

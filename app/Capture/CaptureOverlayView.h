@@ -245,6 +245,13 @@ private:
     bool m_isActiveDisplay = false;
     bool m_placed = false;
 
+    struct BadgeTexts {
+        QString primary;
+        std::optional<QString> secondary;
+        friend bool operator==(const BadgeTexts&, const BadgeTexts&) = default;
+    };
+    BadgeTexts m_badgeTexts;
+    double m_badgeWidth = 0;
     QRectF m_badgeFrom;
     QRectF m_badgeTo;
     Transition m_badgeMove;

@@ -62,12 +62,20 @@ void CaptureOverlayContainer::paintEvent(QPaintEvent* event)
     const QTransform toDevice = painter.combinedTransform();
     const QRect devicePixels = toDevice.mapRect(QRectF(rect())).toAlignedRect();
     if (toDevice.type() <= QTransform::TxScale && devicePixels.size() == m_picture.size()) {
-        // Pixel for pixel: copy each dirty rectangle's device pixels.
+        // Pixel for pixel: copy each dirty rectangle's device pixels, from
+        // the form of the picture (the same bytes) that the window's buffer
+        // has, so that the copy is a plain copy of rows.
+        const auto* buffer = dynamic_cast<const QImage*>(painter.device());
+        const QImage& picture = buffer && buffer->format() == m_snapshot.image.format() ? m_snapshot.image : m_picture;
         painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
         for (const QRect& dirty : event->region()) {
-            const QRect pixels = toDevice.mapRect(QRectF(dirty)).toAlignedRect() & m_picture.rect();
-            if (!pixels.isEmpty())
-                painter.drawImage(pixels.topLeft(), m_picture, pixels);
+            const QRect pixels = toDevice.mapRect(QRectF(dirty)).toAlignedRect() & picture.rect();
+            if (pixels.isEmpty())
+                continue;
+            // A clip of one rectangle: within a clip of many (the dirty
+            // region) Qt copies span by span instead of row by row.
+            painter.setClipRect(pixels);
+            painter.drawImage(pixels.topLeft(), picture, pixels);
         }
         return;
     }

@@ -1,15 +1,19 @@
 #include "app/Capture/DimView.h"
 
 #include "app/Capture/HoleShadow.h"
+#include "app/Capture/OverlayFill.h"
 #include "app/Support/Theme.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPen>
 #include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace kelvra {
 
@@ -163,35 +167,66 @@ void DimView::paintEvent(QPaintEvent* event)
     painter.setOpacity(std::min(alpha, 1.0));
     const QColor dim = Theme::captureDim();
     const std::optional<HoleShape> shape = shownHole();
+    // Rectangle by rectangle, each the painter's only clip: within a clip of
+    // many rectangles (the dirty region) Qt fills span by span.
+    const auto fillPlain = [&](const QRegion& region) {
+        for (const QRect& r : region) {
+            painter.setClipRect(r);
+            OverlayFill::fillRect(painter, r, dim);
+        }
+    };
     if (!shape) {
-        for (const QRect& r : event->region())
-            painter.fillRect(r, dim);
+        fillPlain(event->region());
         return;
     }
     // The dim is the bounds with the hole cut out (even-odd). Away from the
     // hole's box that is plain rectangles; only the box needs the path, for
     // the rounded corners.
     const QRect box = shape->rect.toQRectF().toAlignedRect();
-    for (const QRect& r : event->region() - QRegion(box))
-        painter.fillRect(r, dim);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (event->region().intersects(box)) {
-        QPainterPath corners;
-        corners.setFillRule(Qt::OddEvenFill);
-        corners.addRect(QRectF(box));
-        corners.addPath(shape->radii.path(shape->rect));
-        painter.fillPath(corners, dim);
-    }
-    if (m_lifted)
-        HoleShadow::paint(painter, shape->rect, shape->radii);
-    const QPainterPath outline = outlinePath(shape->rect, shape->radii, m_lifted);
-    if (m_lifted) {
-        painter.strokePath(outline, QPen(QColor::fromRgbF(1, 1, 1, 0.22f), 1));
+    fillPlain(event->region() - QRegion(box));
+    const QRect reachBox = box.adjusted(-int(reach()), -int(reach()), int(reach()), int(reach()));
+    // Deep inside the hole the window shows as it is: no dim, no shadow, no
+    // outline there (the pointer moving over a window repaints mostly that).
+    const double inset =
+        std::max({shape->radii.topLeft, shape->radii.topRight, shape->radii.bottomLeft, shape->radii.bottomRight}) + 2;
+    const Rect inner = shape->rect.insetBy(inset, inset);
+    QRegion edges = event->region() & reachBox;
+    if (!inner.isNull() && !inner.isEmpty())
+        edges -= QRect(QPoint(int(std::ceil(inner.minX())), int(std::ceil(inner.minY()))),
+                       QPoint(int(std::floor(inner.maxX())) - 1, int(std::floor(inner.maxY())) - 1));
+    if (edges.isEmpty())
         return;
+    QPainterPath corners;
+    corners.setFillRule(Qt::OddEvenFill);
+    corners.addRect(QRectF(box));
+    corners.addPath(shape->radii.path(shape->rect));
+    // The outline as filled shapes, stroked once for all the rectangles.
+    const QPainterPath outline = outlinePath(shape->rect, shape->radii, m_lifted);
+    std::vector<std::pair<QPainterPath, QColor>> strokes;
+    const auto stroke = [&](double width, QColor colour) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(width);
+        strokes.emplace_back(stroker.createStroke(outline), colour);
+    };
+    if (m_lifted) {
+        stroke(1, QColor::fromRgbF(1, 1, 1, 0.22f));
+    } else {
+        stroke(1 + 2 * outlineShadowReach, QColor::fromRgbF(0, 0, 0, 0.4f * 0.12f));
+        stroke(3, QColor::fromRgbF(0, 0, 0, 0.4f * 0.3f));
+        stroke(1, QColor::fromRgbF(1, 1, 1, 0.95f));
     }
-    painter.strokePath(outline, QPen(QColor::fromRgbF(0, 0, 0, 0.4f * 0.12f), 1 + 2 * outlineShadowReach));
-    painter.strokePath(outline, QPen(QColor::fromRgbF(0, 0, 0, 0.4f * 0.3f), 3));
-    painter.strokePath(outline, QPen(QColor::fromRgbF(1, 1, 1, 0.95f), 1));
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Rectangle by rectangle: a repaint of a few strips (a crosshair line
+    // crossing the hole) then draws only the rows they hold.
+    for (const QRect& r : edges) {
+        painter.setClipRect(r);
+        if (r.intersects(box))
+            painter.fillPath(corners, dim);
+        if (m_lifted)
+            HoleShadow::paint(painter, shape->rect, shape->radii, r);
+        for (const auto& [path, colour] : strokes)
+            painter.fillPath(path, colour);
+    }
 }
 
 } // namespace kelvra

@@ -97,7 +97,7 @@ std::vector<Slice> slices(int holeStart, int holeLength, int bodyLength, int inn
 
 double reach() { return pad() + offsetDown; }
 
-void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii)
+void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii, const QRectF& within)
 {
     if (hole.isEmpty() || !hole.isFinite())
         return;
@@ -143,6 +143,7 @@ void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii)
     // Device pixels from here on.
     painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRectF withinDevice = within.isNull() ? QRectF() : toDevice.mapRect(within);
     const auto columns = slices(x, width, key.bodyWidth, inner, sprite.pad, sprite.pad);
     const auto rows = slices(y, height, key.bodyHeight, inner, sprite.pad, sprite.pad + sprite.offset);
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -152,8 +153,10 @@ void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii)
                 continue;
             const Slice& col = columns[c];
             const Slice& row = rows[r];
-            painter.drawImage(QRectF(col.target, row.target, col.targetLength, row.targetLength), sprite.image,
-                              QRectF(col.source, row.source, col.sourceLength, row.sourceLength));
+            const QRectF target(col.target, row.target, col.targetLength, row.targetLength);
+            if (!withinDevice.isNull() && !withinDevice.intersects(target))
+                continue;
+            painter.drawImage(target, sprite.image, QRectF(col.source, row.source, col.sourceLength, row.sourceLength));
         }
     }
     painter.restore();

@@ -3,6 +3,8 @@
 #include "core/Capture/CornerRadii.h"
 #include "core/Geometry/Rect.h"
 
+#include <QRectF>
+
 #include <cstddef>
 
 class QPainter;
@@ -24,8 +26,9 @@ inline constexpr double opacity = 0.55;
 // How far beyond the hole the shadow reaches, in points.
 double reach();
 
-// Paints the shadow of the hole (painter units = points) outside it.
-void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii);
+// Paints the shadow of the hole (painter units = points) outside it; only
+// its parts that meet `within` when one is given.
+void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii, const QRectF& within = QRectF());
 
 // How many sprites were blurred since the process started; for tests.
 std::size_t blurCount();

@@ -4,7 +4,9 @@
 #include "app/Capture/HoleShadow.h"
 #include "app/Capture/MagnifierDrawing.h"
 #include "app/Support/Badge.h"
+#include "platform/Capture/ScreenSnapshotService.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -46,8 +48,10 @@ void drawOnce(double ratio)
 
 } // namespace
 
-void run()
+void run(const ScreenSnapshotService* snapshots)
 {
+    if (snapshots)
+        snapshots->snapshotAllDisplays(false, qApp, [](const CaptureOutcome<std::vector<DisplaySnapshot>>&) {});
     std::set<double> ratios{1};
     for (QScreen* screen : QGuiApplication::screens())
         ratios.insert(screen->devicePixelRatio());

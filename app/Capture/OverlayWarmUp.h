@@ -3,11 +3,21 @@
 // The overlay's first frame must not wait for fonts to load or shadows to be
 // blurred: start-up runs this once the program has launched, so that the
 // first capture finds them ready.
-namespace kelvra::OverlayWarmUp {
+namespace kelvra {
+
+class ScreenSnapshotService;
+
+namespace OverlayWarmUp {
 
 // Loads the overlay's fonts at the sizes it draws and blurs the shadows of
 // its mode switch, key hints and window holes at the pixel ratio of every
-// screen. Main thread; tens of milliseconds.
-void run();
+// screen. With a snapshot service it also freezes every display once and
+// drops the pictures at once: the first snapshot of a process sets up the
+// shared memory the server writes the pictures into, which would otherwise
+// make the first capture wait. Main thread; tens of milliseconds, the
+// snapshot in the background.
+void run(const ScreenSnapshotService* snapshots = nullptr);
 
-} // namespace kelvra::OverlayWarmUp
+} // namespace OverlayWarmUp
+
+} // namespace kelvra

@@ -60,6 +60,7 @@ std::vector<std::string>& displaySessions()
 
 bool g_smoke = false;
 bool g_widgetsOnX11 = false;
+bool g_widgetsOffscreen = false;
 
 double median(std::vector<double> values)
 {
@@ -208,6 +209,10 @@ std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
         return std::make_unique<QApplication>(argc, argv);
     }
+    if (g_widgetsOffscreen) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
@@ -249,6 +254,12 @@ bool smokeMode() { return g_smoke; }
 bool requestWidgetsOnX11()
 {
     g_widgetsOnX11 = true;
+    return true;
+}
+
+bool requestWidgetsOffscreen()
+{
+    g_widgetsOffscreen = true;
     return true;
 }
 

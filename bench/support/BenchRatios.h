@@ -43,6 +43,11 @@ bool smokeMode();
 // smoke run takes the X display in turn with the x11 tests (CMake finds the
 // marker in the source).
 bool requestWidgetsOnX11();
+// A QApplication on the offscreen platform, asked for with
+// KELVRA_BENCH_WIDGETS_OFFSCREEN(): for benchmarks of what windows paint,
+// without the X server's copying of it to the screen. Runs offscreen like a
+// program without widgets.
+bool requestWidgetsOffscreen();
 
 // The X sessions a program wants scripts/bench to run it on, each on a
 // private display of its own: "1920x1080" for one monitor, "5120x2880+5120x2880"
@@ -71,6 +76,8 @@ std::vector<std::optional<double>> measureInChildren(const std::string& name,
 #define KELVRA_CONCAT(a, b) KELVRA_CONCAT_INNER(a, b)
 #define KELVRA_BENCH_WIDGETS_ON_X11() \
     static const bool KELVRA_CONCAT(kelvraWidgetsOnX11, __LINE__) = kelvra::bench::requestWidgetsOnX11()
+#define KELVRA_BENCH_WIDGETS_OFFSCREEN() \
+    static const bool KELVRA_CONCAT(kelvraWidgetsOffscreen, __LINE__) = kelvra::bench::requestWidgetsOffscreen()
 #define KELVRA_BENCH_DISPLAYS(...) \
     static const bool KELVRA_CONCAT(kelvraDisplays, __LINE__) = kelvra::bench::requestDisplays({__VA_ARGS__})
 #define KELVRA_TIME_RATIO(label, numerator, denominator, goal, bound) \

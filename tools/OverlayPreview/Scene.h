@@ -76,9 +76,15 @@ struct Desktop {
             wallpapers.push_back(std::make_unique<Wallpaper>(screen->geometry()));
         for (auto& wallpaper : wallpapers)
             showAndWait(*wallpaper);
+        // Laid out on the primary screen's points, so a scale-2 display
+        // shows the same desktop.
+        const QSizeF screen = QGuiApplication::primaryScreen()->size();
+        const auto part = [&](double x, double y, double w, double h) {
+            return QRectF(x * screen.width(), y * screen.height(), w * screen.width(), h * screen.height()).toRect();
+        };
         windows.push_back(
-            std::make_unique<AppWindow>(QStringLiteral("Notes"), QRect(120, 160, 520, 380), QColor(250, 200, 70)));
-        windows.push_back(std::make_unique<AppWindow>(QStringLiteral("Inbox"), QRect(700, 240, 760, 520),
+            std::make_unique<AppWindow>(QStringLiteral("Notes"), part(0.06, 0.15, 0.27, 0.35), QColor(250, 200, 70)));
+        windows.push_back(std::make_unique<AppWindow>(QStringLiteral("Inbox"), part(0.36, 0.22, 0.40, 0.48),
                                                       QColor(70, 140, 230), true));
         for (auto& window : windows)
             showAndWait(*window);
@@ -89,9 +95,13 @@ struct Desktop {
     std::vector<std::unique_ptr<AppWindow>> windows;
 };
 
+// Moves the pointer to a point in Qt's global coordinates (points); the X
+// server counts device pixels.
 inline void movePointer(int x, int y)
 {
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(int(x * ratio)), QString::number(int(y * ratio))});
     settle(100);
 }
 
@@ -104,7 +114,8 @@ inline QImage allScreens()
     image.fill(Qt::black);
     QPainter painter(&image);
     for (QScreen* screen : QGuiApplication::screens()) {
-        const QImage shot = screen->grabWindow(0).toImage();
+        QImage shot = screen->grabWindow(0).toImage();
+        shot.setDevicePixelRatio(1);
         painter.drawImage((screen->geometry().topLeft() - virtualGeometry.topLeft()) * screen->devicePixelRatio(),
                           shot);
     }

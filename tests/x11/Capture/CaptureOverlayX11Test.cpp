@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBitmap>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
@@ -53,14 +54,24 @@ protected:
 // The overlays of one capture over real snapshots of every display, as the
 // coordinator puts them up.
 struct LiveOverlays {
-    LiveOverlays()
+    // With the real window list when asked, as the coordinator reads it.
+    explicit LiveOverlays(bool withWindows = false)
     {
         const auto outcome = snapshotNow(services().snapshotService(), false);
         if (const auto* shots = std::get_if<std::vector<DisplaySnapshot>>(&outcome))
             snapshots = *shots;
+        std::vector<WindowInfo> windows;
+        if (withWindows)
+            windows =
+                WindowInfo::captureCandidates(WindowInfo::parse(services().windowList->copyWindowInfo()), -1, 20, 4);
         std::vector<std::pair<DisplaySnapshot, CaptureOverlayView*>> overlays;
-        for (const DisplaySnapshot& snapshot : snapshots)
-            overlays.emplace_back(snapshot, new CaptureOverlayView(snapshot, {}, settings, session));
+        for (const DisplaySnapshot& snapshot : snapshots) {
+            auto* view = new CaptureOverlayView(snapshot, windows, settings, session);
+            view->shapeProvider = [](std::int64_t id, double scale, QObject* receiver, auto completion) {
+                services().windowShapes->mask(id, scale, receiver, std::move(completion));
+            };
+            overlays.emplace_back(snapshot, view);
+        }
         set = std::make_unique<CaptureOverlaySet>(std::move(overlays));
         cancels.resize(set->size());
         for (std::size_t i = 0; i < set->size(); ++i) {
@@ -216,6 +227,81 @@ TEST(CaptureOverlayX11, EscapeCancelsOnceEvenWhenAnotherWindowHadTheFocus)
     QCoreApplication::processEvents();
     EXPECT_EQ(overlays.cancels[0], 1);
     EXPECT_EQ(holder->isActiveWindow(), false);
+}
+
+// A frameless window with rounded corners (an X shape), as a program with
+// its own rounded frame shows.
+std::unique_ptr<QWidget> roundedWindow(const QRect& geometry, int radius)
+{
+    auto window = std::make_unique<PatternWindow>(geometry);
+    QBitmap shape(geometry.size());
+    shape.fill(Qt::color0);
+    QPainter painter(&shape);
+    painter.setBrush(Qt::color1);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRect(QPoint(0, 0), geometry.size()), radius, radius);
+    painter.end();
+    window->setMask(shape);
+    return window;
+}
+
+TEST(CaptureOverlayX11, HoveringARoundedWindowLiftsItInItsOutlineWithItsBadgeAbove)
+{
+    const QColor desktop(70, 110, 160);
+    const auto background = backdropWindow(desktop, QRect(0, 0, 1920, 1080));
+    const QRect frame(500, 300, 600, 400);
+    const auto window = roundedWindow(frame, 24);
+    ASSERT_TRUE(waitUntilShown(*window));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1700"), QStringLiteral("900")}));
+    LiveOverlays overlays(true);
+    CaptureOverlayView& view = overlays.set->view(0);
+    overlays.present();
+    view.dim().setAlpha(1, 0);
+
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("800"), QStringLiteral("500")}));
+    ASSERT_TRUE(waitUntil([&] { return view.hoveredWindow() && view.hoveredShape(); }));
+    EXPECT_EQ(view.hoveredWindow()->id, std::int64_t(window->winId()));
+    EXPECT_EQ(view.hoveredWindowRect(), Rect::fromQRectF(QRectF(frame)));
+    EXPECT_NEAR(view.dim().holeRadii().topLeft, 24, 2);
+    const QImage picture = overlays.snapshots.front().image.convertToFormat(QImage::Format_RGB32);
+    QRect badge;
+    ASSERT_TRUE(waitUntil([&] {
+        badge = view.badge().geometry();
+        const QImage shown = LiveOverlays::screenGrab(0);
+        // Inside: the window as it was, away from the crosshair and loupe.
+        for (QPoint p : {QPoint(560, 340), QPoint(1050, 340), QPoint(560, 660)})
+            if (shown.pixel(p) != picture.pixel(p))
+                return false;
+        // Outside, beyond the shadow: the desktop dimmed.
+        if (!nearPixel(shown.pixel(200, 900), scaled(picture.pixel(200, 900), 0.65)))
+            return false;
+        // The corner of the frame, outside the rounded outline: dimmed.
+        if (shown.pixel(frame.topLeft() + QPoint(1, 1)) == picture.pixel(frame.topLeft() + QPoint(1, 1)))
+            return false;
+        // The badge's dark pill 8 points above the window.
+        return badge.bottom() + 1 == frame.top() - 8 && qGray(shown.pixel(badge.left() + 3, badge.center().y())) < 50;
+    })) << "badge "
+        << badge.x() << "," << badge.y() << " " << badge.width() << "x" << badge.height();
+}
+
+TEST(TwoMonitors, TheChromeShowsOnlyWhereThePointerIsAndFollowsIt)
+{
+    if (QGuiApplication::screens().size() < 2)
+        GTEST_SKIP() << "needs the two-monitor display (ctest runs this again on one)";
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")}));
+    ASSERT_TRUE(waitUntil([] { return QCursor::pos() == QPoint(300, 300); }));
+    LiveOverlays overlays;
+    ASSERT_EQ(overlays.set->size(), 2u);
+    overlays.present();
+    CaptureChrome& left = overlays.set->view(0).chrome();
+    CaptureChrome& right = overlays.set->view(1).chrome();
+    EXPECT_EQ(left.modeSwitch().alpha(), 1);
+    EXPECT_EQ(right.modeSwitch().alpha(), 0);
+    EXPECT_EQ(right.hints().alpha(), 0);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("2500"), QStringLiteral("400")}));
+    ASSERT_TRUE(waitUntil([&] { return right.modeSwitch().alpha() == 1 && left.modeSwitch().alpha() == 0; }));
+    EXPECT_EQ(right.hints().alpha(), 1);
+    EXPECT_EQ(left.hints().alpha(), 0);
 }
 
 TEST(TwoMonitors, OneOverlayPerScreenWithItsOwnPictureAndTheKeyboardFollowsThePointer)
