@@ -327,15 +327,6 @@ void BM_OverlayLatency(benchmark::State& state)
     bench::reportValue("cold run / median", cold / latency, bench::Goal::atMost, 1.5);
 }
 
-void BM_BareGetImage(benchmark::State& state)
-{
-    bench::BareGetImage bare;
-    std::int64_t pixels = 0;
-    for (auto _ : state)
-        pixels += bare.readAll();
-    state.SetItemsProcessed(pixels);
-}
-
 const bool registered = [] {
     if (!bench::displayReachable()) {
         std::printf("bench_OverlayLatency: skipped, no X display\n");
@@ -346,7 +337,9 @@ const bool registered = [] {
         ->Iterations(21)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_BareGetImage", BM_BareGetImage)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BareGetImage", bench::bareGetImageBenchmark)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

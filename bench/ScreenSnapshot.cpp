@@ -5,6 +5,7 @@
 // same snapshot made with GetImage.
 //
 // Needs an X display; without one it says so and measures nothing.
+#include "bench/support/BareGetImage.h"
 #include "bench/support/BenchRatios.h"
 
 #include "platform/Capture/ScreenSnapshotService.h"
@@ -28,16 +29,6 @@ namespace {
 // scripts/bench runs this program on one full-HD display and on two 5K
 // monitors side by side.
 KELVRA_BENCH_DISPLAYS("1920x1080", "5120x2880+5120x2880");
-
-bool displayReachable()
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reachable;
-}
 
 // The benchmarks run Qt offscreen, so no Qt screen shows the X displays: each
 // display is paired with a screen of its own pixel size.
@@ -75,31 +66,8 @@ void snapshotAllDisplays(benchmark::State& state, X11ScreenCapturer::Transfer tr
     state.SetItemsProcessed(pixels);
 }
 
-void bareGetImage(benchmark::State& state)
-{
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const std::vector<Monitor> monitors = X11DisplayLayoutSource::monitors().value_or(std::vector<Monitor>{});
-    std::int64_t pixels = 0;
-    for (auto _ : state) {
-        for (const Monitor& monitor : monitors) {
-            const PixelRect& r = monitor.pixels;
-            xcb_get_image_reply_t* reply = xcb_get_image_reply(
-                connection,
-                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, std::int16_t(r.x), std::int16_t(r.y),
-                              std::uint16_t(r.width), std::uint16_t(r.height), ~0u),
-                nullptr);
-            benchmark::DoNotOptimize(reply);
-            std::free(reply);
-            pixels += r.width * r.height;
-        }
-    }
-    state.SetItemsProcessed(pixels);
-    xcb_disconnect(connection);
-}
-
 const bool registered = [] {
-    if (!displayReachable()) {
+    if (!bench::displayReachable()) {
         std::fprintf(stderr, "bench_ScreenSnapshot: skipped, no X display (run it with DISPLAY set)\n");
         return false;
     }
@@ -111,7 +79,9 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("BM_SnapshotAllDisplays/getImage", snapshotAllDisplays, Transfer::getImageOnly)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_BareGetImage", bareGetImage)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BareGetImage", bench::bareGetImageBenchmark)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     bench::declareTimeRatio("snapshot of all displays / one bare GetImage of the same pixels",
                             "BM_SnapshotAllDisplays/sharedMemory/real_time", "BM_BareGetImage/real_time",
                             bench::Goal::atMost, 1.3);

@@ -2,6 +2,8 @@
 
 #include "platform/Screen/X11DisplayLayoutSource.h"
 
+#include <benchmark/benchmark.h>
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -50,6 +52,16 @@ private:
     xcb_window_t m_root = 0;
     std::vector<Monitor> m_monitors;
 };
+
+// The baseline as a benchmark: every display read once per iteration.
+inline void bareGetImageBenchmark(benchmark::State& state)
+{
+    BareGetImage bare;
+    std::int64_t pixels = 0;
+    for (auto _ : state)
+        pixels += bare.readAll();
+    state.SetItemsProcessed(pixels);
+}
 
 // Whether an X display can be reached at all.
 inline bool displayReachable()

@@ -3,9 +3,11 @@
 #include "platform/Window/WindowKind.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QBitmap>
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QProcess>
 #include <QScreen>
@@ -57,6 +59,19 @@ inline std::unique_ptr<QWidget> backdropWindow(const QColor& color, const QRect&
     window->show();
     waitUntilShown(*window);
     return window;
+}
+
+// A window's shape with rounded corners, for QWidget::setMask: how a program
+// that draws its own rounded frame shapes its window on X11.
+inline QBitmap roundedShape(const QSize& size, int radius)
+{
+    QBitmap shape(size);
+    shape.fill(Qt::color0);
+    QPainter painter(&shape);
+    painter.setBrush(Qt::color1);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRect(QPoint(0, 0), size), radius, radius);
+    return shape;
 }
 
 // A compositing manager (xcompmgr without shadows of its own) while it

@@ -42,14 +42,7 @@ public:
         setWindowTitle(title);
         setGeometry(geometry);
         if (rounded) {
-            QBitmap shape(geometry.size());
-            shape.fill(Qt::color0);
-            QPainter painter(&shape);
-            painter.setBrush(Qt::color1);
-            painter.setPen(Qt::NoPen);
-            painter.drawRoundedRect(QRect(QPoint(0, 0), geometry.size()), radius, radius);
-            painter.end();
-            setMask(shape);
+            setMask(test::roundedShape(geometry.size(), radius));
         }
     }
     static constexpr int radius = 14;

@@ -24,12 +24,6 @@ using namespace kelvra::test;
 
 namespace {
 
-const PlatformServices& services()
-{
-    static const PlatformServices real = PlatformServices::x11();
-    return real;
-}
-
 // A backdrop with a pattern, so that a picture shown in the wrong place or
 // at the wrong scale shows: stripes of four colours, 37 points wide.
 class PatternWindow final : public QWidget {
@@ -234,14 +228,7 @@ TEST(CaptureOverlayX11, EscapeCancelsOnceEvenWhenAnotherWindowHadTheFocus)
 std::unique_ptr<QWidget> roundedWindow(const QRect& geometry, int radius)
 {
     auto window = std::make_unique<PatternWindow>(geometry);
-    QBitmap shape(geometry.size());
-    shape.fill(Qt::color0);
-    QPainter painter(&shape);
-    painter.setBrush(Qt::color1);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRect(QPoint(0, 0), geometry.size()), radius, radius);
-    painter.end();
-    window->setMask(shape);
+    window->setMask(roundedShape(geometry.size(), radius));
     return window;
 }
 

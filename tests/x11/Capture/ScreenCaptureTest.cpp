@@ -21,13 +21,6 @@ using namespace kelvra::test;
 
 namespace {
 
-// The real services, made as the program makes them.
-const PlatformServices& services()
-{
-    static const PlatformServices real = PlatformServices::x11();
-    return real;
-}
-
 DisplayLayout layoutNow() { return services().displays->currentLayout().value_or(DisplayLayout()); }
 
 std::optional<WindowInfo> listedWindow(const QWidget& window)
@@ -142,14 +135,7 @@ TEST(ScreenCaptureX11, RoundedWindowShapeGivesMatchingCornerRadii)
     const QColor colour(0xc0, 0x40, 0x40);
     const QSize size(200, 150);
     constexpr double radius = 24;
-    QBitmap shape(size);
-    shape.fill(Qt::color0);
-    {
-        QPainter painter(&shape);
-        painter.setBrush(Qt::color1);
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRect(QPoint(0, 0), size), radius, radius);
-    }
+    const QBitmap shape = roundedShape(size, int(radius));
     const ScreenSnapshotService service = services().snapshotService();
     const auto window =
         showSettledWindow(service, colour, QRect(QPoint(400, 500), size), Qt::FramelessWindowHint, shape, int(radius));

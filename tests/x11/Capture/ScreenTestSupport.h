@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/App/PlatformServices.h"
 #include "platform/Capture/ScreenSnapshotService.h"
 #include "tests/support/WaitUntil.h"
 
@@ -12,6 +13,13 @@
 #include <optional>
 
 namespace kelvra::test {
+
+// The real services, made as the program makes them.
+inline const PlatformServices& services()
+{
+    static const PlatformServices real = PlatformServices::x11();
+    return real;
+}
 
 // Snapshots all displays and waits for the result on the main loop.
 inline CaptureOutcome<std::vector<DisplaySnapshot>> snapshotNow(const ScreenSnapshotService& service, bool showCursor)
