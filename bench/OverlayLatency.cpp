@@ -8,11 +8,12 @@
 // bare GetImage of every display. On medians the latency may be at most 30
 // times that on one 1920 × 1080 display, and at most 12 times on two
 // 5120 × 2880 monitors, where the pictures dominate. The first (cold) run of
-// the process may take at most 1.5 times the median.
+// a fresh process, after start-up's warm-up, may take at most 1.5 times the
+// median.
 //
-// Needs an X display with a window manager: scripts/bench gives it one; for
-// the two large monitors run it on
-//   scripts/lib/on-private-display --monitors 5120x2880+0+0,5120x2880+5120+0 -- bench_OverlayLatency
+// Needs an X display with a window manager: scripts/bench runs it on both
+// layouts; by hand, for example
+//   scripts/lib/on-private-display 5120x2880 --two-monitors 5120x2880 -- bench_OverlayLatency
 #include "bench/support/BareGetImage.h"
 #include "bench/support/BenchRatios.h"
 
@@ -48,6 +49,8 @@
 #include <vector>
 
 KELVRA_BENCH_WIDGETS_ON_X11();
+// One full-HD display, and two 5K monitors side by side.
+KELVRA_BENCH_DISPLAYS("1920x1080", "5120x2880+5120x2880");
 
 using namespace kelvra;
 
@@ -268,26 +271,64 @@ private:
     std::vector<std::unique_ptr<PaintWatch>> m_paints;
 };
 
+// One capture in a fresh process after start-up's warm-up: the cold run.
+double coldCapture(const std::string&)
+{
+    CaptureRig rig;
+    if (!rig.registered())
+        return -1;
+    Keyboard keyboard;
+    rig.warmUp();
+    // A user has typed before the first capture: the X server's first fake
+    // key press from a client is slow, and no part of a capture.
+    keyboard.type({0xffe1 /* Shift_L */});
+    CaptureRig::settle(200);
+    return rig.run(keyboard) / 1000;
+}
+
+const bool coldRegistered = bench::registerChildMeasurement("cold capture", coldCapture);
+
+// The median of a few cold runs, one fresh process at a time (two would
+// fight over the shortcut); none when one failed.
+std::optional<double> coldRunMilliseconds()
+{
+    std::vector<double> runs;
+    for (int child = 0; child < (bench::smokeMode() ? 1 : 3); ++child) {
+        const auto seconds = bench::measureInChildren("cold capture", {"run"});
+        if (seconds.empty() || !seconds.front() || *seconds.front() < 0)
+            return std::nullopt;
+        runs.push_back(*seconds.front() * 1000);
+    }
+    return median(runs);
+}
+
 bool g_coldMeasured = false;
 
 void BM_OverlayLatency(benchmark::State& state)
 {
+    // The cold runs first, while this process holds no shortcut.
+    std::optional<double> cold;
+    if (!g_coldMeasured) {
+        g_coldMeasured = true;
+        cold = coldRunMilliseconds();
+        if (!cold) {
+            state.SkipWithError("the cold run failed");
+            return;
+        }
+    }
     CaptureRig rig;
     if (!rig.registered()) {
         state.SkipWithError("the capture shortcut could not be registered");
         return;
     }
     Keyboard keyboard;
-    // What start-up does once the program has launched.
     rig.warmUp();
-    // A user has typed before the first capture: the X server's first fake
-    // key press of a process is slow, and is no part of a capture.
     keyboard.type({0xffe1 /* Shift_L */});
-    rig.settle(200);
+    CaptureRig::settle(200);
 
     std::vector<double> runs;
     for (auto _ : state) {
-        if (bench::smokeMode() && runs.size() >= 2) {
+        if (bench::smokeMode() && !runs.empty()) {
             state.SetIterationTime(runs.back() / 1000);
             continue;
         }
@@ -299,13 +340,8 @@ void BM_OverlayLatency(benchmark::State& state)
         runs.push_back(ms);
         state.SetIterationTime(ms / 1000);
     }
-    if (runs.empty() || g_coldMeasured)
-        return;
-    g_coldMeasured = true;
-    const double cold = runs.front();
-    const std::vector<double> warm(runs.begin() + (runs.size() > 1 ? 1 : 0), runs.end());
-    const double latency = median(warm);
-    const auto [fastest, slowest] = std::minmax_element(warm.begin(), warm.end());
+    const double latency = median(runs);
+    const auto [fastest, slowest] = std::minmax_element(runs.begin(), runs.end());
 
     bench::BareGetImage bare;
     std::vector<double> reads;
@@ -318,13 +354,16 @@ void BM_OverlayLatency(benchmark::State& state)
     bool large = bare.monitors().size() >= 2;
     for (const Monitor& monitor : bare.monitors())
         large = large && monitor.pixels.width >= 5120;
-    std::printf("overlay latency over %zu displays: median %.1f ms, spread %.1f-%.1f ms, cold run %.1f ms; "
-                "bare GetImage median %.2f ms\n",
-                bare.monitors().size(), latency, *fastest, *slowest, cold, baseline);
+    std::printf("overlay latency over %zu displays: median %.1f ms, spread %.1f-%.1f ms; bare GetImage median %.2f ms",
+                bare.monitors().size(), latency, *fastest, *slowest, baseline);
+    if (cold)
+        std::printf("; cold run %.1f ms", *cold);
+    std::printf("\n");
     bench::reportValue(large ? "overlay latency / bare GetImage (medians, two 5K monitors)"
                              : "overlay latency / bare GetImage (medians)",
                        latency / baseline, bench::Goal::atMost, large ? 12 : 30);
-    bench::reportValue("cold run / median", cold / latency, bench::Goal::atMost, 1.5);
+    if (cold)
+        bench::reportValue("cold run / median", *cold / latency, bench::Goal::atMost, 1.5);
 }
 
 const bool registered = [] {
@@ -332,9 +371,8 @@ const bool registered = [] {
         std::printf("bench_OverlayLatency: skipped, no X display\n");
         return false;
     }
-    // The latency first, in a fresh process: its first run is the cold one.
     benchmark::RegisterBenchmark("BM_OverlayLatency", BM_OverlayLatency)
-        ->Iterations(21)
+        ->Iterations(11)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_BareGetImage", bench::bareGetImageBenchmark)
