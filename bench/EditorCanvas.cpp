@@ -55,12 +55,17 @@ struct Editor {
         canvas = std::make_unique<CanvasView>(*state, pasteboard);
         canvas->resize(windowSize());
         frame.fill(Qt::black);
-        repaint();
+        QPainter painter(&frame);
+        canvas->render(painter, frame.rect());
+        canvas->takePendingUpdate();
     }
+    // What the canvas asked to repaint since the last time, as paintEvent
+    // would.
     void repaint()
     {
         QPainter painter(&frame);
-        canvas->render(painter, frame.rect());
+        for (const QRect& area : canvas->takePendingUpdate())
+            canvas->render(painter, area);
     }
     // A stroke of `points` points, still being drawn.
     void startStroke(ToolKind kind, int points)

@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace kelvra {
 
@@ -81,8 +82,12 @@ CanvasView::CanvasView(EditorState& state, Pasteboard& pasteboard, std::unique_p
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&m_state, &EditorState::changed, this, [this](EditorState::Fields fields) {
-        if (fields & redrawFields)
-            update();
+        // A document change alone (a drag's step) repaints only what it
+        // touched; anything else shown repaints everything.
+        if (fields & (redrawFields & ~EditorState::Fields(EditorState::Field::undoStack)))
+            repaintAll();
+        else if (fields.testFlag(EditorState::Field::undoStack))
+            repaint(documentChange());
         if (fields.testFlag(EditorState::Field::viewScale))
             placeTextEditor();
     });
@@ -233,8 +238,69 @@ bool CanvasView::focusNextPrevChild(bool /*next*/)
 
 void CanvasView::paintEvent(QPaintEvent* event)
 {
+    m_pending = QRegion();
     QPainter painter(this);
-    render(painter, event->rect());
+    for (const QRect& area : event->region())
+        render(painter, area);
+}
+
+void CanvasView::repaint(const QRect& area)
+{
+    const QRect inside = area & rect();
+    if (inside.isEmpty())
+        return;
+    m_pending += inside;
+    update(inside);
+}
+
+QRegion CanvasView::takePendingUpdate() { return std::exchange(m_pending, QRegion()); }
+
+QRect CanvasView::documentChange()
+{
+    const QList<Annotation>& now = m_state.document().annotations;
+    const QList<Annotation> before = std::exchange(m_announced, now);
+    const double zoom = m_state.viewScale();
+    // Selection chrome, handles and their shadow reach beyond an annotation's
+    // bounds by a few screen points.
+    const int chrome = 14;
+    const auto area = [&](const Rect& points) {
+        return QRectF(viewPoint(points.origin), QSizeF(points.width() * zoom, points.height() * zoom))
+            .toAlignedRect()
+            .adjusted(-chrome, -chrome, chrome, chrome);
+    };
+    // A stroke growing by a few points: only its new end.
+    if (now.size() == before.size() && !now.isEmpty() && !(now.last() == before.last())) {
+        const PathShape* grown = now.last().pathShape();
+        const PathShape* was = before.last().pathShape();
+        bool restSame = true;
+        for (qsizetype i = 0; i + 1 < now.size() && restSame; ++i)
+            restSame = now[i] == before[i];
+        if (restSame && grown && was && grown->id == was->id && grown->points.size() > was->points.size() &&
+            !was->points.isEmpty() && grown->points[was->points.size() - 1] == was->points.last()) {
+            const qsizetype from = std::max<qsizetype>(0, was->points.size() - 2);
+            PathShape tail = *grown;
+            tail.points = grown->points.mid(from);
+            const Annotation end = now.last().kind() == Annotation::Kind::highlighter ? Annotation::highlighter(tail)
+                                                                                      : Annotation::pen(tail);
+            return area(end.bounds().united(Rect(tail.points.first(), Size{0, 0})))
+                .adjusted(-int(3 * tail.style.strokeWidth * zoom), -int(3 * tail.style.strokeWidth * zoom),
+                          int(3 * tail.style.strokeWidth * zoom), int(3 * tail.style.strokeWidth * zoom));
+        }
+    }
+    if (now.size() != before.size() || m_state.document().crop != m_lastCrop) {
+        m_lastCrop = m_state.document().crop;
+        return rect();
+    }
+    QRect changed;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        if (now[i] == before[i])
+            continue;
+        // Measurements put their labels beside them: everything.
+        if (now[i].measurement() || before[i].measurement())
+            return rect();
+        changed |= area(now[i].bounds()) | area(before[i].bounds());
+    }
+    return changed;
 }
 
 void CanvasView::render(QPainter& painter, const QRect& region)
@@ -242,56 +308,72 @@ void CanvasView::render(QPainter& painter, const QRect& region)
     const double zoom = m_state.viewScale();
     if (!(std::isfinite(zoom) && zoom > 0))
         return;
+    if (!m_clipShape) {
+        paintRegion(painter, region);
+        return;
+    }
+    // Anti-aliased edges need a layer masked by the shape: a clip path is
+    // not anti-aliased.
+    const qreal ratio = devicePixelRatioF();
+    QImage layer(region.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter inner(&layer);
+        inner.translate(-QPointF(region.topLeft()));
+        paintRegion(inner, region);
+        inner.translate(-m_boundsOrigin);
+        inner.scale(zoom, zoom);
+        inner.setRenderHint(QPainter::Antialiasing);
+        inner.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        inner.fillPath(*m_clipShape, Qt::black);
+    }
+    painter.drawImage(region.topLeft(), layer);
+}
+
+void CanvasView::paintRegion(QPainter& painter, const QRect& region)
+{
+    const double zoom = m_state.viewScale();
     painter.save();
     painter.setClipRect(region);
     painter.fillRect(region, Qt::black);
+    QList<Annotation> shown = m_state.document().annotations;
+    if (m_editingTextId)
+        shown.removeIf([this](const Annotation& annotation) { return annotation.id() == *m_editingTextId; });
+    const Rect imageBounds = m_state.space().pointBounds();
+    CanvasLayers::Frame frame{
+        zoom,
+        m_boundsOrigin,
+        size(),
+        devicePixelRatioF(),
+        AnnotationRenderer{
+            MeasurementRenderer{EditorState::measurementColor, m_state.scale(), m_state.measureUnit(), zoom},
+            m_state.document().crop.value_or(imageBounds)},
+        std::int64_t(m_state.measureUnit()),
+    };
+    const double devicePixelsPerPoint = zoom * devicePixelRatioF();
+    m_layers.draw(
+        painter, region, frame, shown,
+        [this, devicePixelsPerPoint](QPainter& layer, const Rect& exposed) {
+            m_capture->draw(layer, exposed, devicePixelsPerPoint);
+        },
+        m_state.mosaicRenderer().provider());
     painter.translate(-m_boundsOrigin);
     painter.scale(zoom, zoom);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF exposed = QRectF(region).translated(m_boundsOrigin);
-    const Rect exposedPoints(exposed.x() / zoom, exposed.y() / zoom, exposed.width() / zoom, exposed.height() / zoom);
-    if (m_clipShape) {
-        // Anti-aliased edges need a layer masked by the shape: a clip path
-        // is not anti-aliased.
-        const qreal ratio = devicePixelRatioF();
-        QImage layer(region.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(ratio);
-        layer.fill(Qt::transparent);
-        {
-            QPainter inner(&layer);
-            inner.translate(-QPointF(region.topLeft()) - m_boundsOrigin);
-            inner.scale(zoom, zoom);
-            inner.setRenderHint(QPainter::Antialiasing);
-            drawContent(inner, exposedPoints);
-            inner.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            inner.fillPath(*m_clipShape, Qt::black);
-        }
-        painter.resetTransform();
-        painter.drawImage(region.topLeft(), layer);
-    } else {
-        drawContent(painter, exposedPoints);
-    }
+    drawOverlays(painter);
     painter.restore();
 }
 
-void CanvasView::drawContent(QPainter& painter, const Rect& exposed)
+void CanvasView::drawOverlays(QPainter& painter)
 {
     const double zoom = m_state.viewScale();
-    m_capture->draw(painter, exposed, zoom * devicePixelRatioF());
-
-    AnnotationDocument shown = m_state.document();
-    if (m_editingTextId)
-        shown.remove(*m_editingTextId);
     const Rect imageBounds = m_state.space().pointBounds();
-    const AnnotationRenderer renderer{
-        MeasurementRenderer{EditorState::measurementColor, m_state.scale(), m_state.measureUnit(), zoom},
-        shown.crop.value_or(imageBounds)};
-    renderer.draw(shown, painter, m_state.mosaicRenderer().provider());
-
+    const std::optional<Rect>& crop = m_state.document().crop;
     const ToolKind kind = m_state.tool();
-    if (kind == ToolKind::crop && shown.crop) {
-        const bool outlined = shown.crop == m_state.initialCrop() && m_state.windowShape();
-        const QPainterPath outline = (outlined ? m_state.windowRadii() : CornerRadii::zero()).path(*shown.crop);
+    if (kind == ToolKind::crop && crop) {
+        const bool outlined = crop == m_state.initialCrop() && m_state.windowShape();
+        const QPainterPath outline = (outlined ? m_state.windowRadii() : CornerRadii::zero()).path(*crop);
         QPainterPath dim;
         dim.setFillRule(Qt::OddEvenFill);
         dim.addRect(imageBounds.toQRectF());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Editor/CanvasController.h"
+#include "app/Editor/CanvasLayers.h"
 #include "app/Editor/CanvasSurface.h"
 #include "app/Editor/LoupeView.h"
 #include "app/Editor/TextEditorOverlay.h"
@@ -75,6 +76,9 @@ public:
     // Draws the canvas's content for a region of the widget, as paintEvent
     // does; for pictures and benchmarks.
     void render(QPainter& painter, const QRect& region);
+    // What changed since the last paint and is to be painted again, handed
+    // over and forgotten: what paintEvent would get.
+    QRegion takePendingUpdate();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -91,8 +95,15 @@ protected:
 
 private:
     PointerEvent pointerEvent(const QMouseEvent& event, int clickCount) const;
-    void drawContent(QPainter& painter, const Rect& exposed);
+    // The canvas's content for a region, the painter in widget coordinates.
+    void paintRegion(QPainter& painter, const QRect& region);
+    void drawOverlays(QPainter& painter);
     void placeTextEditor();
+    // Asks for a repaint of part of the widget, or all of it.
+    void repaint(const QRect& area);
+    void repaintAll() { repaint(rect()); }
+    // The part of the widget a change of the document touched.
+    QRect documentChange();
 
     EditorState& m_state;
     std::unique_ptr<CanvasMenuPresenter> m_menus;
@@ -104,6 +115,12 @@ private:
     std::optional<QUuid> m_editingTextId;
     Point m_editorOrigin;
     QPointer<LoupeView> m_loupe;
+    CanvasLayers m_layers;
+    // The annotations shown when the last change was announced, to find what
+    // the next one changed.
+    QList<Annotation> m_announced;
+    QRegion m_pending;
+    std::optional<Rect> m_lastCrop;
 };
 
 } // namespace kelvra

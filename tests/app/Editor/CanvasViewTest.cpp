@@ -506,3 +506,56 @@ TEST_F(CanvasViewTest, TheFirstToolIsDeactivatedOnTheFirstSwitch)
     ASSERT_EQ(state->document().annotations.size(), 1) << "the snap landed on the switch";
     EXPECT_EQ(state->document().annotations[0].measurement()->asRect()->rect, Rect(80, 50, 40, 20));
 }
+
+TEST_F(CanvasViewTest, RepaintingOnlyWhatChangedLooksLikeDrawingEverything)
+{
+    AnnotationStyle marker = AnnotationStyle::defaultStyle();
+    marker.strokeColor = RGBA8{255, 204, 0, 255};
+    addAll(*state, {rectAnnotation(Rect(10, 10, 40, 30)), rectAnnotation(Rect(120, 60, 50, 40)),
+                    Annotation::highlighter(PathShape{QUuid::createUuid(), {{20, 100}, {180, 100}}, marker})});
+    QImage frame(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto repaint = [&] {
+        QPainter painter(&frame);
+        for (const QRect& area : canvas->takePendingUpdate())
+            canvas->render(painter, area);
+    };
+    {
+        QPainter painter(&frame);
+        canvas->render(painter, frame.rect());
+        canvas->takePendingUpdate();
+    }
+    state->setTool(ToolKind::pen);
+    press({30, 60});
+    for (int i = 1; i <= 60; ++i) {
+        moveTo({30 + i * 2.0, 60 + 20 * std::sin(i / 6.0)});
+        repaint();
+    }
+    release({150, 60});
+    repaint();
+    state->setTool(ToolKind::select);
+    repaint();
+    press({120, 70});
+    for (int i = 1; i <= 10; ++i) {
+        moveTo({120.0 - i, 70.0 + i});
+        repaint();
+    }
+    release({110, 80});
+    repaint();
+
+    CanvasView fresh(*state, pasteboard);
+    fresh.resize(canvas->size());
+    QImage expected(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&expected);
+        fresh.render(painter, expected.rect());
+    }
+    int differing = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb a = frame.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24)
+                ++differing;
+        }
+    EXPECT_LT(differing, frame.width() * frame.height() / 200) << "at most half a percent, at the stroke's joins";
+}
