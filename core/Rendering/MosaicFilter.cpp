@@ -192,12 +192,14 @@ QImage MosaicFilter::blur(const QImage& picture, const PixelRect& rect, double s
             std::memcpy(out.scanLine(int(y)), pixelAt(picture, rect.x, rect.y + y), rowBytes);
         return out;
     }
-    // Beyond the picture's own size a wider blur changes nothing visible
-    // (the area is already one wash of its edge colours); the bound keeps the
-    // margins below finite.
-    sigma = std::min(sigma, double(std::max(picture.width(), picture.height())));
-    const std::array<int, boxPasses> radii = gaussianBoxRadii(sigma);
-    const std::int64_t margin = radii[0] + radii[1] + radii[2];
+    // Beyond the picture's own extent along an axis a wider blur changes
+    // nothing visible there (the area is already one wash of its edge
+    // colours); bounding each axis by its own extent keeps the margins, and
+    // the work, within the picture's size, even for a long thin strip.
+    const std::array<int, boxPasses> radiiX = gaussianBoxRadii(std::min(sigma, double(picture.width())));
+    const std::array<int, boxPasses> radiiY = gaussianBoxRadii(std::min(sigma, double(picture.height())));
+    const std::int64_t marginX = radiiX[0] + radiiX[1] + radiiX[2];
+    const std::int64_t margin = radiiY[0] + radiiY[1] + radiiY[2];
 
     // Horizontal passes over every picture row the vertical passes reach;
     // rows beyond the picture repeat its edge rows, so they are not made.
@@ -209,13 +211,13 @@ QImage MosaicFilter::blur(const QImage& picture, const PixelRect& rect, double s
     constexpr int rowsPerPiece = 32;
     const int rowPieces = int((endRow - firstRow + rowsPerPiece - 1) / rowsPerPiece);
     WorkerPool::run(rowPieces, WorkerPool::idealThreads(), [&](int piece) {
-        std::vector<std::uint8_t> lineA(std::size_t(rect.width + 2 * margin) * channels);
+        std::vector<std::uint8_t> lineA(std::size_t(rect.width + 2 * marginX) * channels);
         std::vector<std::uint8_t> lineB(lineA.size());
         const std::int64_t from = firstRow + std::int64_t(piece) * rowsPerPiece;
         for (std::int64_t y = from; y < std::min(endRow, from + rowsPerPiece); ++y) {
-            widenedRow(picture, y, rect.x - margin, rect.width + 2 * margin, lineA.data());
-            std::int64_t count = rect.width + 2 * margin;
-            for (int radius : radii) {
+            widenedRow(picture, y, rect.x - marginX, rect.width + 2 * marginX, lineA.data());
+            std::int64_t count = rect.width + 2 * marginX;
+            for (int radius : radiiX) {
                 boxLine(lineA.data(), lineB.data(), count, radius);
                 count -= 2 * radius;
                 std::swap(lineA, lineB);
@@ -238,7 +240,7 @@ QImage MosaicFilter::blur(const QImage& picture, const PixelRect& rect, double s
             rows[j] = horizontal + std::size_t(y - firstRow) * rowBytes + strip;
         }
         std::vector<std::uint8_t> passA, passB;
-        for (int radius : radii) {
+        for (int radius : radiiY) {
             boxRows(rows, passA, bytes, radius);
             rows.resize(passA.size() / bytes);
             for (std::size_t j = 0; j < rows.size(); ++j)
