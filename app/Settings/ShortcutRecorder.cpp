@@ -1,11 +1,11 @@
 #include "app/Settings/ShortcutRecorder.h"
 
+#include "app/Settings/TextStyle.h"
 #include "core/Settings/KeyCodes.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -43,25 +43,17 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
-QFont systemFont(int pixelSize, QFont::Weight weight)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
 // "Press shortcut…" and "None".
 QFont placeholderFont()
 {
-    QFont font = systemFont(11, QFont::Normal);
+    QFont font = TextStyle::systemFont(11);
     font.setKerning(false);
     return font;
 }
 
 QFont shortcutFont()
 {
-    QFont font = systemFont(12, QFont::DemiBold);
+    QFont font = TextStyle::systemFont(12, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     return font;
 }
