@@ -3,6 +3,7 @@
 #include "app/Settings/ExportPane.h"
 #include "app/Settings/GeneralPane.h"
 #include "app/Settings/SettingsPage.h"
+#include "app/Settings/ShortcutsPane.h"
 #include "app/Settings/ToolsPane.h"
 
 namespace kelvra {
@@ -15,7 +16,7 @@ SettingsDetail::SettingsDetail(SettingsStore& settings, SettingsNavigation& nav,
         {SettingsTab::general, new GeneralPane(settings, nav, updates, services)},
         {SettingsTab::export_, new ExportPane(settings)},
         {SettingsTab::tools, new ToolsPane(settings)},
-        {SettingsTab::shortcuts, new SettingsPage},
+        {SettingsTab::shortcuts, new ShortcutsPane},
     };
     for (const SettingsTab tab : allSettingsTabs)
         addWidget(m_panes.at(tab));

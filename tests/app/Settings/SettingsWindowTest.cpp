@@ -6,6 +6,7 @@
 #include "app/Settings/SettingsPage.h"
 #include "app/Settings/SettingsSidebar.h"
 #include "app/Settings/SettingsWindowController.h"
+#include "app/Settings/ShortcutsPane.h"
 #include "support/LaunchArguments.h"
 #include "tests/app/Support/FakeWindowServices.h"
 
@@ -210,6 +211,33 @@ TEST(KeyRow, SplitsItsKeysAtEveryDoubleSpace)
         EXPECT_EQ(KeyRow::caps(c.keys), c.caps) << c.keys.toStdString();
         EXPECT_EQ(KeyRow(c.keys, "Action").findChildren<QLabel*>().size(), c.caps.size() + 1);
     }
+}
+
+TEST(ShortcutsPane, ListsEightSectionsOfKeys)
+{
+    ShortcutsPane pane;
+    const QList<FormSection*> sections = pane.sections();
+    ASSERT_EQ(sections.size(), 8);
+    const QStringList headers{"Capture",           "Measuring while capturing", "Text mode while capturing",
+                              "Scrolling capture", "Editor",                    "Floating thumbnail",
+                              "Pinned image",      "Tools"};
+    const std::vector<int> counts{10, 7, 4, 3, 11, 10, 7, 14};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(sections[i]->header(), headers[i]);
+        EXPECT_EQ(sections[i]->rows().size(), counts[std::size_t(i)]) << headers[i].toStdString();
+        EXPECT_EQ(sections[i]->footer(),
+                  i == 5 ? QStringLiteral("Keys work while the pointer is on the thumbnail.") : QString());
+    }
+    const QList<QWidget*> tools = sections[7]->rows();
+    const auto* first = qobject_cast<KeyRow*>(tools.front());
+    const auto* last = qobject_cast<KeyRow*>(tools.back());
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->shownCaps(), QStringList{"V"});
+    EXPECT_EQ(first->action(), "Select");
+    EXPECT_EQ(last->shownCaps(), QStringList{"I"});
+    EXPECT_EQ(last->action(), "Color Picker");
+    const auto* undo = qobject_cast<KeyRow*>(sections[4]->rows()[5]);
+    EXPECT_EQ(undo->shownCaps().size(), 2);
 }
 
 } // namespace
