@@ -5,6 +5,7 @@
 // the frozen picture alone. The windows paint into their buffers as on
 // screen; the X server's copy to the screen is left out of both sides.
 #include "bench/support/BenchRatios.h"
+#include "bench/support/SyntheticDisplay.h"
 
 #include "app/Capture/CaptureOverlayView.h"
 #include "app/Capture/CaptureOverlayWindow.h"
@@ -32,22 +33,8 @@ namespace {
 constexpr int displayWidth = 2560;
 constexpr int displayHeight = 1600;
 
-// A display with some structure, so nothing compresses to a fill.
-DisplaySnapshot snapshot()
-{
-    QImage image(displayWidth, displayHeight, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    for (int y = 0; y < displayHeight; y += 40)
-        for (int x = 0; x < displayWidth; x += 40)
-            painter.fillRect(x, y, 40, 40, QColor::fromHsv((x + y) % 360, 90, 200));
-    painter.end();
-    DisplaySnapshot shot;
-    shot.screen.frame = Rect(0, 0, displayWidth, displayHeight);
-    shot.screen.visibleFrame = shot.screen.frame;
-    shot.image = image;
-    shot.scale = 1;
-    return shot;
-}
+// The frozen 2560 × 1600 display.
+DisplaySnapshot snapshot() { return bench::syntheticDisplay(displayWidth, displayHeight, 1, 40); }
 
 // Two windows of a desktop side by side, a browser and a mail client, and
 // two smaller ones (a terminal, a chat) for a second hole move.
@@ -108,47 +95,63 @@ double pixelsIn(const std::vector<QRegion>& regions)
     return regions.empty() ? 0 : pixels / double(regions.size());
 }
 
-// The regions the mouse moves painted, for the baseline to copy the same.
-std::vector<QRegion> g_moveRegions;
+// Small steps across the browser window: the hole stays; the crosshair,
+// the loupe and the badge's neighbourhood move.
+Point pointerAt(int step)
+{
+    const double offset = (step % 40) * 7;
+    return Point{400 + offset, 500 + offset / 2};
+}
+
+// What forty such moves paint, each as a region, for the baseline to copy
+// the same pixels.
+const std::vector<QRegion>& moveRegions()
+{
+    static const std::vector<QRegion> regions = [] {
+        Scene scene;
+        scene.view->updateHover(pointerAt(0));
+        Scene::paintNow();
+        scene.painted.regions.clear();
+        for (int step = 1; step <= 40; ++step) {
+            scene.view->updateHover(pointerAt(step));
+            Scene::paintNow();
+        }
+        return scene.painted.regions;
+    }();
+    return regions;
+}
 
 void BM_MouseMove(benchmark::State& state)
 {
     Scene scene;
-    scene.view->updateHover(Point{400, 500});
+    scene.view->updateHover(pointerAt(0));
     Scene::paintNow();
-    scene.painted.regions.clear();
     int step = 0;
     for (auto _ : state) {
-        // Small steps across the browser window: the hole stays; the
-        // crosshair, the loupe and the badge's neighbourhood move.
-        const double offset = (++step % 40) * 7;
-        scene.view->updateHover(Point{400 + offset, 500 + offset / 2});
+        scene.view->updateHover(pointerAt(++step));
         Scene::paintNow();
     }
-    g_moveRegions = scene.painted.regions;
-    state.counters["pixels painted per move"] = benchmark::Counter(pixelsIn(g_moveRegions));
+    state.counters["pixels painted per move"] = benchmark::Counter(pixelsIn(moveRegions()));
 }
 
 void BM_BlitSameArea(benchmark::State& state)
 {
+    const std::vector<QRegion>& regions = moveRegions();
     const DisplaySnapshot shot = snapshot();
     QImage target(displayWidth, displayHeight, QImage::Format_RGB32);
     const QImage picture(shot.image.constBits(), shot.image.width(), shot.image.height(), shot.image.bytesPerLine(),
                          QImage::Format_RGB32);
-    if (g_moveRegions.empty()) {
-        state.SkipWithError("the mouse moves painted nothing");
-        return;
-    }
     std::size_t next = 0;
     for (auto _ : state) {
         QPainter painter(&target);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : g_moveRegions[next++ % g_moveRegions.size()])
+        for (const QRect& r : regions[next++ % regions.size()]) {
+            painter.setClipRect(r);
             painter.drawImage(r.topLeft(), picture, r);
+        }
     }
 }
 
-// Argument 0: the large windows; 1: the small ones.
 void BM_HoleMoveRepaint(benchmark::State& state)
 {
     Scene scene;

@@ -111,8 +111,8 @@ void BM_StoreWritesWithGeneralPaneShown(benchmark::State& state)
 }
 BENCHMARK(BM_StoreWritesWithGeneralPaneShown);
 
-KELVRA_TIME_RATIO("quality drag: slider with the window shown / direct store writes",
-                  "BM_QualitySliderDragWithWindow", "BM_QualityWritesWithoutWindow", kelvra::bench::Goal::atMost, 2);
+KELVRA_TIME_RATIO("quality drag: slider with the window shown / direct store writes", "BM_QualitySliderDragWithWindow",
+                  "BM_QualityWritesWithoutWindow", kelvra::bench::Goal::atMost, 2);
 KELVRA_TIME_RATIO("1000 store writes: General pane shown / no window", "BM_StoreWritesWithGeneralPaneShown",
                   "BM_StoreWritesWithoutWindow", kelvra::bench::Goal::atMost, 3);
 

@@ -13,6 +13,10 @@
 //   hovered-window-corner-1x.png  its top-left corner, enlarged
 //   flat-hole-1x.png           a dragged area, flat, without the chrome
 //   hints-capture-1x.png ...   the mode switch and hints of each mode, enlarged
+//   drag-1x.png                an area being dragged, flat, with its size
+//   captured-area-1x.png       what that drag captured
+//   captured-window-1x.png     the rounded window clicked: its corners clear
+//   scroll-message-1x.png      scroll mode's message after a too small drag
 //   two-monitors-1x.png        both displays side by side (with two monitors):
 //                              the chrome only where the pointer is
 
@@ -27,6 +31,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -53,6 +58,7 @@ struct Overlays {
         for (std::size_t i = 0; i < set->size(); ++i) {
             CaptureOverlayView& view = set->view(i);
             view.onBecomeActive = [this, &view] { set->activate(view); };
+            view.onCapture = [this](const CaptureResult& result) { results.push_back(result); };
             view.shapeProvider = [this](std::int64_t id, double scale, QObject* receiver, auto completion) {
                 services.windowShapes->mask(id, scale, receiver, std::move(completion));
             };
@@ -72,7 +78,33 @@ struct Overlays {
     SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
     std::shared_ptr<CaptureSession> session;
     std::unique_ptr<CaptureOverlaySet> set;
+    std::vector<CaptureResult> results;
 };
+
+// Presses, moves and lets go with the real pointer (points of the primary
+// screen).
+void xdotool(const QStringList& arguments)
+{
+    QProcess::execute(QStringLiteral("xdotool"), arguments);
+    settle(150);
+}
+
+QString device(double points)
+{
+    return QString::number(int(points * QGuiApplication::primaryScreen()->devicePixelRatio()));
+}
+
+// A capture on a checkerboard, so that clear pixels show.
+QImage onCheckerboard(const QImage& image)
+{
+    QImage board(image.size(), QImage::Format_RGB32);
+    QPainter painter(&board);
+    for (int y = 0; y < board.height(); y += 8)
+        for (int x = 0; x < board.width(); x += 8)
+            painter.fillRect(x, y, 8, 8, ((x + y) / 8) % 2 ? QColor(200, 200, 200) : QColor(255, 255, 255));
+    painter.drawImage(0, 0, image);
+    return board;
+}
 
 QString named(const QString& stem)
 {
@@ -130,6 +162,45 @@ void writeHints(const QString& out)
     }
 }
 
+void writeDragAndCaptures(const QString& out, const Desktop& desktop)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    movePointer(screen.width() - 100, screen.height() - 100);
+    {
+        Overlays overlays;
+        const QPointF from(screen.width() * 0.15, screen.height() * 0.2);
+        const QPointF to(screen.width() * 0.55, screen.height() * 0.6);
+        xdotool({QStringLiteral("mousemove"), device(from.x()), device(from.y()), QStringLiteral("mousedown"),
+                 QStringLiteral("1"), QStringLiteral("mousemove"), device((from.x() + to.x()) / 2),
+                 device((from.y() + to.y()) / 2), QStringLiteral("mousemove"), device(to.x()), device(to.y())});
+        settle(300);
+        write(allScreens(), out, named(QStringLiteral("drag")));
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        test::waitUntil([&] { return !overlays.results.empty(); }, 3000);
+        if (!overlays.results.empty())
+            write(overlays.results.front().image, out, named(QStringLiteral("captured-area")));
+    }
+    {
+        Overlays overlays;
+        const QRect inbox = desktop.windows[1]->geometry();
+        movePointer(inbox.x() + inbox.width() / 2, inbox.y() + inbox.height() / 3);
+        test::waitUntil([&] { return overlays.set->view(0).hoveredShape().has_value(); }, 3000);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        test::waitUntil([&] { return !overlays.results.empty(); }, 3000);
+        if (!overlays.results.empty())
+            write(onCheckerboard(overlays.results.front().image), out, named(QStringLiteral("captured-window")));
+    }
+    {
+        Overlays overlays(CaptureMode::scroll);
+        const QPointF at(screen.width() * 0.3, screen.height() * 0.4);
+        xdotool({QStringLiteral("mousemove"), device(at.x()), device(at.y()), QStringLiteral("mousedown"),
+                 QStringLiteral("1"), QStringLiteral("mousemove"), device(at.x() + 20), device(at.y() + 30),
+                 QStringLiteral("mouseup"), QStringLiteral("1")});
+        settle(200);
+        write(allScreens(), out, named(QStringLiteral("scroll-message")));
+    }
+}
+
 void writeTwoMonitors(const QString& out)
 {
     if (QGuiApplication::screens().size() < 2)
@@ -153,6 +224,7 @@ int main(int argc, char** argv)
     const Desktop desktop;
     writeHoles(out, desktop);
     writeHints(out);
+    writeDragAndCaptures(out, desktop);
     writeTwoMonitors(out);
     return 0;
 }

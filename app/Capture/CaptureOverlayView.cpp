@@ -2,13 +2,21 @@
 
 #include "app/Capture/MagnifierDrawing.h"
 #include "app/Settings/SettingsStore.h"
+#include "app/Support/HUDToast.h"
 #include "app/Support/Badge.h"
 #include "app/Support/Scheduler.h"
 #include "app/Support/Theme.h"
+#include "core/Annotations/AnnotationDocument.h"
 #include "core/Color/ColorFormatter.h"
+#include "core/Geometry/Geometry.h"
+#include "core/Geometry/ImageSpace.h"
+#include "core/Rendering/ImageExporter.h"
+#include "core/Rendering/MeasurementRenderer.h"
 #include "core/Geometry/Rounding.h"
 #include "core/Settings/KeyTable.h"
+#include "platform/Pasteboard/Pasteboard.h"
 #include "platform/Screen/CoordinateSpaces.h"
+#include "support/Log.h"
 
 #include <QCursor>
 #include <QEnterEvent>
@@ -27,8 +35,6 @@ namespace kelvra {
 namespace {
 
 constexpr std::uint32_t escapeKeyCode = 53;
-
-bool isEscape(const QKeyEvent& event) { return KeyTable::keyCodeForQtKey(event.keyCombination()) == escapeKeyCode; }
 
 // Titles come from other programs: control characters (a tab, a line
 // break) would break the pill's one line, so they show as spaces.
@@ -270,6 +276,10 @@ void CaptureOverlayView::enterEvent(QEnterEvent* event)
 
 void CaptureOverlayView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (event->buttons().testFlag(Qt::LeftButton)) {
+        mouseDragged(clamped(event->position()), event->modifiers());
+        return;
+    }
     if (m_awaitingShape)
         return;
     if (!window()->isActiveWindow())
@@ -335,6 +345,12 @@ void CaptureOverlayView::updateCaptureHover(Point p)
     m_hoveredWindow = visible.isNull() ? std::nullopt : window;
     if (!visible.isNull())
         requestShape(*window);
+}
+
+void CaptureOverlayView::addPin(PinnedMeasurement measurement)
+{
+    m_pins.push_back(std::move(measurement));
+    m_measureView->update();
 }
 
 void CaptureOverlayView::setHoverMeasurement(std::optional<PinnedMeasurement> measurement)
@@ -577,9 +593,279 @@ void CaptureOverlayView::placedOnDisplay()
     m_chrome.update(m_isActiveDisplay, m_cursor, 0);
 }
 
+// MARK: - Mouse
+
+void CaptureOverlayView::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::RightButton) {
+        // Cancels in every mode, whatever else is going on.
+        cancel();
+        return;
+    }
+    if (event->button() != Qt::LeftButton || m_awaitingShape || isReadingText())
+        return;
+    if (m_session->mode == CaptureMode::measure) {
+        finishSnap();
+        resetTuning();
+    }
+    const Point p = clamped(event->position());
+    m_dragStart = p;
+    m_dragCurrent = p;
+    m_isDragging = false;
+}
+
+void CaptureOverlayView::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    mouseUp(clamped(event->position()), event->modifiers());
+}
+
+void CaptureOverlayView::mouseDragged(Point p, Qt::KeyboardModifiers modifiers)
+{
+    m_cursor = p;
+    if (!m_dragStart)
+        return;
+    const Point start = *m_dragStart;
+    const double distance = Geometry::distance(start, p);
+    switch (m_session->mode) {
+    case CaptureMode::text:
+        if (!m_textDrag && distance <= dragThreshold)
+            break;
+        m_textDrag = integral(spanned(start, p)).intersection(bounds());
+        break;
+    case CaptureMode::measure: {
+        if (!m_measureDrag && distance <= dragThreshold)
+            break;
+        const auto whole = [](Point q) { return Point{roundHalfAwayFromZero(q.x), roundHalfAwayFromZero(q.y)}; };
+        m_measureDrag = spanned(whole(start), whole(p)).intersection(bounds());
+        setHoverMeasurement(std::nullopt);
+        m_measureView->update();
+        break;
+    }
+    case CaptureMode::capture:
+    case CaptureMode::scroll:
+        if (modifiers.testFlag(Qt::ShiftModifier)) {
+            // A square, growing the way the pointer went on each axis.
+            const double side = std::max(std::abs(p.x - start.x), std::abs(p.y - start.y));
+            m_dragCurrent = Point{start.x + (p.x >= start.x ? side : -side), start.y + (p.y >= start.y ? side : -side)};
+        } else {
+            m_dragCurrent = p;
+        }
+        if (!m_isDragging && distance > dragThreshold)
+            m_isDragging = true;
+        break;
+    }
+    refresh();
+}
+
+void CaptureOverlayView::endGesture()
+{
+    m_dragStart.reset();
+    m_dragCurrent.reset();
+    m_isDragging = false;
+}
+
+void CaptureOverlayView::mouseUp(Point p, Qt::KeyboardModifiers modifiers)
+{
+    switch (m_session->mode) {
+    case CaptureMode::capture:
+        captureMouseUp(p);
+        return;
+    case CaptureMode::scroll:
+        scrollMouseUp(p);
+        return;
+    case CaptureMode::text:
+        textMouseUp(p);
+        return;
+    case CaptureMode::measure:
+        measureMouseUp(p, modifiers);
+        return;
+    }
+}
+
+void CaptureOverlayView::captureMouseUp(Point p)
+{
+    const bool dragged = m_isDragging && m_dragStart && m_dragCurrent;
+    const Rect area = dragged ? integral(spanned(*m_dragStart, *m_dragCurrent)).intersection(bounds()) : Rect::null();
+    endGesture();
+    if (dragged) {
+        if (!area.isNull() && area.width() >= smallestCapturedArea && area.height() >= smallestCapturedArea)
+            capture(area, std::nullopt);
+        else
+            refresh(); // too small: dropped, the overlay stays
+        return;
+    }
+    if (m_awaitingShape)
+        return;
+    updateHover(p);
+    if (m_hoveredWindow)
+        captureHoveredWindow();
+    else
+        capture(bounds(), std::nullopt);
+}
+
+void CaptureOverlayView::scrollMouseUp(Point p)
+{
+    const bool dragged = m_isDragging && m_dragStart && m_dragCurrent;
+    const Rect area = dragged ? integral(spanned(*m_dragStart, *m_dragCurrent)).intersection(bounds()) : Rect::null();
+    endGesture();
+    if (!area.isNull() && area.width() >= smallestScrollArea && area.height() >= smallestScrollArea) {
+        // A copy: handing over ends the overlay.
+        const auto scroll = onScroll;
+        if (scroll)
+            scroll(area, m_snapshot);
+        return;
+    }
+    flash(QStringLiteral("Drag over the area that scrolls"), scrollMessageDuration);
+    updateHover(p);
+}
+
+void CaptureOverlayView::textMouseUp(Point p)
+{
+    if (!m_dragStart)
+        return;
+    endGesture();
+    if (!m_textDrag) {
+        const Rect region = Rect(p.x - textClickWidth / 2, p.y - textClickHeight / 2, textClickWidth, textClickHeight)
+                                .intersection(bounds());
+        copyTextAt(p, region, true);
+        return;
+    }
+    if (m_textDrag->width() >= smallestTextArea && m_textDrag->height() >= smallestTextArea) {
+        refresh();
+        copyTextIn(*m_textDrag);
+        return;
+    }
+    m_textDrag.reset();
+    refresh();
+}
+
+void CaptureOverlayView::measureMouseUp(Point p, Qt::KeyboardModifiers modifiers)
+{
+    endGesture();
+    if (!m_measureDrag) {
+        // Newest first: a click on a pin removes it, else it pins the rays.
+        auto hit = std::find_if(m_pins.rbegin(), m_pins.rend(),
+                                [p](const PinnedMeasurement& pin) { return pin.hitTest(p, pinTolerance); });
+        if (hit != m_pins.rend())
+            m_pins.erase(std::next(hit).base());
+        else if (m_hoverMeasurement)
+            m_pins.push_back(*m_hoverMeasurement);
+    } else {
+        const Rect area = *m_measureDrag;
+        m_measureDrag.reset();
+        if (area.width() >= smallestMeasuredSide || area.height() >= smallestMeasuredSide)
+            // Ctrl (the Command key) measures without snapping.
+            finishMeasureDrag(area, !modifiers.testFlag(Qt::ControlModifier));
+    }
+    m_measureView->update();
+    updateHover(p);
+}
+
+void CaptureOverlayView::cancel()
+{
+    // A copy: cancelling closes the overlay.
+    const auto callback = onCancel;
+    if (callback)
+        callback();
+}
+
 // MARK: - Capturing
 
-void CaptureOverlayView::captureHoveredWindow() { m_awaitingShape.reset(); }
+void CaptureOverlayView::captureHoveredWindow()
+{
+    if (!m_hoveredWindow || !m_hoveredWindowRect)
+        return;
+    const WindowInfo window = *m_hoveredWindow;
+    const Rect area = integral(*m_hoveredWindowRect);
+    const auto state = m_shapes.find(window.id);
+    if (state != m_shapes.end() && state->second.ready) {
+        m_awaitingShape.reset();
+        const std::optional<WindowShape> outline = state->second.shape;
+        capture(area, outline ? std::optional<ShapeMask>(outline->mask) : std::nullopt);
+        return;
+    }
+    // Waiting: input is ignored meanwhile, so the hover cannot change under
+    // the click. The outline, when it comes first, captures through
+    // shapeArrived; the timer then finds nothing to wait for.
+    m_awaitingShape = window.id;
+    Scheduler::main().after(outlineWait, this, [this, id = window.id, area] {
+        if (m_awaitingShape != id)
+            return;
+        m_awaitingShape.reset();
+        capture(area, std::nullopt);
+    });
+    requestShape(window);
+}
+
+void CaptureOverlayView::capture(const Rect& r, const std::optional<ShapeMask>& shape)
+{
+    Log::timing([] { return QStringLiteral("capture: begin"); });
+    const QImage& image = m_snapshot.image;
+    const ImageSpace space{m_snapshot.scale, image.width(), image.height()};
+    const std::optional<QImage> cropped = ImageExporter::crop(image, space.pixelRect(r));
+    if (!cropped) {
+        cancel();
+        return;
+    }
+    Log::timing([] { return QStringLiteral("capture: cropped"); });
+    QImage picture = *cropped;
+    if (!m_pins.empty()) {
+        QList<Annotation> measures;
+        for (const PinnedMeasurement& pin : m_pins)
+            measures.append(Annotation::measure(pin));
+        const AnnotationDocument document(measures, r, 1);
+        const MeasurementRenderer renderer{RGBA8{255, 90, 31, 255}, m_snapshot.scale, m_settings.measureUnit(), 1};
+        picture = ImageExporter::compose(image, m_snapshot.scale, document, {}, renderer, shape).value_or(*cropped);
+    } else if (shape) {
+        picture = ImageExporter::apply(*shape, *cropped).value_or(*cropped);
+    }
+    const Rect& frame = m_snapshot.screen.frame;
+    CaptureResult result{picture,
+                         m_snapshot.scale,
+                         Rect(frame.minX() + r.minX(), frame.maxY() - r.maxY(), r.width(), r.height()),
+                         m_snapshot.screen,
+                         image,
+                         r,
+                         m_pins,
+                         shape,
+                         false};
+    // A copy: the coordinator closes the overlay from inside it.
+    const auto callback = onCapture;
+    if (callback)
+        callback(result);
+}
+
+void CaptureOverlayView::copyColor()
+{
+    if (!m_cursor || !pasteboard)
+        return;
+    const PixelPoint pixel{saturatingInt64(m_cursor->x * m_snapshot.scale),
+                           saturatingInt64(m_cursor->y * m_snapshot.scale)};
+    const std::optional<RGBA8> color = sampleColor(pixel);
+    if (!color)
+        return;
+    // Taken before the capture ends: touch nothing of this view after it.
+    const QString text = colorString(*color);
+    const Screen screen = m_snapshot.screen;
+    pasteboard->replaceContents({PasteboardItem{QStringLiteral("text/plain"), text.toUtf8()}});
+    cancel();
+    HUDToast::show(QStringLiteral("Copied ") + text, Lucide::clipboardCheck, screen, colorToastDuration);
+}
+
+void CaptureOverlayView::cycleColorFormat()
+{
+    const std::vector<ColorFormat> formats = enabledColorFormats(m_settings.extraColorFormats());
+    const auto current = std::find(formats.begin(), formats.end(), m_settings.colorFormat());
+    if (current == formats.end())
+        return;
+    const auto next = std::next(current) == formats.end() ? formats.begin() : std::next(current);
+    m_settings.setColorFormat(*next);
+    refresh();
+}
 
 // MARK: - Keys
 
@@ -593,11 +879,89 @@ bool CaptureOverlayView::focusNextPrevChild(bool) { return false; }
 
 void CaptureOverlayView::keyDown(QKeyEvent* event)
 {
-    if (isEscape(*event)) {
-        // A copy: cancelling closes the overlay.
-        const auto cancel = onCancel;
-        if (cancel)
-            cancel();
+    // Nothing while a button is down or a click waits for an outline.
+    if (m_dragStart || m_awaitingShape)
+        return;
+    const std::optional<std::uint32_t> keyCode = KeyTable::keyCodeForQtKey(event->keyCombination());
+    if (keyCode == escapeKeyCode) {
+        cancel();
+        return;
+    }
+    if (isReadingText())
+        return;
+    // Letters by key: with Ctrl held the text is a control character.
+    const int key = event->key();
+    const QString letter = key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(u'a' + (key - Qt::Key_A))) : QString();
+    if (letter == QLatin1String("d")) {
+        switchMode(m_session->mode == CaptureMode::measure ? CaptureMode::capture : CaptureMode::measure, true);
+        return;
+    }
+    if (letter == QLatin1String("t")) {
+        switchMode(m_session->mode == CaptureMode::text ? CaptureMode::capture : CaptureMode::text, true);
+        return;
+    }
+    if (letter == QLatin1String("s")) {
+        switchMode(m_session->mode == CaptureMode::scroll ? CaptureMode::capture : CaptureMode::scroll, true);
+        return;
+    }
+    if (letter == QLatin1String("x")) {
+        switchMode(CaptureMode::capture, false);
+        return;
+    }
+    modeKey(event, keyCode, letter);
+}
+
+void CaptureOverlayView::switchMode(CaptureMode mode, bool notifyAlways)
+{
+    const bool changed = m_session->mode != mode;
+    m_session->mode = mode;
+    if (changed || notifyAlways)
+        m_session->notify();
+}
+
+void CaptureOverlayView::modeKey(QKeyEvent* event, std::optional<std::uint32_t> keyCode, const QString& letter)
+{
+    constexpr std::uint32_t returnKey = 36, keypadEnter = 76, space = 49, tab = 48, rightBracket = 30, leftBracket = 33,
+                            deleteKey = 51, forwardDelete = 117;
+    const bool confirm = keyCode == returnKey || keyCode == keypadEnter;
+    switch (m_session->mode) {
+    case CaptureMode::capture:
+        // Return, Enter and Space by key code, before the letters.
+        if (confirm)
+            captureHoveredWindow();
+        else if (keyCode == space)
+            capture(bounds(), std::nullopt);
+        else if (letter == QLatin1String("c"))
+            copyColor();
+        else if (letter == QLatin1String("f"))
+            cycleColorFormat();
+        return;
+    case CaptureMode::measure:
+        if (keyCode == rightBracket) {
+            stepEdges(true);
+        } else if (keyCode == leftBracket) {
+            stepEdges(false);
+        } else if (confirm) {
+            copyMeasurement();
+        } else if (keyCode == tab) {
+            const MeasureAxis next = m_session->axis == MeasureAxis::both         ? MeasureAxis::horizontal
+                                     : m_session->axis == MeasureAxis::horizontal ? MeasureAxis::vertical
+                                                                                  : MeasureAxis::both;
+            m_session->axis = next;
+            m_session->notify();
+        } else if ((keyCode == deleteKey || keyCode == forwardDelete) && !m_pins.empty()) {
+            m_pins.pop_back();
+            resetTuning();
+            m_measureView->update();
+        }
+        return;
+    case CaptureMode::text:
+        // Ctrl is the Command key here.
+        if (confirm || (letter == QLatin1String("a") && event->modifiers().testFlag(Qt::ControlModifier)))
+            copyAllText();
+        return;
+    case CaptureMode::scroll:
+        return;
     }
 }
 

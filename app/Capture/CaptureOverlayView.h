@@ -33,6 +33,7 @@ class QKeyEvent;
 
 namespace kelvra {
 
+class Pasteboard;
 class SettingsStore;
 
 // The interactive surface of one display during a capture. It lies over the
@@ -63,6 +64,25 @@ public:
         double automaticThreshold = 0;
     };
 
+    // A press becomes a drag past this distance (points) from where it went
+    // down.
+    static constexpr double dragThreshold = 3;
+    // The smallest areas a drag of each mode acts on (points, both sides);
+    // a measured area needs one side of 1.
+    static constexpr double smallestCapturedArea = 2;
+    static constexpr double smallestTextArea = 4;
+    static constexpr double smallestScrollArea = 60;
+    static constexpr double smallestMeasuredSide = 1;
+    // How long a click on a window waits for the window's outline.
+    static constexpr double outlineWait = 0.15;
+    // The part of the display a text click reads, centred on the click.
+    static constexpr double textClickWidth = 960;
+    static constexpr double textClickHeight = 640;
+    // A measure click this close to a pin removes it.
+    static constexpr double pinTolerance = 4;
+    static constexpr double scrollMessageDuration = 1.3;
+    static constexpr double colorToastDuration = 1.4;
+
     // A title longer than this is cut, with an ellipsis, to fit the badge.
     static constexpr int longestTitle = 48;
     static constexpr double badgeHeight = 22;
@@ -89,6 +109,8 @@ public:
     std::function<void()> onBecomeActive;
     // Where outlines come from; without one, no window has an outline.
     ShapeProvider shapeProvider;
+    // Where a copied colour goes; without one, the colour key does nothing.
+    std::shared_ptr<Pasteboard> pasteboard;
 
     const DisplaySnapshot& snapshot() const { return m_snapshot; }
     const std::vector<WindowInfo>& windows() const { return m_windows; }
@@ -108,6 +130,9 @@ public:
     bool isReadingText() const { return !m_textTask.isNull(); }
     const std::optional<Rect>& textDrag() const { return m_textDrag; }
     const std::vector<PinnedMeasurement>& pins() const { return m_pins; }
+    // Keeps a measurement on the display (measure mode pins them); it goes
+    // with a capture.
+    void addPin(PinnedMeasurement measurement);
     const std::optional<PinnedMeasurement>& hoverMeasurement() const { return m_hoverMeasurement; }
     const std::optional<Rect>& measureDrag() const { return m_measureDrag; }
     bool isActiveDisplay() const { return m_isActiveDisplay; }
@@ -167,9 +192,18 @@ public:
     // they asked.
     QString colorString(RGBA8 color) const;
 
-    // Captures the hovered window with its outline, waiting briefly for an
-    // outline not yet answered.
+    // Captures the hovered window with its outline, waiting at most
+    // outlineWait for an outline not yet answered (then without one).
     void captureHoveredWindow();
+    // Builds the result of an area (overlay points) with an optional window
+    // outline and hands it to onCapture; cancels when the area holds no
+    // pixel of the picture.
+    void capture(const Rect& localRect, const std::optional<ShapeMask>& shape);
+    // C in capture mode: the colour under the pointer, as the user copies
+    // colours, to the pasteboard; then the capture ends with a toast.
+    void copyColor();
+    // F in capture mode: the next colour format the user has enabled.
+    void cycleColorFormat();
 
     // The key handling of the overlay; its window hands over every key but
     // Escape it receives while the view has no focus.
@@ -179,7 +213,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Tab is a key of measure mode, never a focus move.
@@ -197,12 +233,33 @@ private:
     void placeLoupe();
     void becomeActive();
 
+    void mouseDragged(Point p, Qt::KeyboardModifiers modifiers);
+    void mouseUp(Point p, Qt::KeyboardModifiers modifiers);
+    void captureMouseUp(Point p);
+    void scrollMouseUp(Point p);
+    void textMouseUp(Point p);
+    void measureMouseUp(Point p, Qt::KeyboardModifiers modifiers);
+    // A key of the current mode; false when the mode has none for it.
+    void modeKey(QKeyEvent* event, std::optional<std::uint32_t> keyCode, const QString& letter);
+    // Sets the session's mode and tells every overlay; X tells them only
+    // when the mode changes.
+    void switchMode(CaptureMode mode, bool notifyAlways);
+    void endGesture();
+    void cancel();
+
     // Measure mode's parts, filled in with measure mode: nothing yet.
     void finishSnap() {}
     void resetTuning() {}
     void tuningCursorMoved(Point, double) {}
     bool isSnapRunning() const { return false; }
     std::optional<PinnedMeasurement> measurement(Point) const { return std::nullopt; }
+    void finishMeasureDrag(const Rect&, bool) {}
+    void stepEdges(bool) {}
+    void copyMeasurement() {}
+    // Text mode's parts, filled in with text mode: nothing yet.
+    void copyTextAt(Point, const Rect&, bool) {}
+    void copyTextIn(const Rect&) {}
+    void copyAllText() {}
     void setHoverMeasurement(std::optional<PinnedMeasurement> measurement);
 
     DisplaySnapshot m_snapshot;

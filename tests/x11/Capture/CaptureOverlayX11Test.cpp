@@ -6,6 +6,7 @@
 #include "app/Capture/CaptureOverlayView.h"
 #include "app/Capture/DimView.h"
 #include "app/Settings/SettingsStore.h"
+#include "platform/Pasteboard/ClipboardPasteboard.h"
 #include "platform/Screen/CoordinateSpaces.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 #include "tests/x11/Capture/ScreenTestSupport.h"
@@ -71,6 +72,7 @@ struct LiveOverlays {
         for (std::size_t i = 0; i < set->size(); ++i) {
             CaptureOverlayView& view = set->view(i);
             view.onCancel = [this, i] { ++cancels[i]; };
+            view.onCapture = [this](const CaptureResult& result) { results.push_back(result); };
             view.onBecomeActive = [this, &view] { set->activate(view); };
         }
     }
@@ -105,6 +107,7 @@ struct LiveOverlays {
     std::shared_ptr<CaptureSession> session = std::make_shared<CaptureSession>(CaptureMode::capture);
     std::unique_ptr<CaptureOverlaySet> set;
     std::vector<int> cancels;
+    std::vector<CaptureResult> results;
 };
 
 QRgb scaled(QRgb pixel, double factor)
@@ -223,6 +226,15 @@ TEST(CaptureOverlayX11, EscapeCancelsOnceEvenWhenAnotherWindowHadTheFocus)
     EXPECT_EQ(holder->isActiveWindow(), false);
 }
 
+// The pattern over both monitors of the two-monitor display (LEFT 1920 × 1080,
+// RIGHT 1280 × 1024 beside it).
+struct PatternOnBothMonitors {
+    PatternOnBothMonitors() { shown = waitUntilShown(left) && waitUntilShown(right); }
+    PatternWindow left{QRect(0, 0, 1920, 1080)};
+    PatternWindow right{QRect(1920, 0, 1280, 1024)};
+    bool shown = false;
+};
+
 // A frameless window with rounded corners (an X shape), as a program with
 // its own rounded frame shows.
 std::unique_ptr<QWidget> roundedWindow(const QRect& geometry, int radius)
@@ -295,10 +307,8 @@ TEST(TwoMonitors, OneOverlayPerScreenWithItsOwnPictureAndTheKeyboardFollowsThePo
 {
     if (QGuiApplication::screens().size() < 2)
         GTEST_SKIP() << "needs the two-monitor display (ctest runs this again on one)";
-    PatternWindow left(QRect(0, 0, 1920, 1080));
-    PatternWindow right(QRect(1920, 0, 1280, 1024));
-    ASSERT_TRUE(waitUntilShown(left));
-    ASSERT_TRUE(waitUntilShown(right));
+    const PatternOnBothMonitors patterns;
+    ASSERT_TRUE(patterns.shown);
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")}));
     ASSERT_TRUE(waitUntil([] { return QCursor::pos() == QPoint(300, 300); }));
 
@@ -324,4 +334,100 @@ TEST(TwoMonitors, OneOverlayPerScreenWithItsOwnPictureAndTheKeyboardFollowsThePo
     ASSERT_TRUE(waitUntil([&] { return overlays.cancels[1] > 0; }));
     EXPECT_EQ(overlays.cancels[0], 0) << "the keys went to the display with the pointer";
     EXPECT_EQ(overlays.cancels[1], 1);
+}
+
+// MARK: - Capturing on the real display
+
+namespace {
+
+// Runs the event loop until the first capture comes.
+const CaptureResult* waitForCapture(LiveOverlays& overlays)
+{
+    waitUntil([&] { return !overlays.results.empty(); });
+    return overlays.results.empty() ? nullptr : &overlays.results.front();
+}
+
+} // namespace
+
+TEST(CaptureOverlayX11, ClickingAWindowCapturesItsPixelsAndARoundedOneWithTransparentCorners)
+{
+    const auto background = backdropWindow(QColor(70, 110, 160), QRect(0, 0, 1920, 1080));
+    const QRect frame(500, 300, 600, 400);
+    const auto window = roundedWindow(frame, 24);
+    ASSERT_TRUE(waitUntilShown(*window));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1700"), QStringLiteral("900")}));
+    LiveOverlays overlays(true);
+    overlays.present();
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("800"), QStringLiteral("500"),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    const CaptureResult* result = waitForCapture(overlays);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->selection, Rect::fromQRectF(QRectF(frame)));
+    ASSERT_EQ(result->image.size(), frame.size());
+    ASSERT_TRUE(result->shape);
+    const QImage picture = overlays.snapshots.front().image;
+    EXPECT_EQ(result->image.pixelColor(0, 0).alpha(), 0) << "a rounded corner";
+    EXPECT_EQ(result->image.pixelColor(599, 399).alpha(), 0);
+    for (QPoint p : {QPoint(300, 200), QPoint(40, 200), QPoint(300, 5), QPoint(590, 390)})
+        EXPECT_EQ(result->image.pixel(p), picture.pixel(p + frame.topLeft())) << p.x() << "," << p.y();
+}
+
+TEST(CaptureOverlayX11, SpaceCapturesTheWholeDisplayAtItsPixelSize)
+{
+    if (!runsAtScaleTwo()) {
+        runThisTestAtScaleTwo("CaptureOverlayX11.SpaceCapturesTheWholeDisplayAtItsPixelSize");
+        return;
+    }
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+    LiveOverlays overlays;
+    overlays.present();
+    ASSERT_TRUE(waitUntil([&] { return overlays.set->hasKeyboardGrab(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+    const CaptureResult* result = waitForCapture(overlays);
+    ASSERT_TRUE(result);
+    const QSize points = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(result->image.size(), points * 2);
+    EXPECT_EQ(result->scale, 2);
+    EXPECT_EQ(result->image, overlays.snapshots.front().image);
+}
+
+TEST(CaptureOverlayX11, ACopiedColourIsPlainTextAnotherProgramReads)
+{
+    const auto background = backdropWindow(QColor(0x12, 0xab, 0xef), QRect(0, 0, 1920, 1080));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("600")}));
+    LiveOverlays overlays;
+    overlays.settings.setLowercaseHex(true);
+    overlays.set->view(0).pasteboard = std::make_shared<ClipboardPasteboard>();
+    overlays.present();
+    ASSERT_TRUE(waitUntil([&] { return overlays.set->hasKeyboardGrab() && overlays.set->view(0).cursorLocation(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("c")}));
+    ASSERT_TRUE(waitUntil([&] { return overlays.cancels[0] == 1; }));
+    // Read while this process serves the clipboard.
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    ASSERT_TRUE(waitUntil([&] { return xclip.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(QString::fromUtf8(xclip.readAllStandardOutput()), QStringLiteral("#12abef"));
+}
+
+TEST(TwoMonitors, ADragOnTheRightDisplayGivesItsPixelsAndGlobalSourceRect)
+{
+    if (QGuiApplication::screens().size() < 2)
+        GTEST_SKIP() << "needs the two-monitor display (ctest runs this again on one)";
+    const PatternOnBothMonitors patterns;
+    ASSERT_TRUE(patterns.shown);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("2500"), QStringLiteral("600")}));
+    LiveOverlays overlays;
+    overlays.present();
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("2020"), QStringLiteral("50"), QStringLiteral("mousedown"),
+                 QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("2120"), QStringLiteral("100"),
+                 QStringLiteral("mousemove"), QStringLiteral("2220"), QStringLiteral("150"), QStringLiteral("mouseup"),
+                 QStringLiteral("1")}));
+    const CaptureResult* result = waitForCapture(overlays);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->selection, Rect(100, 50, 200, 100));
+    EXPECT_EQ(result->sourceRect, Rect(2020, 930, 200, 100));
+    EXPECT_EQ(result->screen.frame, Rect(1920, 56, 1280, 1024));
+    EXPECT_EQ(result->image, overlays.snapshots[1].image.copy(100, 50, 200, 100));
 }
