@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <limits>
 
 namespace kelvra {
 
@@ -77,6 +78,24 @@ QImage PixelImage::toQImage() const
         return QImage();
     for (std::int64_t row = 0; row < m_height; ++row)
         std::memcpy(image.scanLine(int(row)), bytes() + row * m_width * 4, std::size_t(m_width) * 4);
+    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+QImage PixelImage::wrappedInQImage() const
+{
+    if (isEmpty() || m_width > std::numeric_limits<int>::max() || m_height > std::numeric_limits<int>::max())
+        return QImage();
+    // The QImage holds one more reference to the shared bytes and drops it
+    // when it goes; the const constructor makes it read-only.
+    auto* held = new QByteArray(m_data);
+    QImage image(
+        reinterpret_cast<const uchar*>(held->constData()), int(m_width), int(m_height), qsizetype(m_width) * 4,
+        QImage::Format_RGBA8888_Premultiplied, [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, held);
+    if (image.isNull()) {
+        delete held;
+        return QImage();
+    }
     image.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return image;
 }

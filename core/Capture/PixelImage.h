@@ -62,6 +62,10 @@ public:
 
     // A QImage over a copy of the bytes (premultiplied RGBA, sRGB).
     QImage toQImage() const;
+    // A read-only QImage over these very bytes (premultiplied RGBA, sRGB),
+    // which it keeps alive: no copy, however tall the image. Painting into
+    // it, or any other write, makes the QImage copy them first.
+    QImage wrappedInQImage() const;
 
     friend bool operator==(const PixelImage& a, const PixelImage& b)
     {

@@ -15,7 +15,8 @@
 namespace kelvra {
 
 // A screen-capture service for tests: scripted displays whose pictures are
-// filled with one colour per display, failures on chosen displays, and an
+// filled with one colour per display, failures on chosen displays (and on
+// regions that do not lie on their display, as the real one has it), and an
 // order in which the screenshots are made to finish.
 class FakeScreenCapturer final : public ScreenCapturer {
 public:
@@ -62,6 +63,8 @@ private:
             return failure->second;
         if (std::find(emptyPictures.begin(), emptyPictures.end(), display.displayID) != emptyPictures.end())
             return QImage();
+        if (configuration.sourceRect && !display.regionPixels(*configuration.sourceRect))
+            return CaptureError::failed(QStringLiteral("The region does not lie on the display."));
         QImage image(configuration.size, QImage::Format_ARGB32_Premultiplied);
         image.fill(colorOf(display.displayID));
         return image;

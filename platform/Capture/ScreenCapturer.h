@@ -3,18 +3,26 @@
 #include "platform/Capture/CaptureError.h"
 #include "platform/Capture/Display.h"
 
+#include "core/Geometry/Rect.h"
+
 #include <QImage>
 #include <QSize>
 
+#include <optional>
 #include <vector>
 
 namespace kelvra {
 
-// How one screenshot is taken: the size of the picture (the display is
-// scaled to it when its pixels differ) and whether the pointer is drawn in.
+// How one screenshot is taken: the size of the picture (what is read is
+// scaled to it when its pixels differ), whether the pointer is drawn in, and
+// which part of the display is read.
 struct ScreenshotConfiguration {
     QSize size;
     bool showsCursor = false;
+    // Only this region, in the display's points (origin at its top left, y
+    // down), at the pixels Display::regionPixels gives it; the whole display
+    // when none.
+    std::optional<Rect> sourceRect;
 
     friend bool operator==(const ScreenshotConfiguration&, const ScreenshotConfiguration&) = default;
 };
@@ -28,8 +36,9 @@ public:
 
     // The displays in the system's order. Main thread.
     virtual CaptureOutcome<std::vector<Display>> shareableDisplays() = 0;
-    // One screenshot of a display as 32-bit BGRA, sRGB. Blocks; any thread,
-    // several at once.
+    // One screenshot of a display (or of the configuration's region of it) as
+    // 32-bit BGRA, sRGB. A region Display::regionPixels refuses fails. Blocks;
+    // any thread, several at once.
     virtual CaptureOutcome<QImage> screenshot(const Display& display, const ScreenshotConfiguration& configuration) = 0;
 };
 

@@ -55,7 +55,7 @@ ScreenshotConfiguration ScreenSnapshotService::configuration(const Display& disp
     const double scale = display.pointPixelScale;
     return {QSize(saturatingInt(roundHalfAwayFromZero(display.width * scale)),
                   saturatingInt(roundHalfAwayFromZero(display.height * scale))),
-            showCursor};
+            showCursor, std::nullopt};
 }
 
 CaptureOutcome<RawShot> ScreenSnapshotService::capture(ScreenCapturer& capturer, const Display& display,

@@ -127,7 +127,12 @@ CaptureOutcome<QImage> X11ScreenCapturer::screenshot(const Display& display,
     if (!x->rootPixelsAreBGRX())
         return CaptureError::failed(
             QStringLiteral("The X screen's pixel format (depth %1) is not supported.").arg(x->screen().root_depth));
-    const PixelRect area = display.pixels;
+    const std::optional<PixelRect> region =
+        configuration.sourceRect ? display.regionPixels(*configuration.sourceRect) : display.pixels;
+    if (!region)
+        return CaptureError::failed(
+            QStringLiteral("The region to capture does not lie on display %1.").arg(display.displayID));
+    const PixelRect area = *region;
     if (area.isEmpty() || area.width > 0xffff || area.height > 0xffff || configuration.size.isEmpty())
         return CaptureError::failed(QStringLiteral("Display %1 has no pixels to capture.").arg(display.displayID));
 

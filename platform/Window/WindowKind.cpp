@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QPainterPath>
 #include <QMetaObject>
 #include <QPointer>
@@ -178,6 +179,19 @@ void takeKeyboardFocus(QWidget& window)
     window.raise();
     window.activateWindow();
     window.setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void syncWindowSystem()
+{
+    if (!onX11())
+        return;
+    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!native || !native->connection())
+        return;
+    xcb_connection_t* c = native->connection();
+    // Any request with a reply: the server answers it only after the ones
+    // sent before it.
+    x11::takeReply(xcb_get_input_focus_reply, c, xcb_get_input_focus(c));
 }
 
 bool compositorRunning()

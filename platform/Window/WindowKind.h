@@ -37,6 +37,12 @@ void applyWindowKind(QWidget& window, WindowKind kind, ClickHandling clicks = Cl
 // window manager will focus.
 void takeKeyboardFocus(QWidget& window);
 
+// Waits until the X server has carried out every window request the
+// program made so far (a round trip on Qt's own connection), so that a
+// screen read that follows sees the windows as they were just shown, hidden
+// or reshaped. Off X11 it does nothing.
+void syncWindowSystem();
+
 // Whether a compositing manager runs on the window's X screen now (the
 // owner of the selection _NET_WM_CM_S<screen>). Without one, translucent
 // pixels of a window show as if over black. Asked at each show: a

@@ -47,6 +47,32 @@ TEST(PixelImage, ByteRoundTripThroughQImage)
     EXPECT_EQ(*back, original);
 }
 
+TEST(PixelImage, WrappedQImageSharesTheBytesAndKeepsThemAlive)
+{
+    QImage image;
+    const std::uint8_t* bytes = nullptr;
+    {
+        const PixelImage original = test::ImageBuilder(17, 9, RGBA8{10, 20, 30, 255}).noise(40, 7).build();
+        bytes = original.bytes();
+        image = original.wrappedInQImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
+        EXPECT_EQ(image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+        EXPECT_EQ(image.constBits(), bytes) << "no copy, also after the colour space is set";
+        EXPECT_EQ(PixelImage::fromQImage(image, 1), original);
+    }
+    // The pixel image is gone; the QImage still holds the bytes.
+    EXPECT_EQ(image.constBits(), bytes);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 255);
+
+    // A write copies first, leaving the shared bytes as they were.
+    QImage written = image;
+    written.setPixelColor(0, 0, Qt::red);
+    EXPECT_NE(written.constBits(), bytes);
+    EXPECT_NE(image.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(PixelImage().wrappedInQImage().isNull());
+}
+
 TEST(PixelImage, ConvertsOtherColourSpacesToSRGB)
 {
     QImage image(1, 1, QImage::Format_RGB32);

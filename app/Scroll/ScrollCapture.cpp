@@ -1,0 +1,207 @@
+#include "app/Scroll/ScrollCapture.h"
+
+#include "app/Scroll/ScreenFrameSource.h"
+#include "app/Scroll/ScrollCaptureLoop.h"
+#include "app/Scroll/ScrollStitching.h"
+#include "app/Scroll/SyntheticFrameSource.h"
+#include "app/Support/Scheduler.h"
+#include "core/Geometry/Rounding.h"
+#include "platform/Screen/CoordinateSpaces.h"
+#include "platform/Support/MainThread.h"
+#include "platform/Window/WindowKind.h"
+#include "support/LaunchArguments.h"
+#include "support/Log.h"
+
+#include <QPointer>
+
+namespace kelvra {
+
+namespace {
+
+constexpr double screenPause = 0.030;
+// Generated frames come slower, so a person can follow them.
+constexpr double syntheticPause = 0.120;
+// With "--debug-scroll-out", the generated capture ends by itself after
+// this many stitched frames: past the page's end, which then repeats.
+constexpr int debugFrameCount = 12;
+
+} // namespace
+
+ScrollCapture::ScrollCapture(const Rect& rect, const DisplaySnapshot& snapshot,
+                             std::shared_ptr<ScreenCapturer> capturer, QObject* parent)
+    : ScrollCapture(rect, snapshot,
+                    [capturer = std::move(capturer)](std::uint32_t displayID, const Rect& region, double scale) {
+                        return std::shared_ptr<ScrollFrameSource>(
+                            ScreenFrameSource::make(capturer, displayID, region, scale));
+                    },
+                    parent)
+{
+}
+
+ScrollCapture::ScrollCapture(const Rect& rect, const DisplaySnapshot& snapshot, FrameSourceMaker makeSource,
+                             QObject* parent)
+    : QObject(parent), m_screen(snapshot.screen), m_displayID(snapshot.displayID), m_rect(rect),
+      m_scale(snapshot.scale), m_grabbedRect(rect), m_stitching(std::make_shared<ScrollStitching>()),
+      m_makeSource(std::move(makeSource))
+{
+    const QPointer<ScrollCapture> self(this);
+    m_model.done = [self] {
+        if (self)
+            self->finish();
+    };
+    m_model.cancel = [self] {
+        if (self)
+            self->cancel();
+    };
+}
+
+ScrollCapture::~ScrollCapture()
+{
+    endLoop();
+    close();
+}
+
+void ScrollCapture::start()
+{
+    if (m_started || m_finished)
+        return;
+    m_started = true;
+    Log::debug(Log::capture(), "scroll capture: started");
+    m_windowsAside.setAside(grabbedQtRect());
+    showFrame();
+    showPanel();
+    // The first frame must not find a window that was just ordered out.
+    syncWindowSystem();
+    Scheduler::main().nextTurn(this, [this] { begin(); });
+}
+
+void ScrollCapture::begin()
+{
+    if (m_finished)
+        return;
+    const LaunchArguments arguments = LaunchArguments::current();
+    const bool synthetic = arguments.has(u"--capture-synthetic");
+    std::shared_ptr<ScrollFrameSource> source;
+    if (synthetic) {
+        const int width = saturatingInt(m_grabbedRect.width() * m_scale);
+        const int height = saturatingInt(m_grabbedRect.height() * m_scale);
+        source = SyntheticFrameSource::make(width, height);
+        if (!source)
+            Log::error(Log::capture(), "scroll capture: no synthetic page for frames of %d x %d pixels", width,
+                       height);
+    } else {
+        source = m_makeSource(m_displayID, m_grabbedRect, m_scale);
+        if (!source)
+            Log::debug(Log::capture(), "scroll capture: the region of display %u cannot be read", m_displayID);
+    }
+    if (!source) {
+        cancel();
+        return;
+    }
+    ScrollCaptureLoop::Pacing pacing{synthetic ? syntheticPause : screenPause, std::nullopt};
+    if (synthetic && arguments.has(u"--debug-scroll-out"))
+        pacing.stopAfter = debugFrameCount;
+    m_loop = new ScrollCaptureLoop(std::move(source), m_stitching, m_scale, pacing, this);
+    m_loop->onReport = [this](const ScrollStitching::Progress& progress) { report(progress.step, progress.height); };
+    m_loop->onEnough = [this] { finish(); };
+    m_loop->start();
+}
+
+void ScrollCapture::report(ScrollStitcher::Step step, std::int64_t pixelHeight)
+{
+    if (m_finished)
+        return;
+    using Phase = ScrollCaptureModel::Phase;
+    const Phase before = m_model.phase();
+    Phase phase = before;
+    switch (step.kind()) {
+    case ScrollStitcher::Step::Kind::grew:
+        phase = Phase::growing;
+        break;
+    case ScrollStitcher::Step::Kind::unchanged:
+    case ScrollStitcher::Step::Kind::moved:
+        // Back on track after a frame that did not fit: growing when more
+        // than one frame's height is already stitched.
+        if (before == Phase::lost)
+            phase = m_model.height() > saturatingInt64(m_grabbedRect.height()) ? Phase::growing : Phase::waiting;
+        break;
+    case ScrollStitcher::Step::Kind::lost:
+        phase = Phase::lost;
+        break;
+    case ScrollStitcher::Step::Kind::full:
+        phase = Phase::full;
+        break;
+    }
+    if (phase != before)
+        Log::debug(Log::capture(), "scroll capture: %s", name(phase));
+    m_model.setPhase(phase);
+    m_model.setHeight(saturatingRound(double(pixelHeight) / m_scale));
+}
+
+void ScrollCapture::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    endLoop();
+    Log::debug(Log::capture(), "scroll capture: finishing");
+    // The image is taken on the stitching worker, after any step still
+    // queued there; the frame and the panel stay up until it is ready.
+    const QPointer<ScrollCapture> self(this);
+    ScrollStitching::worker().start([self, stitching = m_stitching] {
+        std::optional<QImage> image = stitching->takeImage();
+        runOnMainThread(self.data(), [self, image = std::move(image)] { self->deliver(image); });
+    });
+}
+
+void ScrollCapture::deliver(const std::optional<QImage>& image)
+{
+    close();
+    if (!image) {
+        Log::debug(Log::capture(), "scroll capture: nothing was stitched");
+        callCancel();
+        return;
+    }
+    Log::debug(Log::capture(), "scroll capture: finished, %d x %d pixels", image->width(), image->height());
+    // A copy: the handler may release this capture.
+    if (const auto handler = onFinish)
+        handler(*image);
+}
+
+void ScrollCapture::cancel()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    endLoop();
+    Log::debug(Log::capture(), "scroll capture: cancelled");
+    close();
+    callCancel();
+}
+
+void ScrollCapture::callCancel()
+{
+    if (const auto handler = onCancel)
+        handler();
+}
+
+void ScrollCapture::endLoop()
+{
+    if (m_loop)
+        m_loop->stop();
+}
+
+void ScrollCapture::close() { m_windowsAside.restore(); }
+
+void ScrollCapture::showFrame() {}
+
+void ScrollCapture::showPanel() {}
+
+QRect ScrollCapture::grabbedQtRect() const
+{
+    const Rect global(m_screen.frame.minX() + m_grabbedRect.minX(), m_screen.frame.maxY() - m_grabbedRect.maxY(),
+                      m_grabbedRect.width(), m_grabbedRect.height());
+    return CoordinateSpaces::toQt(global).toAlignedRect();
+}
+
+} // namespace kelvra
