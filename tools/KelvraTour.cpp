@@ -20,8 +20,12 @@
 //   settings-general  settings-general-*.png as it opens, -thumbnail-*.png
 //                     with the thumbnail timeout shown and access refused,
 //                     -error-*.png with a refused capture shortcut
+//   scroll       scroll-page.png, scroll-mid-capture.png, scroll-stitched.png:
+//                a scrolling capture of another program's page, the screen
+//                halfway down, and the stitched result
 
 #include "tools/KelvraTour/PermissionTour.h"
+#include "tools/KelvraTour/ScrollTour.h"
 #include "tools/KelvraTour/SettingsTour.h"
 #include "tools/KelvraTour/ShortcutHolder.h"
 #include "tools/KelvraTour/WelcomeTour.h"
@@ -51,6 +55,7 @@ int main(int argc, char** argv)
         {QStringLiteral("settings-export"), kelvra::tour::settingsExport},
         {QStringLiteral("settings-tools"), kelvra::tour::settingsTools},
         {QStringLiteral("settings-general"), kelvra::tour::settingsGeneral},
+        {QStringLiteral("scroll"), kelvra::tour::scroll},
     };
     QStringList chosen;
     for (int i = 2; i < argc; ++i)
