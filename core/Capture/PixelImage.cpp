@@ -14,6 +14,36 @@ PixelImage::PixelImage(std::int64_t width, std::int64_t height, double scale, QB
     Q_ASSERT(m_width >= 0 && m_height >= 0 && m_data.size() == m_width * m_height * 4);
 }
 
+namespace {
+
+// Screenshots arrive as native 32-bit words 0xAARRGGBB, already premultiplied
+// (or opaque): one pass turns them into RGBA bytes, where a format
+// conversion and a copy into the buffer would take two. None for every other
+// format, and on big-endian machines.
+std::optional<QByteArray> rgbaFromNativeWords(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    const bool opaque = format == QImage::Format_RGB32;
+    if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN || (!opaque && format != QImage::Format_ARGB32_Premultiplied))
+        return std::nullopt;
+    const std::int64_t width = image.width();
+    const std::int64_t height = image.height();
+    QByteArray data(width * height * 4, Qt::Uninitialized);
+    auto* out = reinterpret_cast<std::uint32_t*>(data.data());
+    const std::uint32_t alpha = opaque ? 0xff000000u : 0;
+    for (std::int64_t row = 0; row < height; ++row) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(image.constScanLine(int(row)));
+        for (std::int64_t x = 0; x < width; ++x) {
+            const std::uint32_t p = in[x];
+            // In memory B, G, R, A becomes R, G, B, A: red and blue trade places.
+            *out++ = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16) | alpha;
+        }
+    }
+    return data;
+}
+
+} // namespace
+
 std::optional<PixelImage> PixelImage::fromQImage(const QImage& image, double scale)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
@@ -22,6 +52,8 @@ std::optional<PixelImage> PixelImage::fromQImage(const QImage& image, double sca
     const QColorSpace srgb(QColorSpace::SRgb);
     if (source.colorSpace().isValid() && source.colorSpace() != srgb)
         source.convertToColorSpace(srgb);
+    if (std::optional<QByteArray> swizzled = rgbaFromNativeWords(source))
+        return PixelImage(source.width(), source.height(), scale, std::move(*swizzled));
     source = source.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     if (source.isNull())
         return std::nullopt;

@@ -8,6 +8,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace kelvra {
@@ -45,12 +46,16 @@ std::vector<std::pair<std::uint64_t, std::int64_t>> votingIndex(const std::vecto
 // touched for the first time, and faulting that in 4 KiB pages cost several
 // times the whole frame analysis in our measurements; 2 MiB pages cut it to
 // a small part. Advice only: without it the buffer works the same.
+//
+// The advice covers every page the buffer lies on, so its mapping keeps one
+// set of flags: a mapping split into parts by advice on a part of it cannot
+// be grown in place (mremap refuses), and growing would then copy the rows.
 void adviseHugePages(char* begin, qsizetype size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(begin) + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + std::uintptr_t(size)) & ~(hugePage - 1);
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + std::uintptr_t(size) + page - 1) & ~(page - 1);
     if (end > start)
         madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #else
@@ -60,13 +65,21 @@ void adviseHugePages(char* begin, qsizetype size)
 }
 
 // Makes room for `needed` bytes in a buffer no one else shares, taking
-// `preferred` bytes when it has to move, so that appending a frame's new rows
-// is usually a plain copy to the end.
+// `preferred` bytes when it has to grow, so that appending a frame's new rows
+// is usually a plain copy to the end. A buffer of its own grows where it
+// lies (for a large buffer the allocator moves its pages rather than copying
+// them), so the stitched rows are never held twice; one still shared with
+// the first frame is copied once.
 void reserveForAppend(QByteArray& data, qsizetype needed, qsizetype preferred)
 {
     if (data.isDetached() && needed <= data.capacity())
         return;
     const qsizetype capacity = std::max(needed, preferred);
+    if (data.isDetached()) {
+        data.reserve(capacity);
+        adviseHugePages(data.data(), data.capacity());
+        return;
+    }
     QByteArray grown(capacity, Qt::Uninitialized);
     adviseHugePages(grown.data(), capacity);
     std::memcpy(grown.data(), data.constData(), std::size_t(data.size()));

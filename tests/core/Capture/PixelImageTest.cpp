@@ -4,6 +4,8 @@
 #include <QColorSpace>
 #include <QImage>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace kelvra;
@@ -27,6 +29,26 @@ TEST(PixelImage, FromQImageKeepsTopRowFirstAndPremultiplies)
     EXPECT_EQ(half.r, 128); // premultiplied
     EXPECT_EQ(pixels->pointSize(), (Size{1.5, 1}));
     EXPECT_EQ(pixels->bytesPerRow(), 12);
+}
+
+TEST(PixelImage, ScreenshotFormatsReadAsQtConvertsThem)
+{
+    QImage colours(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            colours.setPixelColor(x, y, QColor(40 * x + 10, 70 * y + 5, 200 - 30 * x, y == 1 ? 100 + 20 * x : 255));
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        const QImage screenshot = colours.convertToFormat(format);
+        const QImage reference = screenshot.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        const auto pixels = PixelImage::fromQImage(screenshot, 1);
+        ASSERT_TRUE(pixels.has_value());
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(0, std::memcmp(pixels->bytes() + y * 20, reference.constScanLine(y), 20)) << format << " row " << y;
+    }
+    // An opaque format is opaque whatever its unused byte holds, as X leaves it.
+    QImage unusedByte(1, 1, QImage::Format_RGB32);
+    *reinterpret_cast<quint32*>(unusedByte.bits()) = 0x00336699u;
+    EXPECT_EQ(PixelImage::fromQImage(unusedByte, 1)->rgba(0, 0), (RGBA8{0x33, 0x66, 0x99, 255}));
 }
 
 TEST(PixelImage, NoImageFromEmptyQImage)
