@@ -16,7 +16,7 @@
 #include "bench/support/ResidentMemory.h"
 
 #include "app/Scroll/ScreenFrameSource.h"
-#include "app/Scroll/ScrollCapture.h"
+#include "app/Scroll/ScreenScrollCapture.h"
 #include "app/Scroll/ScrollCaptureLoop.h"
 #include "app/Scroll/ScrollStitching.h"
 #include "app/Support/Scheduler.h"
@@ -154,7 +154,7 @@ double memoryToTheLimit(const std::string&)
     std::optional<QImage> image;
     {
         FakeClock clock;
-        ScrollCapture capture(frame, snapshot, [&](std::uint32_t, const Rect&, double) {
+        ScreenScrollCapture capture(frame, snapshot, [&](std::uint32_t, const Rect&, double) {
             return std::make_shared<EndlessPage>(width, height);
         });
         capture.onFinish = [&](const QImage& stitched) { image = stitched; };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/App/PlatformServices.h"
-#include "app/Scroll/ScrollCapture.h"
+#include "app/Scroll/ScreenScrollCapture.h"
 #include "tests/support/ScrollFixtureProcess.h"
 #include "tools/KelvraTour/TourSupport.h"
 
@@ -36,7 +36,7 @@ public:
         });
         if (!test::waitUntil([&] { return snapshot.has_value(); }))
             return false;
-        m_capture = std::make_unique<ScrollCapture>(Rect::fromQRectF(QRectF(m_fixture.scrollArea())), *snapshot,
+        m_capture = std::make_unique<ScreenScrollCapture>(Rect::fromQRectF(QRectF(m_fixture.scrollArea())), *snapshot,
                                                     m_services.screenCapturer);
         m_capture->onFinish = [this](const QImage& image) { m_image = image; };
         m_capture->onCancel = [this] { m_cancelled = true; };
@@ -64,14 +64,14 @@ public:
         return m_image;
     }
 
-    ScrollCapture& capture() { return *m_capture; }
+    ScreenScrollCapture& capture() { return *m_capture; }
     const test::ScrollFixtureProcess& fixture() const { return m_fixture; }
 
 private:
     PlatformServices m_services;
     test::ScrollFixtureProcess m_fixture;
     QObject m_receiver;
-    std::unique_ptr<ScrollCapture> m_capture;
+    std::unique_ptr<ScreenScrollCapture> m_capture;
     std::optional<QImage> m_image;
     bool m_cancelled = false;
 };

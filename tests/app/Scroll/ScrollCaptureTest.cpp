@@ -1,4 +1,4 @@
-#include "app/Scroll/ScrollCapture.h"
+#include "app/Scroll/ScreenScrollCapture.h"
 
 #include "app/Scroll/ScrollStitching.h"
 #include "app/Scroll/SyntheticFrameSource.h"
@@ -30,7 +30,7 @@ namespace {
 // of distinct rows, and what it called back.
 struct ScriptedCapture {
     std::shared_ptr<ScriptedFrameSource> source;
-    std::unique_ptr<ScrollCapture> capture;
+    std::unique_ptr<ScreenScrollCapture> capture;
     int finishes = 0;
     int cancels = 0;
     QImage image;
@@ -40,7 +40,7 @@ struct ScriptedCapture {
         const int width = int(rect.width() * scale);
         const int height = int(rect.height() * scale);
         source = std::make_shared<ScriptedFrameSource>(distinctRowsPage(width, pageRows), height, std::move(script));
-        capture = std::make_unique<ScrollCapture>(rect, testSnapshot(scale),
+        capture = std::make_unique<ScreenScrollCapture>(rect, testSnapshot(scale),
                                                   [this](std::uint32_t, const Rect&, double) { return source; });
         capture->onFinish = [this](const QImage& stitched) {
             ++finishes;
@@ -77,10 +77,10 @@ TEST(ScrollCaptureModel, NotifiesOnlyRealChanges)
     EXPECT_EQ(height.count(), 1);
 }
 
-TEST(ScrollCapture, ReportsFollowThePhaseRules)
+TEST(ScreenScrollCapture, ReportsFollowThePhaseRules)
 {
     // A 300-point region at scale 2: frames of 600 rows.
-    ScrollCapture capture(Rect(10, 20, 400, 300), testSnapshot(2), ScrollCapture::FrameSourceMaker());
+    ScreenScrollCapture capture(Rect(10, 20, 400, 300), testSnapshot(2), ScreenScrollCapture::FrameSourceMaker());
     ScrollCaptureModel& model = capture.model();
     struct Case {
         Step step;
@@ -113,7 +113,7 @@ TEST(ScrollCapture, ReportsFollowThePhaseRules)
     EXPECT_EQ(model.height(), 1001) << "reports after the end are ignored";
 }
 
-TEST(ScrollCapture, LoopStitchesFirstUnchangedLostRegainedAndUnreadableFrames)
+TEST(ScreenScrollCapture, LoopStitchesFirstUnchangedLostRegainedAndUnreadableFrames)
 {
     FakeClock clock;
     LogCatcher log;
@@ -165,7 +165,7 @@ TEST(ScrollCapture, LoopStitchesFirstUnchangedLostRegainedAndUnreadableFrames)
     EXPECT_EQ(logPhases, phases) << "each phase change is logged once";
 }
 
-TEST(ScrollCapture, StopsGrowingAtTheRowLimitAsFull)
+TEST(ScreenScrollCapture, StopsGrowingAtTheRowLimitAsFull)
 {
     FakeClock clock;
     // 2000-row frames moving 1000 rows each time: the 38th move reaches
@@ -186,7 +186,7 @@ TEST(ScrollCapture, StopsGrowingAtTheRowLimitAsFull)
     EXPECT_EQ(run.image.height(), 40000);
 }
 
-TEST(ScrollCapture, FramesArePacedFromTheEndOfEachPass)
+TEST(ScreenScrollCapture, FramesArePacedFromTheEndOfEachPass)
 {
     for (const bool synthetic : {false, true}) {
         FakeClock clock;
@@ -209,22 +209,22 @@ TEST(ScrollCapture, FramesArePacedFromTheEndOfEachPass)
     }
 }
 
-TEST(ScrollCapture, EndsExactlyOnceWhateverAsksFirst)
+TEST(ScreenScrollCapture, EndsExactlyOnceWhateverAsksFirst)
 {
     FakeClock clock;
     struct Order {
         const char* name;
-        std::function<void(ScrollCapture&)> act;
+        std::function<void(ScreenScrollCapture&)> act;
         int finishes;
         int cancels;
     };
     const Order orders[] = {
-        {"finish, finish", [](ScrollCapture& c) { c.finish(); c.finish(); }, 1, 0},
-        {"finish, cancel", [](ScrollCapture& c) { c.finish(); c.cancel(); }, 1, 0},
-        {"cancel, finish", [](ScrollCapture& c) { c.cancel(); c.finish(); }, 0, 1},
-        {"cancel, cancel", [](ScrollCapture& c) { c.cancel(); c.cancel(); }, 0, 1},
-        {"Done, then Return", [](ScrollCapture& c) { c.model().done(); c.finish(); }, 1, 0},
-        {"Cancel button, then Done", [](ScrollCapture& c) { c.model().cancel(); c.model().done(); }, 0, 1},
+        {"finish, finish", [](ScreenScrollCapture& c) { c.finish(); c.finish(); }, 1, 0},
+        {"finish, cancel", [](ScreenScrollCapture& c) { c.finish(); c.cancel(); }, 1, 0},
+        {"cancel, finish", [](ScreenScrollCapture& c) { c.cancel(); c.finish(); }, 0, 1},
+        {"cancel, cancel", [](ScreenScrollCapture& c) { c.cancel(); c.cancel(); }, 0, 1},
+        {"Done, then Return", [](ScreenScrollCapture& c) { c.model().done(); c.finish(); }, 1, 0},
+        {"Cancel button, then Done", [](ScreenScrollCapture& c) { c.model().cancel(); c.model().done(); }, 0, 1},
     };
     for (const Order& order : orders) {
         ScriptedCapture run(Rect(0, 0, 32, 100), 1, {ScriptedFrameSource::at(0)});
@@ -240,12 +240,12 @@ TEST(ScrollCapture, EndsExactlyOnceWhateverAsksFirst)
     }
 }
 
-TEST(ScrollCapture, EndsOnceWhenAskedFromInsideAReportOrItsOwnCallback)
+TEST(ScreenScrollCapture, EndsOnceWhenAskedFromInsideAReportOrItsOwnCallback)
 {
     FakeClock clock;
     for (const bool finishing : {true, false}) {
         ScriptedCapture run(Rect(0, 0, 32, 100), 1, {ScriptedFrameSource::at(0), ScriptedFrameSource::at(30)});
-        ScrollCapture* capture = run.capture.get();
+        ScreenScrollCapture* capture = run.capture.get();
         // The report of the second frame (grew) ends the capture; the
         // callback asks again, and releases it as the coordinator does.
         QObject::connect(&capture->model(), &ScrollCaptureModel::phaseChanged, capture, [&] {
@@ -286,7 +286,7 @@ TEST(ScrollCapture, EndsOnceWhenAskedFromInsideAReportOrItsOwnCallback)
     }
 }
 
-TEST(ScrollCapture, CancelRightAfterStartCallsBackOnceAndReadsNothing)
+TEST(ScreenScrollCapture, CancelRightAfterStartCallsBackOnceAndReadsNothing)
 {
     FakeClock clock;
     ScriptedCapture run(Rect(0, 0, 32, 100), 1, {ScriptedFrameSource::at(0)});
@@ -302,7 +302,7 @@ TEST(ScrollCapture, CancelRightAfterStartCallsBackOnceAndReadsNothing)
     EXPECT_EQ(run.source->served(), 0u);
 }
 
-TEST(ScrollCapture, DoneWithNothingStitchedCancels)
+TEST(ScreenScrollCapture, DoneWithNothingStitchedCancels)
 {
     FakeClock clock;
     ScriptedCapture run(Rect(0, 0, 32, 100), 1, {ScriptedFrameSource::missing()});
@@ -315,10 +315,10 @@ TEST(ScrollCapture, DoneWithNothingStitchedCancels)
     EXPECT_EQ(run.finishes, 0);
 }
 
-TEST(ScrollCapture, NoFrameSourceCancelsByItself)
+TEST(ScreenScrollCapture, NoFrameSourceCancelsByItself)
 {
     FakeClock clock;
-    ScrollCapture capture(Rect(0, 0, 100, 100), testSnapshot(1),
+    ScreenScrollCapture capture(Rect(0, 0, 100, 100), testSnapshot(1),
                           [](std::uint32_t, const Rect&, double) { return std::shared_ptr<ScrollFrameSource>(); });
     int cancels = 0;
     capture.onCancel = [&] { ++cancels; };
@@ -327,7 +327,7 @@ TEST(ScrollCapture, NoFrameSourceCancelsByItself)
     EXPECT_TRUE(waitUntil([&] { return cancels == 1; }));
 }
 
-TEST(ScrollCapture, FrameInFlightOutlivesTheCapture)
+TEST(ScreenScrollCapture, FrameInFlightOutlivesTheCapture)
 {
     FakeClock clock;
     auto run = std::make_unique<ScriptedCapture>(Rect(0, 0, 32, 100), 1, std::vector<Entry>{ScriptedFrameSource::at(0)});
@@ -344,7 +344,7 @@ TEST(ScrollCapture, FrameInFlightOutlivesTheCapture)
     EXPECT_EQ(source->served(), 1u);
 }
 
-TEST(ScrollCapture, RealFramesAreRoundedAndSyntheticOnesTruncated)
+TEST(ScreenScrollCapture, RealFramesAreRoundedAndSyntheticOnesTruncated)
 {
     FakeClock clock;
     auto capturer = std::make_shared<FakeScreenCapturer>();
@@ -354,7 +354,7 @@ TEST(ScrollCapture, RealFramesAreRoundedAndSyntheticOnesTruncated)
         std::optional<LaunchArguments::Override> arguments;
         if (synthetic)
             arguments.emplace(QStringList{QStringLiteral("kelvra"), QStringLiteral("--capture-synthetic")});
-        ScrollCapture capture(rect, testSnapshot(2), capturer);
+        ScreenScrollCapture capture(rect, testSnapshot(2), capturer);
         capture.start();
         ASSERT_TRUE(waitUntil([&] {
             clock.advance(0.030);
@@ -372,12 +372,33 @@ TEST(ScrollCapture, RealFramesAreRoundedAndSyntheticOnesTruncated)
     ScrollStitching::worker().waitForDone();
 }
 
-TEST(ScrollCapture, SyntheticPageThatCannotBeMadeLogsOnceAndCancels)
+TEST(ScreenScrollCapture, FactoryMakesCapturesThatReadTheScreen)
+{
+    FakeClock clock;
+    auto capturer = std::make_shared<FakeScreenCapturer>();
+    capturer->displays = {Display{1, PixelRect{0, 0, 2000, 1600}, 1000, 800, 2}};
+    const std::unique_ptr<ScrollCapture> capture =
+        ScreenScrollCapture::factory(capturer)(Rect(100, 50, 400, 300.25), testSnapshot(2));
+    ASSERT_TRUE(capture);
+    QImage stitched;
+    capture->onFinish = [&](const QImage& image) { stitched = image; };
+    capture->start();
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(0.030);
+        return capturer->requests().size() >= 2;
+    }));
+    capture->finish();
+    ASSERT_TRUE(waitUntil([&] { return !stitched.isNull(); }));
+    EXPECT_EQ(stitched.size(), QSize(800, 601));
+    EXPECT_EQ(stitched.pixel(0, 0), FakeScreenCapturer::colorOf(1));
+}
+
+TEST(ScreenScrollCapture, SyntheticPageThatCannotBeMadeLogsOnceAndCancels)
 {
     FakeClock clock;
     LogCatcher log;
     const LaunchArguments::Override arguments({QStringLiteral("kelvra"), QStringLiteral("--capture-synthetic")});
-    ScrollCapture capture(Rect(0, 0, 100, 700'000'000), testSnapshot(1), ScrollCapture::FrameSourceMaker());
+    ScreenScrollCapture capture(Rect(0, 0, 100, 700'000'000), testSnapshot(1), ScreenScrollCapture::FrameSourceMaker());
     int cancels = 0;
     capture.onCancel = [&] { ++cancels; };
     capture.start();
@@ -388,14 +409,14 @@ TEST(ScrollCapture, SyntheticPageThatCannotBeMadeLogsOnceAndCancels)
     EXPECT_EQ(errors, 1);
 }
 
-TEST(ScrollCapture, DebugOutputEndsByItselfAfterTwelveStitchedFrames)
+TEST(ScreenScrollCapture, DebugOutputEndsByItselfAfterTwelveStitchedFrames)
 {
     FakeClock clock;
     const LaunchArguments::Override arguments({QStringLiteral("kelvra"), QStringLiteral("--capture-synthetic"),
                                                QStringLiteral("--debug-scroll-out"), QStringLiteral("out.png")});
     // 500 points at scale 1: the page is 2000 rows, reached at the ninth
     // frame; the twelfth ends the capture.
-    ScrollCapture capture(Rect(0, 0, 600, 500), testSnapshot(1), ScrollCapture::FrameSourceMaker());
+    ScreenScrollCapture capture(Rect(0, 0, 600, 500), testSnapshot(1), ScreenScrollCapture::FrameSourceMaker());
     QImage image;
     int finishes = 0;
     int heightChanges = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Scroll/ScrollCapture.h"
+#include "app/Scroll/ScreenScrollCapture.h"
 #include "app/Scroll/ScrollFrameSource.h"
 #include "app/Support/Scheduler.h"
 #include "platform/Capture/DisplaySnapshot.h"

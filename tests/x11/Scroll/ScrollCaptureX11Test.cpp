@@ -1,7 +1,7 @@
 // The scrolling capture on the real display: a program of its own scrolls
 // a page under the pointer while a capture reads it from the screen.
 #include "app/App/PlatformServices.h"
-#include "app/Scroll/ScrollCapture.h"
+#include "app/Scroll/ScreenScrollCapture.h"
 #include "tests/support/LogCatcher.h"
 #include "tests/support/ScrollFixtureProcess.h"
 #include "tests/x11/Capture/ScreenTestSupport.h"
@@ -40,7 +40,7 @@ bool wheelThroughThePage(const ScrollFixtureProcess& fixture, int button, int de
 
 // A capture of the fixture's scroll area, and what it called back.
 struct RunningCapture {
-    std::unique_ptr<ScrollCapture> capture;
+    std::unique_ptr<ScreenScrollCapture> capture;
     std::optional<QImage> image;
     int cancels = 0;
     std::vector<Phase> phases;
@@ -48,7 +48,7 @@ struct RunningCapture {
     RunningCapture(const QRect& area, const DisplaySnapshot& snapshot)
     {
         // The primary display's points are Qt's global coordinates.
-        capture = std::make_unique<ScrollCapture>(Rect::fromQRectF(QRectF(area)), snapshot,
+        capture = std::make_unique<ScreenScrollCapture>(Rect::fromQRectF(QRectF(area)), snapshot,
                                                   services().screenCapturer);
         capture->onFinish = [this](const QImage& stitched) { image = stitched; };
         capture->onCancel = [this] { ++cancels; };

@@ -1,4 +1,4 @@
-#include "app/Scroll/ScrollCapture.h"
+#include "app/Scroll/ScreenScrollCapture.h"
 
 #include "app/Scroll/ScreenFrameSource.h"
 #include "app/Scroll/ScrollCaptureLoop.h"
@@ -27,9 +27,9 @@ constexpr int debugFrameCount = 12;
 
 } // namespace
 
-ScrollCapture::ScrollCapture(const Rect& rect, const DisplaySnapshot& snapshot,
+ScreenScrollCapture::ScreenScrollCapture(const Rect& rect, const DisplaySnapshot& snapshot,
                              std::shared_ptr<ScreenCapturer> capturer, QObject* parent)
-    : ScrollCapture(rect, snapshot,
+    : ScreenScrollCapture(rect, snapshot,
                     [capturer = std::move(capturer)](std::uint32_t displayID, const Rect& region, double scale) {
                         return std::shared_ptr<ScrollFrameSource>(
                             ScreenFrameSource::make(capturer, displayID, region, scale));
@@ -38,13 +38,13 @@ ScrollCapture::ScrollCapture(const Rect& rect, const DisplaySnapshot& snapshot,
 {
 }
 
-ScrollCapture::ScrollCapture(const Rect& rect, const DisplaySnapshot& snapshot, FrameSourceMaker makeSource,
+ScreenScrollCapture::ScreenScrollCapture(const Rect& rect, const DisplaySnapshot& snapshot, FrameSourceMaker makeSource,
                              QObject* parent)
     : QObject(parent), m_screen(snapshot.screen), m_displayID(snapshot.displayID), m_rect(rect),
       m_scale(snapshot.scale), m_grabbedRect(rect), m_stitching(std::make_shared<ScrollStitching>()),
       m_makeSource(std::move(makeSource))
 {
-    const QPointer<ScrollCapture> self(this);
+    const QPointer<ScreenScrollCapture> self(this);
     m_model.done = [self] {
         if (self)
             self->finish();
@@ -55,13 +55,20 @@ ScrollCapture::ScrollCapture(const Rect& rect, const DisplaySnapshot& snapshot, 
     };
 }
 
-ScrollCapture::~ScrollCapture()
+ScrollCaptureFactory ScreenScrollCapture::factory(std::shared_ptr<ScreenCapturer> capturer)
+{
+    return [capturer = std::move(capturer)](const Rect& area, const DisplaySnapshot& snapshot) {
+        return std::unique_ptr<ScrollCapture>(new ScreenScrollCapture(area, snapshot, capturer));
+    };
+}
+
+ScreenScrollCapture::~ScreenScrollCapture()
 {
     endLoop();
     close();
 }
 
-void ScrollCapture::start()
+void ScreenScrollCapture::start()
 {
     if (m_started || m_finished)
         return;
@@ -75,7 +82,7 @@ void ScrollCapture::start()
     Scheduler::main().nextTurn(this, [this] { begin(); });
 }
 
-void ScrollCapture::begin()
+void ScreenScrollCapture::begin()
 {
     if (m_finished)
         return;
@@ -107,7 +114,7 @@ void ScrollCapture::begin()
     m_loop->start();
 }
 
-void ScrollCapture::report(ScrollStitcher::Step step, std::int64_t pixelHeight)
+void ScreenScrollCapture::report(ScrollStitcher::Step step, std::int64_t pixelHeight)
 {
     if (m_finished)
         return;
@@ -138,7 +145,7 @@ void ScrollCapture::report(ScrollStitcher::Step step, std::int64_t pixelHeight)
     m_model.setHeight(saturatingRound(double(pixelHeight) / m_scale));
 }
 
-void ScrollCapture::finish()
+void ScreenScrollCapture::finish()
 {
     if (m_finished)
         return;
@@ -147,14 +154,14 @@ void ScrollCapture::finish()
     Log::debug(Log::capture(), "scroll capture: finishing");
     // The image is taken on the stitching worker, after any step still
     // queued there; the frame and the panel stay up until it is ready.
-    const QPointer<ScrollCapture> self(this);
+    const QPointer<ScreenScrollCapture> self(this);
     ScrollStitching::worker().start([self, stitching = m_stitching] {
         std::optional<QImage> image = stitching->takeImage();
         runOnMainThread(self.data(), [self, image = std::move(image)] { self->deliver(image); });
     });
 }
 
-void ScrollCapture::deliver(const std::optional<QImage>& image)
+void ScreenScrollCapture::deliver(const std::optional<QImage>& image)
 {
     close();
     if (!image) {
@@ -168,7 +175,7 @@ void ScrollCapture::deliver(const std::optional<QImage>& image)
         handler(*image);
 }
 
-void ScrollCapture::cancel()
+void ScreenScrollCapture::cancel()
 {
     if (m_finished)
         return;
@@ -179,25 +186,25 @@ void ScrollCapture::cancel()
     callCancel();
 }
 
-void ScrollCapture::callCancel()
+void ScreenScrollCapture::callCancel()
 {
     if (const auto handler = onCancel)
         handler();
 }
 
-void ScrollCapture::endLoop()
+void ScreenScrollCapture::endLoop()
 {
     if (m_loop)
         m_loop->stop();
 }
 
-void ScrollCapture::close() { m_windowsAside.restore(); }
+void ScreenScrollCapture::close() { m_windowsAside.restore(); }
 
-void ScrollCapture::showFrame() {}
+void ScreenScrollCapture::showFrame() {}
 
-void ScrollCapture::showPanel() {}
+void ScreenScrollCapture::showPanel() {}
 
-QRect ScrollCapture::grabbedQtRect() const
+QRect ScreenScrollCapture::grabbedQtRect() const
 {
     const Rect global(m_screen.frame.minX() + m_grabbedRect.minX(), m_screen.frame.maxY() - m_grabbedRect.maxY(),
                       m_grabbedRect.width(), m_grabbedRect.height());
