@@ -12,8 +12,9 @@
 //
 // The loop pass needs an X display; without one it says so and measures
 // nothing.
+#include "bench/support/BareGetImage.h"
 #include "bench/support/BenchRatios.h"
-#include "bench/support/ResidentMemory.h"
+#include "bench/support/PeakMemory.h"
 
 #include "app/Scroll/ScreenFrameSource.h"
 #include "app/Scroll/ScreenScrollCapture.h"
@@ -30,8 +31,6 @@
 #include <QEventLoop>
 #include <QThread>
 
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <memory>
 #include <variant>
@@ -41,16 +40,6 @@ using namespace kelvra;
 namespace {
 
 KELVRA_BENCH_DISPLAYS("2560x1600");
-
-bool displayReachable()
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reachable;
-}
 
 Rect region() { return bench::smokeMode() ? Rect(0, 0, 400, 300) : Rect(0, 0, 2000, 1600); }
 
@@ -195,7 +184,7 @@ const bool registered = [] {
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-    if (!displayReachable()) {
+    if (!bench::displayReachable()) {
         std::fprintf(stderr, "bench_ScrollCaptureBench: the loop pass is skipped, no X display\n");
         return false;
     }
