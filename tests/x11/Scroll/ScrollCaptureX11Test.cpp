@@ -23,12 +23,6 @@ using Phase = ScrollCaptureModel::Phase;
 
 namespace {
 
-const PlatformServices& services()
-{
-    static const PlatformServices real = PlatformServices::x11();
-    return real;
-}
-
 // Wheel clicks over the pointer, `delay` milliseconds apart: down (5) or
 // up (4) through the whole page.
 bool wheelThroughThePage(const ScrollFixtureProcess& fixture, int button, int delay)
