@@ -118,6 +118,17 @@ std::optional<X11Window> receive(X11Connection& x, xcb_window_t id, const Reques
     return window;
 }
 
+std::vector<xcb_window_t> rootChildren(X11Connection& x)
+{
+    const auto tree = takeReply(xcb_query_tree_reply, x.get(), xcb_query_tree(x.get(), x.root()));
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
+} // namespace
+
 std::optional<xcb_window_t> windowProperty(X11Connection& x, xcb_window_t window, const char* name)
 {
     const auto values = words(receive(x, askProperty(x, window, name, XCB_ATOM_WINDOW, 1)), XCB_ATOM_WINDOW);
@@ -131,17 +142,6 @@ bool windowManagerRuns(X11Connection& x)
     const auto check = windowProperty(x, x.root(), "_NET_SUPPORTING_WM_CHECK");
     return check && windowProperty(x, *check, "_NET_SUPPORTING_WM_CHECK") == check;
 }
-
-std::vector<xcb_window_t> rootChildren(X11Connection& x)
-{
-    const auto tree = takeReply(xcb_query_tree_reply, x.get(), xcb_query_tree(x.get(), x.root()));
-    if (!tree)
-        return {};
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
-}
-
-} // namespace
 
 PixelRect withFrame(const PixelRect& client, std::uint32_t left, std::uint32_t right, std::uint32_t top,
                     std::uint32_t bottom)

@@ -45,6 +45,13 @@ std::vector<std::optional<X11Window>> readWindows(X11Connection& x, const std::v
 // client list when one runs, else the root's children.
 std::vector<xcb_window_t> stackingOrder(X11Connection& x);
 
+// A window named by a property of another (WINDOW, one value); none when it
+// is not set.
+std::optional<xcb_window_t> windowProperty(X11Connection& x, xcb_window_t window, const char* name);
+
+// Whether an EWMH window manager runs now.
+bool windowManagerRuns(X11Connection& x);
+
 // The child of the root that holds the window (the frame its window manager
 // put around it, or the window itself); none when it is gone.
 std::optional<xcb_window_t> topLevelAncestor(X11Connection& x, xcb_window_t window);

@@ -1,0 +1,392 @@
+#include "app/App/CaptureCoordinator.h"
+
+#include "app/Editor/Export/ClipboardWriter.h"
+#include "app/History/HistoryStore.h"
+#include "app/Hotkey/HotkeyManager.h"
+#include "app/Settings/SettingsStore.h"
+#include "app/Support/ReleaseLater.h"
+#include "app/Support/Scheduler.h"
+#include "support/Log.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+
+#include <cmath>
+#include <cstdint>
+
+namespace kelvra {
+
+namespace {
+
+// The scrolling capture's keys: Return and keypad Enter finish, Escape
+// cancels; no modifiers.
+constexpr std::uint32_t returnKey = 36;
+constexpr std::uint32_t keypadEnterKey = 76;
+constexpr std::uint32_t escapeKey = 53;
+
+std::int64_t milliseconds(double seconds) { return std::int64_t(seconds * 1000); }
+
+} // namespace
+
+CaptureCoordinator::CaptureCoordinator(SettingsStore& settings, HistoryStore& history, CaptureServices services,
+                                       QObject* parent)
+    : QObject(parent), m_settings(settings), m_history(history), m_services(std::move(services))
+{
+    QPointer<CaptureCoordinator> self(this);
+    m_services.pins->onEdit = [self](const QImage& image, double scale, std::optional<Screen> screen) {
+        if (self)
+            self->openEditor(image, scale, std::move(screen));
+    };
+    m_services.thumbnails->onPin = [self](const QImage& image, double scale, const Rect& frame) {
+        if (self)
+            self->pins().pin(image, scale, frame);
+    };
+    m_services.thumbnails->onEdit = [self](ThumbnailWindow& card) {
+        if (!self)
+            return;
+        // Copied first: opening the editor may close the card.
+        const double scale = card.scale();
+        const std::optional<Screen> home = card.homeScreen();
+        if (const std::optional<ThumbnailDisplay> display = card.display())
+            self->openEditor(display->displayImage, scale, home, display->selection, display->measurements,
+                             display->shape);
+        else
+            self->openEditor(card.image(), scale, home);
+    };
+    if (m_services.sound)
+        m_services.sound->preload();
+}
+
+CaptureCoordinator::~CaptureCoordinator()
+{
+    if (m_scroll) {
+        m_scroll->onFinish = nullptr;
+        m_scroll->onCancel = nullptr;
+    }
+    if (m_editor)
+        m_editor->onClose = nullptr;
+    if (m_overlays)
+        m_overlays->dismiss();
+}
+
+void CaptureCoordinator::startCapture(CaptureMode mode)
+{
+    if (m_state == State::capturing)
+        return;
+    if (!m_services.access->preflight()) {
+        m_services.access->request();
+        m_services.permission->show();
+        return;
+    }
+    if (m_state == State::idle)
+        m_previousApp = m_services.frontmost->current();
+    const bool wasEditing = m_state == State::editing;
+    m_state = State::capturing;
+    hideThumbnails();
+    Log::timing([] { return QStringLiteral("startCapture"); });
+    const bool showCursor = m_settings.showCursor();
+    m_services.snapshots(showCursor, this, [this, mode, wasEditing](CaptureOutcome<std::vector<DisplaySnapshot>> outcome) {
+        if (auto* error = std::get_if<CaptureError>(&outcome))
+            snapshotsFailed(*error, wasEditing);
+        else
+            presentOverlays(std::move(std::get<std::vector<DisplaySnapshot>>(outcome)), mode);
+    });
+}
+
+void CaptureCoordinator::snapshotsFailed(const CaptureError& error, bool wasEditing)
+{
+    Log::error(Log::capture(), "snapshot failed: %s", error.description);
+    m_state = wasEditing && m_editor ? State::editing : State::idle;
+    showThumbnails();
+    if (m_state == State::idle)
+        restorePreviousApp();
+    m_services.permission->show();
+}
+
+void CaptureCoordinator::presentOverlays(std::vector<DisplaySnapshot> snapshots, CaptureMode mode)
+{
+    // No process is left out: this program's own editor and pins can be
+    // captured too.
+    std::vector<WindowInfo> windows =
+        WindowInfo::captureCandidates(WindowInfo::parse(m_services.windowList->copyWindowInfo()), -1, 20, 4);
+    const std::optional<Point> mouse = m_services.mouseLocation();
+
+    QPointer<CaptureCoordinator> self(this);
+    OverlayRequest request;
+    request.snapshots = std::move(snapshots);
+    request.windows = std::move(windows);
+    request.session = std::make_shared<CaptureSession>(mode);
+    request.shapes = m_services.shapes;
+    request.text = m_services.text.get();
+    request.onCapture = [self](const CaptureResult& result) {
+        if (self)
+            self->finishCapture(result);
+    };
+    request.onCancel = [self] {
+        if (self)
+            self->cancelCapture();
+    };
+    request.onScroll = [self](const Rect& area, const DisplaySnapshot& snapshot) {
+        if (self)
+            self->startScroll(area, snapshot);
+    };
+    m_overlays = m_services.overlays(std::move(request), m_settings);
+    m_overlays->present(mouse);
+    Log::timing([] { return QStringLiteral("overlays presented"); });
+}
+
+void CaptureCoordinator::cancelCapture()
+{
+    dismissOverlays();
+    settleAfterCapture();
+}
+
+void CaptureCoordinator::dismissOverlays()
+{
+    if (m_overlays) {
+        m_overlays->dismiss();
+        releaseLater(std::move(m_overlays));
+    }
+    showThumbnails();
+}
+
+void CaptureCoordinator::finishCapture(CaptureResult result)
+{
+    const AfterCaptureAction action = m_settings.afterCapture();
+    if (action != AfterCaptureAction::openEditor)
+        dismissOverlays();
+    if (m_settings.playSound() && m_services.sound)
+        m_services.sound->play();
+    m_history.add(result.image, result.scale);
+
+    switch (action) {
+    case AfterCaptureAction::openEditor:
+        if (result.standalone)
+            openEditor(result.image, result.scale, result.screen);
+        else
+            openEditor(result.displayImage, result.scale, result.screen, result.selection, result.measurements,
+                       result.shape);
+        // Only now that the editor is up, so the screen never shows through.
+        dismissOverlays();
+        Log::timing([] { return QStringLiteral("finish: overlays dismissed"); });
+        return;
+    case AfterCaptureAction::copyToClipboard:
+        copyToClipboard(result);
+        return;
+    case AfterCaptureAction::saveToFile:
+        saveToFile(result);
+        return;
+    case AfterCaptureAction::pinToScreen:
+        pins().pin(result.image, result.scale, result.sourceRect);
+        settleAfterCapture();
+        return;
+    case AfterCaptureAction::showThumbnail:
+        thumbnails().show(result);
+        settleAfterCapture();
+        return;
+    }
+}
+
+void CaptureCoordinator::copyToClipboard(const CaptureResult& result)
+{
+    ClipboardWriter::write(*m_services.pasteboard, result.image, result.scale);
+    settleAfterCapture();
+    // After the focus went back, so it shows over the application the user
+    // returns to.
+    m_services.toast(QStringLiteral("Copied to clipboard"), Lucide::clipboardCheck, result.screen);
+}
+
+void CaptureCoordinator::saveToFile(const CaptureResult& result)
+{
+    try {
+        const QUrl file = m_services.saveToFolder(result.image, result.scale, SaveSettings::from(m_settings));
+        m_services.toast(QStringLiteral("Saved ") + QFileInfo(file.toLocalFile()).fileName(), Lucide::download,
+                         result.screen);
+    } catch (const FileSaveError& error) {
+        Log::error(Log::editor(), "save failed: %s", error.reason());
+        m_services.toast(QStringLiteral("Save failed"), Lucide::triangleAlert, result.screen);
+    }
+    settleAfterCapture();
+}
+
+void CaptureCoordinator::startScroll(const Rect& area, const DisplaySnapshot& snapshot)
+{
+    // Copied first: the overlay that reported them goes now.
+    const Rect picked = area;
+    const DisplaySnapshot display = snapshot;
+    dismissOverlays();
+    hideThumbnails();
+    if (m_previousApp && m_previousApp->pid != m_services.frontmost->ownPid())
+        m_services.frontmost->activate(*m_previousApp);
+
+    m_scroll = m_services.scrolls(picked, display);
+    if (!m_scroll) {
+        settleAfterCapture();
+        return;
+    }
+    QPointer<CaptureCoordinator> self(this);
+    m_scroll->onCancel = [self] {
+        if (self)
+            self->scrollCancelled();
+    };
+    m_scroll->onFinish = [self, picked, display](const QImage& stitched) {
+        if (self)
+            self->scrollFinished(stitched, picked, display);
+    };
+    if (HotkeyManager* hotkeys = thumbnails().hotkeys()) {
+        const auto finish = [self] {
+            if (self && self->m_scroll)
+                self->m_scroll->finish();
+        };
+        const auto cancel = [self] {
+            if (self && self->m_scroll)
+                self->m_scroll->cancel();
+        };
+        hotkeys->setTransient({{HotkeySpec{returnKey, 0}, finish},
+                               {HotkeySpec{keypadEnterKey, 0}, finish},
+                               {HotkeySpec{escapeKey, 0}, cancel}});
+    }
+    m_scroll->start();
+}
+
+void CaptureCoordinator::endScroll()
+{
+    if (HotkeyManager* hotkeys = thumbnails().hotkeys())
+        hotkeys->clearTransient();
+    releaseLater(std::move(m_scroll));
+}
+
+void CaptureCoordinator::scrollCancelled()
+{
+    endScroll();
+    dismissOverlays();
+    settleAfterCapture();
+}
+
+void CaptureCoordinator::scrollFinished(const QImage& stitched, const Rect& area, const DisplaySnapshot& snapshot)
+{
+    const QImage picture = stitched;
+    endScroll();
+    finishCapture(scrollResult(picture, area, snapshot));
+}
+
+CaptureResult CaptureCoordinator::scrollResult(const QImage& stitched, const Rect& area,
+                                               const DisplaySnapshot& snapshot)
+{
+    const double s = snapshot.scale;
+    const double w = stitched.width() / s;
+    const double h = stitched.height() / s;
+    const Rect frame = snapshot.screen.frame;
+    CaptureResult result;
+    result.image = stitched;
+    result.displayImage = stitched;
+    result.scale = s;
+    result.screen = snapshot.screen;
+    result.sourceRect = Rect(frame.minX() + area.minX(), frame.maxY() - area.minY() - h, w, h);
+    result.selection = Rect(0, 0, w, h);
+    result.standalone = true;
+    return result;
+}
+
+void CaptureCoordinator::openEditor(const QImage& image, double scale, std::optional<Screen> screen,
+                                    std::optional<Rect> selection, std::vector<PinnedMeasurement> measurements,
+                                    std::optional<ShapeMask> shape)
+{
+    if (m_editor) {
+        // Its closing must not reset the state: another editor follows.
+        m_editor->onClose = nullptr;
+        m_editor->close(std::nullopt, Lucide::check);
+        releaseLater(std::move(m_editor));
+    }
+    if (m_state == State::idle)
+        m_previousApp = m_services.frontmost->current();
+    // A scrolling capture keeps its state until it ends, which then returns
+    // to this editor: a second capture must not start under it.
+    if (!m_scroll)
+        m_state = State::editing;
+
+    const std::optional<Screen> chosen = screen ? screen : mainOrFirstScreen();
+    const double t0 = Scheduler::main().now();
+    m_editor = m_services.editors(EditorRequest{image, scale, chosen.value_or(Screen()), selection,
+                                                std::move(measurements), std::move(shape)},
+                                  m_settings);
+    const double t1 = Scheduler::main().now();
+    QPointer<CaptureCoordinator> self(this);
+    m_editor->onClose = [self] {
+        if (self)
+            self->editorClosed();
+    };
+    m_editor->onPin = [self](const QImage& pinned, double pinnedScale, const Rect& frame) {
+        if (self)
+            self->pins().pin(pinned, pinnedScale, frame);
+    };
+    m_editor->present();
+    const double t2 = Scheduler::main().now();
+    Scheduler::main().nextTurn(this, [t0, t1, t2] {
+        const double t3 = Scheduler::main().now();
+        Log::timing([&] {
+            return QStringLiteral("editor open: init %1 ms, present %2 ms, first turn %3 ms")
+                .arg(milliseconds(t1 - t0))
+                .arg(milliseconds(t2 - t1))
+                .arg(milliseconds(t3 - t2));
+        });
+    });
+}
+
+void CaptureCoordinator::editorClosed()
+{
+    releaseLater(std::move(m_editor));
+    if (m_scroll)
+        return;
+    m_state = State::idle;
+    restorePreviousApp();
+}
+
+void CaptureCoordinator::openHistory(const QUrl& url)
+{
+    QImageReader reader(url.toLocalFile());
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    openEditor(image, m_history.scale(url), mainOrFirstScreen());
+}
+
+void CaptureCoordinator::restorePreviousApp()
+{
+    if (m_previousApp && m_previousApp->pid != m_services.frontmost->ownPid())
+        m_services.frontmost->activate(*m_previousApp);
+    else
+        m_services.frontmost->hideOwnApplication();
+    m_previousApp.reset();
+}
+
+void CaptureCoordinator::returnToEditor()
+{
+    m_state = State::editing;
+    m_editor->bringToFront();
+}
+
+void CaptureCoordinator::settleAfterCapture()
+{
+    if (m_editor) {
+        returnToEditor();
+        return;
+    }
+    m_state = State::idle;
+    restorePreviousApp();
+}
+
+void CaptureCoordinator::hideThumbnails() { thumbnails().setHidden(true); }
+
+void CaptureCoordinator::showThumbnails() { thumbnails().setHidden(false); }
+
+std::optional<Screen> CaptureCoordinator::mainOrFirstScreen() const
+{
+    if (std::optional<Screen> main = m_services.mainScreen())
+        return main;
+    const std::vector<Screen> all = m_services.screens();
+    return all.empty() ? std::nullopt : std::optional<Screen>(all.front());
+}
+
+} // namespace kelvra

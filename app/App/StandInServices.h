@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/Editor/EditorController.h"
+#include "app/Pin/PinManager.h"
+#include "app/Scroll/ScrollCapture.h"
+#include "app/Thumbnail/ThumbnailManager.h"
+
+#include <QString>
+
+#include <memory>
+
+// What the capture flow uses in place of the windows that are not built yet:
+// pinned images, thumbnails and the scrolling capture log one line each, and
+// the editor is a plain window showing the picture. Each goes once its real
+// window is there.
+namespace kelvra {
+
+class StandInPinManager final : public PinManager {
+public:
+    std::vector<PinWindow*> pins() const override { return {}; }
+    // Logs the pin it would show; shows nothing.
+    PinWindow* pin(const QImage& image, double scale, const Rect& frame) override;
+    void close(PinWindow&) override {}
+};
+
+class StandInThumbnailManager final : public ThumbnailManager {
+public:
+    bool hidden() const override { return m_hidden; }
+    void setHidden(bool hidden) override { m_hidden = hidden; }
+    HotkeyManager* hotkeys() const override { return m_hotkeys; }
+    void setHotkeys(HotkeyManager* hotkeys) override { m_hotkeys = hotkeys; }
+    // Logs the card it would show; shows nothing.
+    void show(const CaptureResult& result) override;
+    void debugHover() override;
+
+private:
+    bool m_hidden = false;
+    HotkeyManager* m_hotkeys = nullptr;
+};
+
+// Logs the area it was given when started; Return and Escape cancel it, as
+// nothing was stitched.
+std::unique_ptr<ScrollCapture> makeStandInScrollCapture(const Rect& area, const DisplaySnapshot& snapshot);
+
+// A plain window titled "Kelvra Editor" showing the picture; closing it
+// closes the editor.
+std::unique_ptr<EditorController> makeStandInEditor(EditorRequest request, SettingsStore& settings);
+
+// "(x, y, width, height)" in points, without the locale.
+QString rectText(const Rect& rect);
+
+} // namespace kelvra
