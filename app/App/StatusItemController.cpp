@@ -1,0 +1,182 @@
+#include "app/App/StatusItemController.h"
+
+#include "app/Pin/PinManager.h"
+#include "app/Support/Logo.h"
+#include "app/Update/UpdateController.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QProxyStyle>
+
+namespace kelvra {
+
+namespace {
+
+// Menus draw square icons of the small icon size: the history rows show
+// their 48 × 32 thumbnails in a 48-point square, uncut and unscaled.
+class HistoryMenuStyle final : public QProxyStyle {
+public:
+    HistoryMenuStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_SmallIconSize)
+            return StatusItemController::thumbnailSize.width();
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QIcon thumbnailIcon(const QImage& thumbnail)
+{
+    // The image keeps its pixels per point: the icon is 48 × 32 points.
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(thumbnail));
+    return icon;
+}
+
+} // namespace
+
+StatusItemController::StatusItemController(const QString& hotkeyTitle, QObject* parent)
+    : QObject(parent), m_historyStyle(std::make_unique<HistoryMenuStyle>())
+{
+    m_historyMenu.setTitle(QStringLiteral("Recent Captures"));
+    m_historyMenu.setStyle(m_historyStyle.get());
+    connect(&m_historyMenu, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(&m_historyMenu); });
+    connect(&m_menu, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(&m_menu); });
+
+    m_item.setIcon(Logo::statusImage(18));
+    m_item.setToolTip(QStringLiteral("Kelvra"));
+    buildMenu(hotkeyTitle);
+    m_item.setContextMenu(&m_menu);
+    // A left click opens the menu too, as on a menu bar.
+    connect(&m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && !m_menu.isVisible())
+            m_menu.popup(QCursor::pos());
+    });
+}
+
+StatusItemController::~StatusItemController()
+{
+    // The history menu's style goes before the menu does.
+    m_historyMenu.setStyle(nullptr);
+}
+
+void StatusItemController::setUpdates(UpdateController* updates)
+{
+    m_updates = updates;
+    if (m_updateItem)
+        m_updateItem->setVisible(m_updates != nullptr);
+}
+
+void StatusItemController::buildMenu(const QString& hotkeyTitle)
+{
+    m_menu.clear();
+    m_pinItems.clear();
+
+    m_captureItem = m_menu.addAction(QStringLiteral("Capture  (%1)").arg(hotkeyTitle), this,
+                                     &StatusItemController::captureAction);
+    m_menu.addMenu(&m_historyMenu);
+
+    m_pinItems << m_menu.addSeparator();
+    m_clickThroughItem = m_menu.addAction(QStringLiteral("Turn Off Click Through"), this,
+                                          &StatusItemController::disableClickThroughAction);
+    m_closePinsItem =
+        m_menu.addAction(QStringLiteral("Close All Pinned Images"), this, &StatusItemController::closePinsAction);
+    m_pinItems << m_clickThroughItem << m_closePinsItem;
+    m_menu.addSeparator();
+
+    m_updateItem = m_menu.addAction(QStringLiteral("Check for Updates…"), this, &StatusItemController::updateAction);
+    m_updateItem->setVisible(m_updates != nullptr);
+    // ⌘ is Ctrl here. The keys are shown, not bound: the menu of a tray
+    // icon has no window of its own to take them.
+    QAction* settings =
+        m_menu.addAction(QStringLiteral("Settings…"), this, &StatusItemController::settingsAction);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setShortcutContext(Qt::WidgetShortcut);
+    m_menu.addSeparator();
+    QAction* quit = m_menu.addAction(QStringLiteral("Quit Kelvra"), qApp, &QCoreApplication::quit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::WidgetShortcut);
+}
+
+void StatusItemController::menuNeedsUpdate(QMenu* menu)
+{
+    if (menu == &m_historyMenu)
+        refreshHistoryMenu();
+    else if (menu == &m_menu)
+        refreshMainMenu();
+}
+
+void StatusItemController::refreshHistoryMenu()
+{
+    m_historyMenu.clear();
+    const QList<HistoryEntry> entries = historyProvider ? historyProvider() : QList<HistoryEntry>();
+    for (const HistoryEntry& entry : entries) {
+        QAction* row = m_historyMenu.addAction(entry.title);
+        row->setData(entry.url);
+        if (entry.thumbnail)
+            row->setIcon(thumbnailIcon(*entry.thumbnail));
+        connect(row, &QAction::triggered, this, [this, row] { historyAction(row); });
+    }
+    if (entries.isEmpty())
+        m_historyMenu.addAction(QStringLiteral("No captures yet"))->setEnabled(false);
+}
+
+void StatusItemController::refreshMainMenu()
+{
+    const bool anyPin = m_pins && !m_pins->pins().empty();
+    for (QAction* item : m_pinItems)
+        item->setVisible(anyPin);
+    if (m_clickThroughItem)
+        m_clickThroughItem->setVisible(m_pins && m_pins->hasClickThrough());
+    if (m_updateItem) {
+        const std::optional<QString> pending = m_updates ? m_updates->pendingVersion() : std::nullopt;
+        m_updateItem->setText(pending ? QStringLiteral("Install Update %1…").arg(*pending)
+                                      : QStringLiteral("Check for Updates…"));
+    }
+}
+
+void StatusItemController::captureAction()
+{
+    if (onCapture)
+        onCapture();
+}
+
+void StatusItemController::settingsAction()
+{
+    if (onSettings)
+        onSettings();
+}
+
+void StatusItemController::updateAction()
+{
+    if (m_updates)
+        m_updates->checkForUpdates();
+}
+
+void StatusItemController::disableClickThroughAction()
+{
+    if (!m_pins)
+        return;
+    for (PinWindow* pin : m_pins->pins())
+        pin->setClickThrough(false);
+}
+
+void StatusItemController::closePinsAction()
+{
+    if (!m_pins)
+        return;
+    // A copy: each close leaves the list at once.
+    const std::vector<PinWindow*> open = m_pins->pins();
+    for (PinWindow* pin : open)
+        m_pins->close(*pin);
+}
+
+void StatusItemController::historyAction(const QAction* row)
+{
+    const QVariant url = row ? row->data() : QVariant();
+    if (url.canConvert<QUrl>() && !url.value<QUrl>().isEmpty() && onOpenHistory)
+        onOpenHistory(url.value<QUrl>());
+}
+
+} // namespace kelvra
