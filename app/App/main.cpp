@@ -1,12 +1,14 @@
-// Kelvra's entry point: a tray application without a main window.
-#include "app/Support/Logo.h"
+// Kelvra's entry point: a tray application without a main window. One
+// instance runs per display; a second launch asks it to show its settings
+// and exits.
+#include "app/App/AppDelegate.h"
+#include "app/App/AppServices.h"
+#include "app/App/SingleInstance.h"
+#include "app/Support/Scheduler.h"
 #include "app/Support/UnixSignalWatcher.h"
 #include "platform/Text/OpenMpThreadLimit.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QSystemTrayIcon>
 
 int main(int argc, char** argv)
 {
@@ -16,18 +18,25 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    kelvra::SingleInstance instance(kelvra::SingleInstance::defaultSocketPath());
+    if (instance.claim() == kelvra::SingleInstance::Claim::handedOver)
+        return 0;
+
     kelvra::UnixSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &kelvra::UnixSignalWatcher::terminationRequested, &app,
                      [] { QApplication::quit(); });
 
-    QMenu menu;
-    QAction* quit = menu.addAction(QStringLiteral("Quit Kelvra"));
-    QObject::connect(quit, &QAction::triggered, &app, [] { QApplication::quit(); });
-
-    QSystemTrayIcon tray(kelvra::Logo::statusImage(18));
-    tray.setToolTip(QStringLiteral("Kelvra"));
-    tray.setContextMenu(&menu);
-    tray.show();
+    kelvra::AppDelegateServices services = kelvra::makeAppServices(instance);
+    const std::function<void()> warmUpCapture = services.warmUpCapture;
+    kelvra::AppDelegate delegate(std::move(services));
+    instance.onReopen = [&delegate] { delegate.applicationShouldHandleReopen(); };
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    // Launching has finished once the event loop runs.
+    kelvra::Scheduler::main().nextTurn(&delegate, [&delegate, warmUpCapture] {
+        delegate.applicationDidFinishLaunching();
+        warmUpCapture();
+    });
 
     return QApplication::exec();
 }

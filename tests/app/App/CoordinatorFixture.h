@@ -57,26 +57,15 @@ inline CaptureResult fakeResult(const DisplaySnapshot& snapshot, Rect selection 
     return result;
 }
 
-// The capture coordinator over fakes of everything it drives. Every fake
-// reports to one event list, so tests can check what happened in which
-// order. The snapshots answer on the next turn of the event loop, as the
-// real ones do.
-class CoordinatorFixture {
+// Fakes of everything the capture coordinator drives. Every fake reports to
+// one event list, so tests can check what happened in which order. The
+// snapshots answer on the next turn of the event loop, as the real ones do.
+class CaptureFakes {
 public:
     // Another program in front when a capture starts.
     static constexpr RunningApplication otherApp{4242, 0x600001};
 
     std::vector<std::string> events;
-    QTemporaryDir folder;
-    std::unique_ptr<SettingsStore> settings = [] {
-        auto store = std::make_unique<SettingsStore>(std::make_unique<MemoryUserDefaults>());
-        store->defaults().registerDefaults(SettingsKeys::defaults());
-        store->setPlaySound(false);
-        return store;
-    }();
-    std::unique_ptr<HistoryStore> history =
-        std::make_unique<HistoryStore>(20, folder.filePath(QStringLiteral("History")));
-
     std::vector<Screen> screens{fakeScreen(1, Rect(0, 0, 400, 300))};
     // What the next snapshot request answers.
     std::variant<std::vector<DisplaySnapshot>, CaptureError> nextSnapshots = std::vector<DisplaySnapshot>{};
@@ -92,12 +81,6 @@ public:
     RecordingEditors editors;
     RecordingScrollCaptures scrolls;
     RecordingShellWindows windows;
-    FakeHotkeyBackend* hotkeyBackend = nullptr;
-    std::unique_ptr<HotkeyManager> hotkeys = [this] {
-        auto backend = std::make_unique<FakeHotkeyBackend>();
-        hotkeyBackend = backend.get();
-        return std::make_unique<HotkeyManager>(std::move(backend));
-    }();
 
     struct Toast {
         QString text;
@@ -106,11 +89,11 @@ public:
     };
     std::vector<Toast> toasts;
 
+    // Made by services(), then owned by the coordinator.
     RecordingPinManager* pins = nullptr;
     RecordingThumbnailManager* thumbnails = nullptr;
-    std::unique_ptr<CaptureCoordinator> coordinator;
 
-    CoordinatorFixture()
+    CaptureFakes()
     {
         const auto record = [this](const std::string& event) { events.push_back(event); };
         frontmost->onEvent = record;
@@ -120,17 +103,9 @@ public:
         windows.onEvent = record;
         frontmost->front = otherApp;
         nextSnapshots = std::vector<DisplaySnapshot>{fakeSnapshot(screens.front())};
-        coordinator = std::make_unique<CaptureCoordinator>(*settings, *history, services());
-        thumbnails->setHotkeys(hotkeys.get());
     }
-
-    ~CoordinatorFixture()
-    {
-        coordinator.reset();
-        // What the coordinator let go from the event loop goes now, while
-        // the fakes it refers to still exist.
-        QCoreApplication::sendPostedEvents();
-    }
+    CaptureFakes(const CaptureFakes&) = delete;
+    CaptureFakes& operator=(const CaptureFakes&) = delete;
 
     CaptureServices services()
     {
@@ -186,14 +161,6 @@ public:
         QCoreApplication::processEvents();
     }
 
-    // Starts a capture and lets the overlays come up.
-    RecordingOverlays::Overlays& startCapture(CaptureMode mode = CaptureMode::capture)
-    {
-        coordinator->startCapture(mode);
-        turn();
-        return *overlays.live;
-    }
-
     bool hasEvent(const std::string& event) const
     {
         return std::find(events.begin(), events.end(), event) != events.end();
@@ -205,6 +172,51 @@ public:
         const auto b = std::find(events.begin(), events.end(), second);
         return a != events.end() && b != events.end() && a < b;
     }
+};
+
+// The capture coordinator over the fakes, with settings in memory (no sound)
+// and a history in a temporary folder.
+class CoordinatorFixture : public CaptureFakes {
+public:
+    QTemporaryDir folder;
+    std::unique_ptr<SettingsStore> settings = [] {
+        auto store = std::make_unique<SettingsStore>(std::make_unique<MemoryUserDefaults>());
+        store->defaults().registerDefaults(SettingsKeys::defaults());
+        store->setPlaySound(false);
+        return store;
+    }();
+    std::unique_ptr<HistoryStore> history =
+        std::make_unique<HistoryStore>(20, folder.filePath(QStringLiteral("History")));
+    FakeHotkeyBackend* hotkeyBackend = nullptr;
+    std::unique_ptr<HotkeyManager> hotkeys = [this] {
+        auto backend = std::make_unique<FakeHotkeyBackend>();
+        hotkeyBackend = backend.get();
+        return std::make_unique<HotkeyManager>(std::move(backend));
+    }();
+    std::unique_ptr<CaptureCoordinator> coordinator;
+
+    CoordinatorFixture()
+    {
+        coordinator = std::make_unique<CaptureCoordinator>(*settings, *history, services());
+        thumbnails->setHotkeys(hotkeys.get());
+    }
+
+    ~CoordinatorFixture()
+    {
+        coordinator.reset();
+        // What the coordinator let go from the event loop goes now, while
+        // the fakes it refers to still exist.
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Starts a capture and lets the overlays come up.
+    RecordingOverlays::Overlays& startCapture(CaptureMode mode = CaptureMode::capture)
+    {
+        coordinator->startCapture(mode);
+        turn();
+        return *overlays.live;
+    }
+
 };
 
 } // namespace kelvra::test

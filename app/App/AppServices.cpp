@@ -1,0 +1,94 @@
+#include "app/App/AppServices.h"
+
+#include "app/App/OverlayWindows.h"
+#include "app/App/PlatformServices.h"
+#include "app/App/SingleInstance.h"
+#include "app/App/StandInServices.h"
+#include "app/App/WindowBindings.h"
+#include "app/Capture/OverlayWarmUp.h"
+#include "app/Settings/StandardUserDefaults.h"
+#include "app/Support/CaptureSound.h"
+#include "app/Text/TextRecognizer.h"
+#include "platform/Hotkey/X11HotkeyBackend.h"
+#include "platform/Keys/X11KeyboardMap.h"
+#include "platform/Login/XdgLoginItem.h"
+#include "platform/Pasteboard/ClipboardPasteboard.h"
+#include "platform/Text/TesseractEngine.h"
+#include "platform/Window/X11FrontmostApplication.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace kelvra {
+
+namespace {
+
+WindowServices windowServices(const PlatformServices& platform, SingleInstance& instance)
+{
+    QPointer<SingleInstance> guard(&instance);
+    return WindowServices{
+        platform.captureAccess,
+        std::make_shared<Permissions>(Permissions::standardRelaunch([guard] {
+            if (guard)
+                guard->release();
+        })),
+        std::make_shared<LaunchAtLogin>(std::make_shared<XdgLoginItem>(QCoreApplication::applicationFilePath())),
+        std::make_shared<X11KeyboardMap>(),
+    };
+}
+
+CaptureServices captureServices(const PlatformServices& platform)
+{
+    CaptureServices services = CaptureServices::withDesktopDefaults();
+    services.access = platform.captureAccess;
+    services.snapshots = [snapshots = platform.snapshotService()](bool showCursor, QObject* receiver,
+                                                                  ScreenSnapshotService::Completion completion) {
+        snapshots.snapshotAllDisplays(showCursor, receiver, std::move(completion));
+    };
+    services.windowList = platform.windowList;
+    services.shapes = [shapes = platform.windowShapes](std::int64_t windowID, double scale, QObject* receiver,
+                                                       WindowShapeService::Completion completion) {
+        shapes->mask(windowID, scale, receiver, std::move(completion));
+    };
+    services.frontmost = std::make_shared<X11FrontmostApplication>();
+    auto pasteboard = std::make_shared<ClipboardPasteboard>();
+    services.pasteboard = pasteboard;
+    services.sound = makeCaptureSound();
+    services.text = std::make_shared<TextRecognizer>(TesseractEngine::userPool(), *pasteboard);
+    services.overlays = makeOverlayWindows;
+    services.editors = makeStandInEditor;
+    services.scrolls = makeStandInScrollCapture;
+    services.pins = std::make_unique<StandInPinManager>();
+    services.thumbnails = std::make_unique<StandInThumbnailManager>();
+    return services;
+}
+
+} // namespace
+
+AppDelegateServices makeAppServices(SingleInstance& instance)
+{
+    const PlatformServices platform = PlatformServices::x11();
+    const WindowServices windows = windowServices(platform, instance);
+    AppDelegateServices services;
+    services.makeDefaults = [] { return makeStandardUserDefaults(); };
+    services.historyDirectory = HistoryStore::defaultDirectory();
+    services.makeHotkeyBackend = [] { return std::make_unique<X11HotkeyBackend>(); };
+    services.makeCaptureServices = [platform] { return captureServices(platform); };
+    services.makeUpdates = [] { return UpdateController::make(); };
+    services.access = platform.captureAccess;
+    services.permission = std::make_shared<PermissionWindowBinding>(windows);
+    services.makeWelcome = [windows](SettingsStore& settings) {
+        return std::make_shared<WelcomeWindowBinding>(settings, windows);
+    };
+    services.makeSettingsWindow = [windows](SettingsStore& settings, UpdateController* updates) {
+        return std::make_unique<SettingsWindowBinding>(settings, updates, windows);
+    };
+    services.arguments = LaunchArguments::current();
+    services.warmUpCapture = [platform] {
+        const ScreenSnapshotService snapshots = platform.snapshotService();
+        OverlayWarmUp::run(&snapshots);
+    };
+    return services;
+}
+
+} // namespace kelvra

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/App/AppDelegate.h"
+
+namespace kelvra {
+
+class SingleInstance;
+
+// The program's own services for start-up: the X server's screen, window
+// list, shortcuts and clipboard, the settings file, the history folder, the
+// real windows, and stand-ins for the windows not built yet. The permission
+// window's relaunch gives up the instance's socket first.
+AppDelegateServices makeAppServices(SingleInstance& instance);
+
+} // namespace kelvra

@@ -1,0 +1,65 @@
+#include "app/App/OverlayWindows.h"
+
+#include "app/Capture/CaptureOverlaySet.h"
+#include "app/Capture/CaptureOverlayView.h"
+
+#include <QPointer>
+
+namespace kelvra {
+
+namespace {
+
+class OverlayWindows final : public CaptureOverlays {
+public:
+    OverlayWindows(OverlayRequest request, SettingsStore& settings)
+    {
+        std::vector<std::pair<DisplaySnapshot, CaptureOverlayView*>> overlays;
+        std::vector<CaptureOverlayView*> views;
+        for (const DisplaySnapshot& snapshot : request.snapshots) {
+            auto* view = new CaptureOverlayView(snapshot, request.windows, settings, request.session);
+            view->onCapture = request.onCapture;
+            view->onCancel = request.onCancel;
+            view->onScroll = request.onScroll;
+            view->shapeProvider = request.shapes;
+            overlays.emplace_back(snapshot, view);
+            views.push_back(view);
+        }
+        m_set = std::make_shared<CaptureOverlaySet>(std::move(overlays));
+        // The views live in the set's windows, which may outlast this object
+        // by a turn of the event loop: they hold the set weakly.
+        const std::weak_ptr<CaptureOverlaySet> set = m_set;
+        for (CaptureOverlayView* view : views) {
+            QPointer<CaptureOverlayView> guarded(view);
+            view->onBecomeActive = [set, guarded] {
+                if (const auto alive = set.lock(); alive && guarded)
+                    alive->activate(*guarded);
+            };
+        }
+        if (!views.empty())
+            m_first = views.front();
+    }
+
+    ~OverlayWindows() override { m_set->dismiss(); }
+
+    void present(std::optional<Point> mouseLocation) override { m_set->present(mouseLocation); }
+    void dismiss() override { m_set->dismiss(); }
+
+    bool hasFirstOverlay() const override { return m_first && m_first->isVisible(); }
+    Rect firstBounds() const override { return m_first ? m_first->bounds() : Rect(); }
+    // The poses and the automatic capture come with the overlay's input.
+    void debugShow(const QString&) override {}
+    void capture(const Rect&) override {}
+
+private:
+    std::shared_ptr<CaptureOverlaySet> m_set;
+    QPointer<CaptureOverlayView> m_first;
+};
+
+} // namespace
+
+std::unique_ptr<CaptureOverlays> makeOverlayWindows(OverlayRequest request, SettingsStore& settings)
+{
+    return std::make_unique<OverlayWindows>(std::move(request), settings);
+}
+
+} // namespace kelvra

@@ -1,0 +1,34 @@
+#include "support/PrivateFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvra::PrivateFolder {
+
+std::optional<QString> ensure(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return std::nullopt;
+    struct stat status {};
+    if (::lstat(native.constData(), &status) != 0)
+        return std::nullopt;
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::getuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> runtime()
+{
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty())
+        return xdg;
+    return ensure(QDir::tempPath() + QStringLiteral("/kelvra-%1").arg(::getuid()));
+}
+
+} // namespace kelvra::PrivateFolder
