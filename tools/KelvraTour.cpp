@@ -17,6 +17,11 @@
 //                     middle-elided
 //   settings-tools    settings-tools-*.png: the Tools pane with optional
 //                     formats switched on
+//   tray         kelvra-tray.png, kelvra-tray-menu.png: the real kelvra's icon
+//                docked in the tray, and its menu
+//   capture      kelvra-overlay.png, kelvra-overlay-drag.png, kelvra-copied.png:
+//                the real kelvra's overlay, a drag on it, the toast after
+//                copying
 //   settings-general  settings-general-*.png as it opens, -thumbnail-*.png
 //                     with the thumbnail timeout shown and access refused,
 //                     -error-*.png with a refused capture shortcut
@@ -24,6 +29,7 @@
 //                a scrolling capture of another program's page, the screen
 //                halfway down, and the stitched result
 
+#include "tools/KelvraTour/KelvraRunTour.h"
 #include "tools/KelvraTour/PermissionTour.h"
 #include "tools/KelvraTour/ScrollTour.h"
 #include "tools/KelvraTour/SettingsTour.h"
@@ -54,6 +60,8 @@ int main(int argc, char** argv)
         {QStringLiteral("settings"), kelvra::tour::settings},
         {QStringLiteral("settings-export"), kelvra::tour::settingsExport},
         {QStringLiteral("settings-tools"), kelvra::tour::settingsTools},
+        {QStringLiteral("tray"), kelvra::tour::tray},
+        {QStringLiteral("capture"), kelvra::tour::capture},
         {QStringLiteral("settings-general"), kelvra::tour::settingsGeneral},
         {QStringLiteral("scroll"), kelvra::tour::scroll},
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/DisplayScene.h"
+#include "tests/support/Xdotool.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,6 @@ inline QString xwininfo(const QWidget& window)
 inline qulonglong focusedWindow()
 {
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
-}
-
-inline bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 // Qt fixes the scale when the application starts, so a test of a scale-2

@@ -1,0 +1,180 @@
+// The real kelvra under the test display's window manager and tray host,
+// driven as a user drives it: the capture shortcut, a drag on the overlay,
+// Escape; the clipboard, the saved file and the history read as other
+// programs read them.
+#include "tests/e2e/EndToEndSupport.h"
+
+#include "app/Hotkey/HotkeyManager.h"
+#include "platform/Hotkey/X11HotkeyBackend.h"
+
+#include <QDir>
+#include <QImageReader>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+const QPoint dragFrom(300, 200);
+const QPoint dragTo(700, 500);
+
+class CaptureEndToEnd : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+            GTEST_SKIP() << "for a display of one pixel per point";
+        ASSERT_TRUE(kelvra.start());
+        ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); })) << "the icon docks in the tray";
+        ASSERT_TRUE(fixture.showActive());
+    }
+
+    // The capture shortcut, then the overlay over the whole screen.
+    void startCapture()
+    {
+        const qsizetype from = kelvra.lineCount();
+        ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+        ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 1; })) << "the overlay is mapped";
+    }
+
+    bool noOverlayLeft()
+    {
+        return waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; });
+    }
+
+    static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+    KelvraProcess kelvra{kelvraBinary()};
+    FixtureWindow fixture{QRect(200, 150, 900, 550)};
+};
+
+} // namespace
+
+TEST_F(CaptureEndToEnd, CopySaveAndEscape)
+{
+    // Copy: the dragged area reaches another program's clipboard read
+    // pixel for pixel, the history keeps it, and the fixture has the focus
+    // again.
+    const QImage before = screenPixels();
+    startCapture();
+    ASSERT_TRUE(drag(dragFrom, dragTo));
+    QStringList targets;
+    ASSERT_TRUE(waitUntil([&] {
+        targets = QString::fromUtf8(xclipRead(QStringLiteral("TARGETS"))).split(u'\n', Qt::SkipEmptyParts);
+        return targets.contains(QStringLiteral("image/png"));
+    }));
+    EXPECT_TRUE(targets.contains(QStringLiteral("image/tiff"))) << targets.join(' ').toStdString();
+    const QImage copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png");
+    ASSERT_EQ(copied.size(), QSize(400, 300));
+    EXPECT_EQ(differingPixels(copied, before.copy(QRect(dragFrom, QSize(400, 300)))), 0);
+    ASSERT_TRUE(waitUntil([&] { return kelvra.historyIndex().size() == 1; }));
+    EXPECT_EQ(kelvra.historyPngs().size(), 1);
+    EXPECT_EQ(kelvra.historyIndex()[0].toObject()[QStringLiteral("scale")].toDouble(), 1);
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == fixture.winId(); })) << "the fixture is active again";
+    EXPECT_TRUE(noOverlayLeft());
+    ASSERT_EQ(kelvra.terminate(), 0);
+
+    // Save, into a folder of the test's: a file by the default name.
+    QJsonObject settings = KelvraProcess::quietSettings();
+    settings[QStringLiteral("capture.afterCapture")] = QStringLiteral("saveToFile");
+    settings[QStringLiteral("export.saveDirectory")] = kelvra.scratchDir();
+    kelvra.writeSettings(settings);
+    ASSERT_TRUE(kelvra.start());
+    ASSERT_TRUE(fixture.showActive());
+    startCapture();
+    ASSERT_TRUE(drag(dragFrom, dragTo));
+    QStringList saved;
+    ASSERT_TRUE(waitUntil([&] {
+        saved = QDir(kelvra.scratchDir()).entryList(QDir::Files);
+        return !saved.isEmpty();
+    }));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(isDefaultFileName(saved.front())) << saved.front().toStdString();
+    EXPECT_EQ(QImageReader(QDir(kelvra.scratchDir()).filePath(saved.front())).size(), QSize(400, 300));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.historyIndex().size() == 2; })) << "the same history lists two";
+
+    // The shortcut, then Escape: nothing kept.
+    startCapture();
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(noOverlayLeft());
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(QDir(kelvra.scratchDir()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(kelvra.historyIndex().size(), 2);
+    EXPECT_EQ(kelvra.historyPngs().size(), 2);
+}
+
+TEST(LifecycleEndToEnd, SecondLaunchQuitSignalsAndAKilledInstance)
+{
+    KelvraProcess kelvra(kelvraBinary());
+    ASSERT_TRUE(kelvra.start());
+    std::optional<QRect> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = kelvra.dockedIcon()).has_value(); }));
+
+    // A second launch hands over and ends; the first shows its settings.
+    EXPECT_EQ(kelvra.runSecondInstance(), 0);
+    EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("General")); }))
+        << "the settings window, on its first tab";
+
+    // "Quit Kelvra" from the tray menu: the last row.
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(icon->center().x()), QString::number(icon->center().y()),
+                         "click", "1"}));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto windows = kelvra.viewableWindows();
+        return std::any_of(windows.begin(), windows.end(), [](const auto& w) {
+            return w.overrideRedirect && w.onRoot && w.geometry.height() > 60 && w.geometry.width() < 800;
+        });
+    })) << "the menu opens";
+    ASSERT_TRUE(xdotool({"key", "Up", "Return"}));
+    EXPECT_EQ(kelvra.waitForExit(), 0);
+    {
+        HotkeyManager helper(std::make_unique<X11HotkeyBackend>());
+        EXPECT_FALSE(helper.registerSpec(HotkeySpec::defaultSpec(), HotkeyManager::Slot::capture))
+            << "the shortcut is free again";
+    }
+
+    // SIGTERM.
+    ASSERT_TRUE(kelvra.start());
+    EXPECT_EQ(kelvra.terminate(), 0);
+    {
+        HotkeyManager helper(std::make_unique<X11HotkeyBackend>());
+        EXPECT_FALSE(helper.registerSpec(HotkeySpec::defaultSpec(), HotkeyManager::Slot::capture));
+    }
+
+    // Killed: its socket is left behind, and the next start takes it over.
+    ASSERT_TRUE(kelvra.start());
+    kelvra.kill();
+    ASSERT_TRUE(kelvra.start()) << "a new start after kill -9";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+// On a private 2560 × 1600 display at two pixels per point (scripts/test
+// runs it so: e2e.ScaleTwo); skipped elsewhere.
+TEST(ScaleTwoEndToEnd, ADragOverDevicePixelsKeepsThemAll)
+{
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 2)
+        GTEST_SKIP() << "for a display of two pixels per point";
+    KelvraProcess kelvra(kelvraBinary());
+    ASSERT_TRUE(kelvra.start());
+    FixtureWindow fixture(QRect(100, 60, 700, 450)); // points
+    ASSERT_TRUE(fixture.showActive());
+    const QImage before = screenPixels();
+    const QSize screen = before.size();
+    const qsizetype from = kelvra.lineCount();
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }));
+    ASSERT_TRUE(drag(QPoint(300, 200), QPoint(1100, 800)));
+    QByteArray png;
+    ASSERT_TRUE(waitUntil([&] {
+        png = xclipRead(QStringLiteral("image/png"));
+        return !png.isEmpty();
+    }));
+    const QImage copied = QImage::fromData(png, "png");
+    ASSERT_EQ(copied.size(), QSize(800, 600));
+    EXPECT_EQ(pointSizeOfEncodedImage(png).toSize(), QSize(400, 300));
+    EXPECT_EQ(differingPixels(copied, before.copy(QRect(300, 200, 800, 600))), 0);
+    ASSERT_TRUE(waitUntil([&] { return kelvra.historyIndex().size() == 1; }));
+    EXPECT_EQ(kelvra.historyIndex()[0].toObject()[QStringLiteral("scale")].toDouble(), 2);
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
