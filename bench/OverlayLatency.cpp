@@ -1,8 +1,8 @@
 // How long a capture takes to show: from the capture shortcut, pressed on
 // the keyboard by another program, until the overlay of every display is
-// mapped and has painted once. Between the two run the steps the capture
-// coordinator takes: freezing every display, reading the window list and
-// putting up the overlay windows.
+// mapped and has painted once. Between the two runs the capture
+// coordinator of the program: freezing every display, reading the window
+// list and putting up the overlay windows.
 //
 // The baseline is the plainest read of the same pixels in the same run: one
 // bare GetImage of every display. On medians the latency may be at most 30
@@ -17,13 +17,16 @@
 #include "bench/support/BareGetImage.h"
 #include "bench/support/BenchRatios.h"
 
+#include "app/App/AppServices.h"
+#include "app/App/CaptureCoordinator.h"
 #include "app/App/PlatformServices.h"
-#include "app/Capture/CaptureOverlaySet.h"
-#include "app/Capture/CaptureOverlayView.h"
+#include "app/App/RecordingShellWindows.h"
+#include "app/Capture/CaptureOverlayWindow.h"
+#include "app/History/HistoryStore.h"
 #include "app/Capture/OverlayWarmUp.h"
 #include "app/Hotkey/HotkeyManager.h"
 #include "app/Settings/SettingsStore.h"
-#include "core/Capture/WindowInfo.h"
+#include "core/Settings/SettingsKeys.h"
 #include "core/Settings/HotkeySpec.h"
 #include "core/Settings/KeyTable.h"
 #include "platform/Hotkey/X11HotkeyBackend.h"
@@ -32,7 +35,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QCursor>
 #include <QEvent>
 #include <QSocketNotifier>
@@ -140,29 +145,39 @@ private:
     std::set<xcb_window_t> m_mapped;
 };
 
-// Notes the first paint of a widget.
+// Notes the first paint of every overlay container, wherever it is made.
 class PaintWatch final : public QObject {
 public:
-    bool painted = false;
+    std::set<QObject*> painted;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            painted = true;
+        if (event->type() == QEvent::Paint && qobject_cast<CaptureOverlayContainer*>(object))
+            painted.insert(object);
         return false;
     }
 };
 
-// The capture coordinator's steps from the shortcut to the overlays.
+// The capture coordinator of the program, over the real services, started by
+// the capture shortcut.
 class CaptureRig {
 public:
     CaptureRig() : m_hotkeys(std::make_unique<X11HotkeyBackend>())
     {
-        m_hotkeys.onTrigger = [this](HotkeyManager::Slot) { start(); };
+        m_settings.defaults().registerDefaults(SettingsKeys::defaults());
+        CaptureServices services = makeCaptureServices(m_services);
+        services.permission = m_windows.permission;
+        m_coordinator = std::make_unique<CaptureCoordinator>(m_settings, m_history, std::move(services));
+        m_hotkeys.onTrigger = [this](HotkeyManager::Slot) { m_coordinator->startCapture(CaptureMode::capture); };
         m_registered = !m_hotkeys.registerSpec(HotkeySpec::defaultSpec(), HotkeyManager::Slot::capture);
+        qApp->installEventFilter(&m_paints);
     }
-    ~CaptureRig() { m_hotkeys.unregister(); }
+    ~CaptureRig()
+    {
+        qApp->removeEventFilter(&m_paints);
+        m_hotkeys.unregister();
+    }
 
     bool registered() const { return m_registered; }
 
@@ -170,7 +185,8 @@ public:
     // the first capture.
     void warmUp()
     {
-        OverlayWarmUp::run(&m_snapshots);
+        const ScreenSnapshotService snapshots = m_services.snapshotService();
+        OverlayWarmUp::run(&snapshots);
         settle(500);
     }
 
@@ -188,6 +204,7 @@ public:
     double run(Keyboard& keyboard)
     {
         m_watcher.read();
+        m_paints.painted.clear();
         const Clock::time_point pressed = Clock::now();
         // ⇧⌘X is Ctrl+Shift+X here.
         keyboard.type({0xffe3 /* Control_L */, 0xffe1 /* Shift_L */, 0x0078 /* x */});
@@ -203,42 +220,24 @@ public:
     }
 
 private:
-    void start()
+    static std::vector<CaptureOverlayWindow*> overlayWindows()
     {
-        m_snapshots.snapshotAllDisplays(false, &m_receiver,
-                                        [this](CaptureOutcome<std::vector<DisplaySnapshot>> outcome) {
-                                            if (auto* snapshots = std::get_if<std::vector<DisplaySnapshot>>(&outcome))
-                                                present(std::move(*snapshots));
-                                        });
-    }
-
-    void present(std::vector<DisplaySnapshot> snapshots)
-    {
-        const std::vector<WindowInfo> windows =
-            WindowInfo::captureCandidates(WindowInfo::parse(m_services.windowList->copyWindowInfo()), -1, 20, 4);
-        const Point mouse = CoordinateSpaces::fromQt(QPointF(QCursor::pos()));
-        auto session = std::make_shared<CaptureSession>(CaptureMode::capture);
-        std::vector<std::pair<DisplaySnapshot, CaptureOverlayView*>> overlays;
-        for (DisplaySnapshot& snapshot : snapshots) {
-            auto* view = new CaptureOverlayView(snapshot, windows, m_settings, session);
-            overlays.emplace_back(std::move(snapshot), view);
-        }
-        m_set = std::make_unique<CaptureOverlaySet>(std::move(overlays));
-        m_paints.clear();
-        for (std::size_t i = 0; i < m_set->size(); ++i) {
-            m_paints.push_back(std::make_unique<PaintWatch>());
-            m_set->window(i).container()->installEventFilter(m_paints.back().get());
-        }
-        m_set->present(mouse);
+        std::vector<CaptureOverlayWindow*> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<CaptureOverlayWindow*>(widget); window && window->isVisible())
+                windows.push_back(window);
+        return windows;
     }
 
     bool shown()
     {
         m_watcher.read();
-        if (!m_set)
+        const std::vector<CaptureOverlayWindow*> windows = overlayWindows();
+        if (windows.empty() || qsizetype(windows.size()) != QGuiApplication::screens().size())
             return false;
-        for (std::size_t i = 0; i < m_set->size(); ++i)
-            if (!m_paints[i]->painted || !m_watcher.isMapped(xcb_window_t(m_set->window(i).winId())))
+        for (CaptureOverlayWindow* window : windows)
+            if (!m_paints.painted.count(window->container()) ||
+                !m_watcher.isMapped(xcb_window_t(window->winId())))
                 return false;
         return true;
     }
@@ -246,10 +245,11 @@ private:
     void dismiss()
     {
         std::vector<xcb_window_t> windows;
-        for (std::size_t i = 0; i < m_set->size(); ++i)
-            windows.push_back(xcb_window_t(m_set->window(i).winId()));
-        m_set->dismiss();
-        m_set.reset();
+        for (CaptureOverlayWindow* window : overlayWindows())
+            windows.push_back(xcb_window_t(window->winId()));
+        // Escape, as the overlay hears it.
+        if (const std::vector<CaptureOverlayWindow*> open = overlayWindows(); !open.empty() && open.front()->onCancel)
+            open.front()->onCancel();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
         while (Clock::now() < deadline &&
@@ -257,18 +257,18 @@ private:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             m_watcher.read();
         }
-        m_paints.clear();
     }
 
     PlatformServices m_services = PlatformServices::x11();
-    ScreenSnapshotService m_snapshots = m_services.snapshotService();
     SettingsStore m_settings{std::make_unique<MemoryUserDefaults>()};
+    QTemporaryDir m_historyFolder;
+    HistoryStore m_history{20, m_historyFolder.path()};
+    RecordingShellWindows m_windows;
+    std::unique_ptr<CaptureCoordinator> m_coordinator;
     HotkeyManager m_hotkeys;
     bool m_registered = false;
-    QObject m_receiver;
     MapWatcher m_watcher;
-    std::unique_ptr<CaptureOverlaySet> m_set;
-    std::vector<std::unique_ptr<PaintWatch>> m_paints;
+    PaintWatch m_paints;
 };
 
 // One capture in a fresh process after start-up's warm-up: the cold run.

@@ -37,7 +37,9 @@ WindowServices windowServices(const PlatformServices& platform, SingleInstance& 
     };
 }
 
-CaptureServices captureServices(const PlatformServices& platform)
+} // namespace
+
+CaptureServices makeCaptureServices(const PlatformServices& platform)
 {
     CaptureServices services = CaptureServices::withDesktopDefaults();
     services.access = platform.captureAccess;
@@ -63,8 +65,6 @@ CaptureServices captureServices(const PlatformServices& platform)
     return services;
 }
 
-} // namespace
-
 AppDelegateServices makeAppServices(SingleInstance& instance)
 {
     const PlatformServices platform = PlatformServices::x11();
@@ -73,7 +73,7 @@ AppDelegateServices makeAppServices(SingleInstance& instance)
     services.makeDefaults = [] { return makeStandardUserDefaults(); };
     services.historyDirectory = HistoryStore::defaultDirectory();
     services.makeHotkeyBackend = [] { return std::make_unique<X11HotkeyBackend>(); };
-    services.makeCaptureServices = [platform] { return captureServices(platform); };
+    services.makeCaptureServices = [platform] { return makeCaptureServices(platform); };
     services.makeUpdates = [] { return UpdateController::make(); };
     services.access = platform.captureAccess;
     services.permission = std::make_shared<PermissionWindowBinding>(windows);
