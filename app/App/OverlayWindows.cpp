@@ -46,9 +46,13 @@ public:
 
     bool hasFirstOverlay() const override { return m_first && m_first->isVisible(); }
     Rect firstBounds() const override { return m_first ? m_first->bounds() : Rect(); }
-    // The poses and the automatic capture come with the overlay's input.
+    // The developer poses come with the overlay's own developer options.
     void debugShow(const QString&) override {}
-    void capture(const Rect&) override {}
+    void capture(const Rect& localRect) override
+    {
+        if (m_first)
+            m_first->capture(localRect, std::nullopt);
+    }
 
 private:
     std::shared_ptr<CaptureOverlaySet> m_set;

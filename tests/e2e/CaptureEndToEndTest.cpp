@@ -18,6 +18,15 @@ namespace {
 const QPoint dragFrom(300, 200);
 const QPoint dragTo(700, 500);
 
+// The settings of a user who copies each capture (the default opens the
+// editor).
+QJsonObject copySettings()
+{
+    QJsonObject settings = KelvraProcess::quietSettings();
+    settings[QStringLiteral("capture.afterCapture")] = QStringLiteral("copyToClipboard");
+    return settings;
+}
+
 class CaptureEndToEnd : public testing::Test {
 protected:
     void SetUp() override
@@ -45,14 +54,13 @@ protected:
 
     static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
 
-    KelvraProcess kelvra{kelvraBinary()};
+    KelvraProcess kelvra{kelvraBinary(), copySettings()};
     FixtureWindow fixture{QRect(200, 150, 900, 550)};
 };
 
 } // namespace
 
-// Waits for the overlay to take drags (its input handling).
-TEST_F(CaptureEndToEnd, DISABLED_CopySaveAndEscape)
+TEST_F(CaptureEndToEnd, CopySaveAndEscape)
 {
     // Copy: the dragged area reaches another program's clipboard read
     // pixel for pixel, the history keeps it, and the fixture has the focus
@@ -162,12 +170,11 @@ TEST(LifecycleEndToEnd, SecondLaunchQuitSignalsAndAKilledInstance)
 
 // On a private 2560 × 1600 display at two pixels per point (scripts/test
 // runs it so: e2e.ScaleTwo); skipped elsewhere.
-// Waits for the overlay to take drags (its input handling).
-TEST(ScaleTwoEndToEnd, DISABLED_ADragOverDevicePixelsKeepsThemAll)
+TEST(ScaleTwoEndToEnd, ADragOverDevicePixelsKeepsThemAll)
 {
     if (QGuiApplication::primaryScreen()->devicePixelRatio() != 2)
         GTEST_SKIP() << "for a display of two pixels per point";
-    KelvraProcess kelvra(kelvraBinary());
+    KelvraProcess kelvra(kelvraBinary(), copySettings());
     ASSERT_TRUE(kelvra.start());
     FixtureWindow fixture(QRect(100, 60, 700, 450)); // points
     ASSERT_TRUE(fixture.showActive());

@@ -93,8 +93,7 @@ TEST(FrontmostApplicationX11, TellsAndBringsBackTheWindowInFront)
     EXPECT_EQ(frontmost.ownPid(), QCoreApplication::applicationPid());
 }
 
-// Waits for the overlay to take drags (its input handling).
-TEST(CaptureCoordinatorX11, DISABLED_ACopyCaptureOfADragReachesAnotherProgramAndTheFocusReturns)
+TEST(CaptureCoordinatorX11, ACopyCaptureOfADragReachesAnotherProgramAndTheFocusReturns)
 {
     OtherProgram other;
     ASSERT_TRUE(other.shown());
