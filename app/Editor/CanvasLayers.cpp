@@ -103,15 +103,44 @@ void CanvasLayers::rebuild(const Frame& frame, const QList<Annotation>& shown, q
             frame.renderer.draw(annotation, painter, mosaic);
     }
     m_aboveImage = QImage();
-    m_aboveDrawnDirectly = std::ranges::any_of(
-        m_above, [](const Annotation& annotation) { return annotation.kind() == Annotation::Kind::highlighter; });
-    if (m_above.isEmpty() || m_aboveDrawnDirectly)
+    m_aboveHighlighters.clear();
+    const auto isHighlighter = [](const Annotation& annotation) {
+        return annotation.kind() == Annotation::Kind::highlighter;
+    };
+    for (const Annotation& annotation : m_above) {
+        if (!isHighlighter(annotation))
+            continue;
+        const Rect extent = AnnotationRenderer::highlighterExtent(*annotation.pathShape());
+        // A pixel more on every side for the antialiased rim.
+        m_aboveHighlighters.append(QRectF(extent.minX() * frame.zoom - frame.origin.x(),
+                                          extent.minY() * frame.zoom - frame.origin.y(),
+                                          extent.width() * frame.zoom, extent.height() * frame.zoom)
+                                       .toAlignedRect()
+                                       .adjusted(-1, -1, 1, 1));
+    }
+    if (m_aboveHighlighters.size() == m_above.size())
         return;
     m_aboveImage = blankLayer();
     QPainter painter(&m_aboveImage);
     toImagePoints(painter);
     for (const Annotation& annotation : m_above)
-        frame.renderer.draw(annotation, painter, mosaic);
+        if (!isHighlighter(annotation))
+            frame.renderer.draw(annotation, painter, mosaic);
+}
+
+bool CanvasLayers::highlighterAboveReaches(const QRect& region) const
+{
+    return std::ranges::any_of(m_aboveHighlighters, [&](const QRect& extent) { return extent.intersects(region); });
+}
+
+void CanvasLayers::drawAboveDirectly(QPainter& painter, const QRect& region, const MosaicProvider& mosaic) const
+{
+    painter.save();
+    painter.setClipRect(region);
+    toImagePoints(painter);
+    for (const Annotation& annotation : m_above)
+        m_frame->renderer.draw(annotation, painter, mosaic);
+    painter.restore();
 }
 
 void CanvasLayers::drawLive(QPainter& painter, const QRect& region, const Annotation& annotation,
@@ -166,16 +195,10 @@ void CanvasLayers::draw(QPainter& painter, const QRect& region, const Frame& fra
     painter.drawImage(QRectF(region), m_belowImage, deviceRect(region, frame.ratio));
     if (m_hasLive)
         drawLive(painter, region, shown[m_below.size()], mosaic);
-    if (!m_aboveImage.isNull())
+    if (highlighterAboveReaches(region))
+        drawAboveDirectly(painter, region, mosaic);
+    else if (!m_aboveImage.isNull())
         painter.drawImage(QRectF(region), m_aboveImage, deviceRect(region, frame.ratio));
-    if (m_aboveDrawnDirectly) {
-        painter.save();
-        painter.setClipRect(region);
-        toImagePoints(painter);
-        for (const Annotation& annotation : m_above)
-            frame.renderer.draw(annotation, painter, mosaic);
-        painter.restore();
-    }
 }
 
 } // namespace kelvra

@@ -25,6 +25,7 @@ namespace kelvra {
 // one being edited in one layer, those above it in another, and an opaque
 // stroke in progress in a third that grows by its new segments only. The one
 // annotation that changes between repaints is drawn between the layers.
+// Highlighters above it take part only where they reach.
 // Layers belong to one zoom, origin and size; any other change rebuilds them.
 class CanvasLayers {
 public:
@@ -61,6 +62,8 @@ private:
     bool fits(const QList<Annotation>& shown) const;
     void drawLive(QPainter& painter, const QRect& region, const Annotation& annotation, const MosaicProvider& mosaic);
     QImage blankLayer() const;
+    bool highlighterAboveReaches(const QRect& region) const;
+    void drawAboveDirectly(QPainter& painter, const QRect& region, const MosaicProvider& mosaic) const;
     void toImagePoints(QPainter& painter) const;
 
     std::optional<Frame> m_frame;
@@ -68,10 +71,13 @@ private:
     QList<Annotation> m_above;
     bool m_hasLive = false;
     QImage m_belowImage;
+    // Those above but highlighters.
     QImage m_aboveImage;
     // Highlighters multiply into what lies under them, which a layer of its
-    // own cannot do: with one above, those above are drawn each time.
-    bool m_aboveDrawnDirectly = false;
+    // own cannot do: where one above reaches (these widget rectangles), all
+    // those above are drawn each time; elsewhere highlighters change
+    // nothing, and the layer of the others is all there is above.
+    QList<QRect> m_aboveHighlighters;
     // The stroke in progress: its id and how many of its points are drawn.
     QUuid m_strokeId;
     qsizetype m_strokePoints = 0;

@@ -65,6 +65,15 @@ Qt::KeyboardModifiers modifiersAfter(const QKeyEvent& event, bool pressed)
     return modifiers;
 }
 
+// Where an annotation paints, in image points: its bounds, but for a
+// highlighter's wide square caps, which reach farther.
+Rect drawnExtent(const Annotation& annotation)
+{
+    return annotation.kind() == Annotation::Kind::highlighter
+               ? AnnotationRenderer::highlighterExtent(*annotation.pathShape())
+               : annotation.bounds();
+}
+
 QString rectText(const QRectF& r)
 {
     return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -298,7 +307,7 @@ QRect CanvasView::documentChange()
         // Measurements put their labels beside them: everything.
         if (now[i].measurement() || before[i].measurement())
             return rect();
-        changed |= area(now[i].bounds()) | area(before[i].bounds());
+        changed |= area(drawnExtent(now[i])) | area(drawnExtent(before[i]));
     }
     return changed;
 }

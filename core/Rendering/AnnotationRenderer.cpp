@@ -123,20 +123,50 @@ void drawArrow(QPainter& painter, const LineShape& shape)
     fill(painter, head, color);
 }
 
+// The painter units a stroke of `pen` can show in: what the painter can
+// still paint, grown by the farthest a cap reaches (a square cap's corner)
+// and a pixel or two of antialiasing. Nothing when the painter's transform
+// cannot be undone.
+std::optional<Rect> strokeReach(const QPainter& painter, const QPen& pen)
+{
+    bool invertible = false;
+    const QTransform toPainter = painter.combinedTransform().inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    const QRectF area = toPainter.mapRect(QRectF(DeviceLayer::reachablePixels(painter).adjusted(-2, -2, 2, 2)));
+    const double reach = pen.widthF() / 2 * std::sqrt(2.0);
+    return Rect::fromQRectF(area.adjusted(-reach, -reach, reach, reach));
+}
+
+// A stroke along the smoothed points. A long stroke repainted in a small area
+// (the canvas repaints the end a pointer just drew) is stroked only along
+// the curves that come near it: the ends that cuts lie farther away than any
+// cap reaches, so what shows is the same.
+void strokePoints(QPainter& painter, const QList<Point>& points, const QPen& pen)
+{
+    // A lone point is a path of one move, and still drawn as a dot.
+    const QPainterPath path = AnnotationRenderer::smoothPath(points, strokeReach(painter, pen));
+    if (path.elementCount() > 0)
+        stroke(painter, path, pen);
+}
+
 void drawPen(QPainter& painter, const PathShape& shape)
 {
-    stroke(painter, AnnotationRenderer::smoothPath(shape.points),
-           roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+    strokePoints(painter, shape.points, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
 }
 
 // Multiplied into the picture, so dark text under it stays dark; four times
 // the pen's width at half alpha whatever its colour's own alpha.
+QPen highlighterPen(const PathShape& shape)
+{
+    return QPen(cgColor(shape.style.strokeColor, 0.5), 4 * shape.style.strokeWidth, Qt::SolidLine, Qt::SquareCap,
+                Qt::RoundJoin);
+}
+
 void drawHighlighter(QPainter& painter, const PathShape& shape)
 {
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    const QPen pen(cgColor(shape.style.strokeColor, 0.5), 4 * shape.style.strokeWidth, Qt::SolidLine, Qt::SquareCap,
-                   Qt::RoundJoin);
-    stroke(painter, AnnotationRenderer::smoothPath(shape.points), pen);
+    strokePoints(painter, shape.points, highlighterPen(shape));
 }
 
 void drawText(QPainter& painter, const TextShape& shape)
@@ -302,22 +332,54 @@ void AnnotationRenderer::drawSelection(const Annotation& annotation, QPainter& p
     drawSelectionChrome(annotation.selectionFrame(), positions, handleSize * 0.125, accent, painter);
 }
 
-QPainterPath AnnotationRenderer::smoothPath(const QList<Point>& points)
+Rect AnnotationRenderer::highlighterExtent(const PathShape& shape)
+{
+    // A square cap's corner lies √2 half-widths from the end; the path's
+    // curves stay within their points' box.
+    const double reach = highlighterPen(shape).widthF() / 2 * std::sqrt(2.0);
+    return shape.pointBounds().insetBy(-reach, -reach);
+}
+
+QPainterPath AnnotationRenderer::smoothPath(const QList<Point>& points, const std::optional<Rect>& near)
 {
     QPainterPath path;
     if (points.isEmpty())
         return path;
-    path.moveTo(qPoint(points.first()));
+    // A curve lies within the box of its ends and control.
+    const auto comesNear = [&near](Point from, Point control, Point to) {
+        return !near || (std::max({from.x, control.x, to.x}) >= near->minX() &&
+                         std::min({from.x, control.x, to.x}) <= near->maxX() &&
+                         std::max({from.y, control.y, to.y}) >= near->minY() &&
+                         std::min({from.y, control.y, to.y}) <= near->maxY());
+    };
+    // Whether the last piece added ends where the next one starts.
+    bool joined = false;
+    const auto add = [&](Point from, std::optional<Point> control, Point to) {
+        if (!comesNear(from, control.value_or(from), to)) {
+            joined = false;
+            return;
+        }
+        if (!joined)
+            path.moveTo(qPoint(from));
+        if (control)
+            path.quadTo(qPoint(*control), qPoint(to));
+        else
+            path.lineTo(qPoint(to));
+        joined = true;
+    };
     if (points.size() <= 2) {
-        path.lineTo(qPoint(points.last()));
+        add(points.first(), std::nullopt, points.last());
         return path;
     }
+    Point from = points.first();
     for (qsizetype i = 1; i + 1 < points.size(); ++i) {
         const Point control = points[i];
         const Point next = points[i + 1];
-        path.quadTo(qPoint(control), QPointF((control.x + next.x) / 2, (control.y + next.y) / 2));
+        const Point to{(control.x + next.x) / 2, (control.y + next.y) / 2};
+        add(from, control, to);
+        from = to;
     }
-    path.lineTo(qPoint(points.last()));
+    add(from, std::nullopt, points.last());
     return path;
 }
 

@@ -17,6 +17,7 @@ class QPainterPath;
 namespace kelvra {
 
 class Annotation;
+struct PathShape;
 struct AnnotationDocument;
 
 // The one routine that paints annotations, whether on the editor's canvas or
@@ -48,9 +49,15 @@ struct AnnotationRenderer {
     // `point` = handleSize / 8.
     static void drawSelection(const Annotation& annotation, QPainter& painter, double handleSize, const QColor& accent);
 
+    // Where a highlighter stroke can paint, in image points: its points
+    // grown by as far as its wide square caps reach.
+    static Rect highlighterExtent(const PathShape& shape);
+
     // The smoothed path of a pen or highlighter stroke: quadratic curves
     // through the midpoints of the points, with the points as controls.
-    static QPainterPath smoothPath(const QList<Point>& points);
+    // With `near`, only the runs of its curves that come into that
+    // rectangle, each a subpath of its own.
+    static QPainterPath smoothPath(const QList<Point>& points, const std::optional<Rect>& near = std::nullopt);
 };
 
 } // namespace kelvra

@@ -37,12 +37,11 @@ std::optional<DeviceLayer> DeviceLayer::of(const QPainter& painter, const Rect& 
     if (!content || !extent.isFinite() || extent.isNull())
         return std::nullopt;
     const QTransform toDevice = deviceTransform(painter);
-    const double ratio = painter.device()->devicePixelRatio();
     const int reachX = pad + std::abs(reach.x());
     const int reachY = pad + std::abs(reach.y());
-    const QRect device = QRect(0, 0, int(std::ceil(painter.device()->width() * ratio)),
-                               int(std::ceil(painter.device()->height() * ratio)))
-                             .adjusted(-reachX, -reachY, reachX, reachY);
+    // A repaint of a small area (a canvas under a pointer) makes a small
+    // layer, however large the shape.
+    const QRect device = reachablePixels(painter).adjusted(-reachX, -reachY, reachX, reachY);
     // One pixel more on every side for the antialiased rim.
     const QRect area = toDevice.mapRect(extent.standardized().toQRectF()).toAlignedRect().adjusted(-1, -1, 1, 1) &
                        device;
@@ -61,6 +60,16 @@ std::optional<DeviceLayer> DeviceLayer::of(const QPainter& painter, const Rect& 
         content(layerPainter);
     }
     return DeviceLayer{layer, origin};
+}
+
+QRect DeviceLayer::reachablePixels(const QPainter& painter)
+{
+    const double ratio = painter.device()->devicePixelRatio();
+    QRect pixels(0, 0, int(std::ceil(painter.device()->width() * ratio)),
+                 int(std::ceil(painter.device()->height() * ratio)));
+    if (painter.hasClipping())
+        pixels &= deviceTransform(painter).mapRect(painter.clipBoundingRect()).toAlignedRect();
+    return pixels;
 }
 
 void DeviceLayer::paintShape(QPainter& painter, const Rect& extent, const QColor& color,

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <functional>
 #include <optional>
@@ -28,11 +29,15 @@ struct DeviceLayer {
 
     // Draws `content` with the painter's transform and render hints into a
     // transparent layer of `extent` (painter units, as device pixels) grown
-    // by `pad` pixels on every side. Only what can reach the device, after
-    // a later move by up to `reach` pixels, is kept. Nothing when that is
-    // empty.
+    // by `pad` pixels on every side. Only what can reach the device within
+    // the painter's clip, after a later move by up to `reach` pixels, is
+    // kept. Nothing when that is empty.
     static std::optional<DeviceLayer> of(const QPainter& painter, const Rect& extent, int pad, QPoint reach,
                                          const std::function<void(QPainter&)>& content);
+
+    // The device pixels a painter can still paint: its device's, within its
+    // clip when it has one. Drawing of anything larger keeps to these.
+    static QRect reachablePixels(const QPainter& painter);
 
     // Paints the one shape `content` draws in `color` (a fill or a stroke,
     // whose own overlaps Qt puts down once). When it lands translucent, by

@@ -507,48 +507,9 @@ TEST_F(CanvasViewTest, TheFirstToolIsDeactivatedOnTheFirstSwitch)
     EXPECT_EQ(state->document().annotations[0].measurement()->asRect()->rect, Rect(80, 50, 40, 20));
 }
 
-TEST_F(CanvasViewTest, RepaintingOnlyWhatChangedLooksLikeDrawingEverything)
+// How many pixels of two frames differ by more than antialiasing can.
+int pixelsApart(const QImage& frame, const QImage& expected)
 {
-    AnnotationStyle marker = AnnotationStyle::defaultStyle();
-    marker.strokeColor = RGBA8{255, 204, 0, 255};
-    addAll(*state, {rectAnnotation(Rect(10, 10, 40, 30)), rectAnnotation(Rect(120, 60, 50, 40)),
-                    Annotation::highlighter(PathShape{QUuid::createUuid(), {{20, 100}, {180, 100}}, marker})});
-    QImage frame(canvas->size(), QImage::Format_ARGB32_Premultiplied);
-    const auto repaint = [&] {
-        QPainter painter(&frame);
-        for (const QRect& area : canvas->takePendingUpdate())
-            canvas->render(painter, area);
-    };
-    {
-        QPainter painter(&frame);
-        canvas->render(painter, frame.rect());
-        canvas->takePendingUpdate();
-    }
-    state->setTool(ToolKind::pen);
-    press({30, 60});
-    for (int i = 1; i <= 60; ++i) {
-        moveTo({30 + i * 2.0, 60 + 20 * std::sin(i / 6.0)});
-        repaint();
-    }
-    release({150, 60});
-    repaint();
-    state->setTool(ToolKind::select);
-    repaint();
-    press({120, 70});
-    for (int i = 1; i <= 10; ++i) {
-        moveTo({120.0 - i, 70.0 + i});
-        repaint();
-    }
-    release({110, 80});
-    repaint();
-
-    CanvasView fresh(*state, pasteboard);
-    fresh.resize(canvas->size());
-    QImage expected(canvas->size(), QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&expected);
-        fresh.render(painter, expected.rect());
-    }
     int differing = 0;
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
@@ -557,5 +518,109 @@ TEST_F(CanvasViewTest, RepaintingOnlyWhatChangedLooksLikeDrawingEverything)
             if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24)
                 ++differing;
         }
-    EXPECT_LT(differing, frame.width() * frame.height() / 200) << "at most half a percent, at the stroke's joins";
+    return differing;
+}
+
+// A frame the canvas paints into as a window would: whole at first, then
+// only what it asked to repaint.
+struct RepaintedFrame {
+    explicit RepaintedFrame(CanvasView& canvas) : canvas(canvas), image(canvas.size(), QImage::Format_ARGB32_Premultiplied)
+    {
+        QPainter painter(&image);
+        canvas.render(painter, image.rect());
+        canvas.takePendingUpdate();
+    }
+    void repaint()
+    {
+        QPainter painter(&image);
+        for (const QRect& area : canvas.takePendingUpdate())
+            canvas.render(painter, area);
+    }
+    // The same document drawn whole by a canvas of its own.
+    QImage drawnAfresh(EditorState& state, Pasteboard& pasteboard) const
+    {
+        CanvasView fresh(state, pasteboard);
+        fresh.resize(canvas.size());
+        QImage expected(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&expected);
+        fresh.render(painter, expected.rect());
+        return expected;
+    }
+
+    CanvasView& canvas;
+    QImage image;
+};
+
+TEST_F(CanvasViewTest, RepaintingOnlyWhatChangedLooksLikeDrawingEverything)
+{
+    AnnotationStyle marker = AnnotationStyle::defaultStyle();
+    marker.strokeColor = RGBA8{255, 204, 0, 255};
+    addAll(*state, {rectAnnotation(Rect(10, 10, 40, 30)), rectAnnotation(Rect(120, 60, 50, 40)),
+                    Annotation::highlighter(PathShape{QUuid::createUuid(), {{20, 100}, {180, 100}}, marker})});
+    RepaintedFrame frame(*canvas);
+    state->setTool(ToolKind::pen);
+    press({30, 60});
+    for (int i = 1; i <= 60; ++i) {
+        moveTo({30 + i * 2.0, 60 + 20 * std::sin(i / 6.0)});
+        frame.repaint();
+    }
+    release({150, 60});
+    frame.repaint();
+    state->setTool(ToolKind::select);
+    frame.repaint();
+    press({120, 70});
+    for (int i = 1; i <= 10; ++i) {
+        moveTo({120.0 - i, 70.0 + i});
+        frame.repaint();
+    }
+    release({110, 80});
+    frame.repaint();
+
+    EXPECT_LT(pixelsApart(frame.image, frame.drawnAfresh(*state, pasteboard)), canvas->width() * canvas->height() / 200)
+        << "at most half a percent, at the stroke's joins";
+}
+
+// At zoom 3 a highlighter's square caps reach far past its points. A new one
+// drawn round until it crosses itself, then a wide one dragged under a
+// rectangle and another highlighter, repainted region by region: the same
+// as a fresh full drawing.
+TEST_F(CanvasViewTest, HighlightersRepaintedRegionByRegionLookLikeDrawingEverything)
+{
+    canvas->resize(300, 180);
+    AnnotationStyle marker = AnnotationStyle::defaultStyle();
+    marker.strokeColor = RGBA8{255, 204, 0, 255};
+    marker.strokeWidth = 6;
+    const Annotation wide = Annotation::highlighter(PathShape{QUuid::createUuid(), {{8, 40}, {20, 38}, {30, 40}}, marker});
+    AnnotationStyle cyan = marker;
+    cyan.strokeColor = RGBA8{0, 200, 255, 255};
+    cyan.strokeWidth = 3;
+    addAll(*state, {rectAnnotation(Rect(5, 5, 20, 15)), wide, rectAnnotation(Rect(34, 28, 20, 15)),
+                    Annotation::highlighter(PathShape{QUuid::createUuid(), {{45, 20}, {48, 55}}, cyan})});
+    state->setViewScale(3);
+    RepaintedFrame frame(*canvas);
+
+    const auto at = [](double x, double y) { return Point{3 * x, 3 * y}; };
+    state->setStyle(cyan);
+    state->setTool(ToolKind::highlighter);
+    press(at(85, 25));
+    for (int i = 1; i <= 80; ++i) {
+        moveTo(at(70 + 15 * std::cos(i / 10.0), 25 + 10 * std::sin(i / 10.0)));
+        frame.repaint();
+    }
+    release(at(70 + 15 * std::cos(8.0), 25 + 10 * std::sin(8.0)));
+    frame.repaint();
+    ASSERT_EQ(state->document().annotations.size(), 5);
+
+    state->setTool(ToolKind::select);
+    frame.repaint();
+    press(at(20, 38));
+    ASSERT_EQ(state->selection(), std::optional<QUuid>(wide.id()));
+    for (int i = 1; i <= 8; ++i) {
+        moveTo(at(20 + 2 * i, 38 - i));
+        frame.repaint();
+    }
+    ASSERT_NE(state->document().annotations[1], wide) << "moved";
+    // Still dragging: nothing has repainted everything since the tool switch.
+    EXPECT_EQ(pixelsApart(frame.image, frame.drawnAfresh(*state, pasteboard)), 0);
+    release(at(36, 30));
 }
