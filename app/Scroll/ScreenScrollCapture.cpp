@@ -2,6 +2,7 @@
 
 #include "app/Scroll/ScreenFrameSource.h"
 #include "app/Scroll/ScrollCaptureLoop.h"
+#include "app/Scroll/ScrollFrameDrawing.h"
 #include "app/Scroll/ScrollStitching.h"
 #include "app/Scroll/SyntheticFrameSource.h"
 #include "app/Support/Scheduler.h"
@@ -13,6 +14,8 @@
 #include "support/Log.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace kelvra {
 
@@ -74,7 +77,8 @@ void ScreenScrollCapture::start()
         return;
     m_started = true;
     Log::debug(Log::capture(), "scroll capture: started");
-    m_windowsAside.setAside(grabbedQtRect());
+    m_windowsAside.setAside(qtRect(m_rect));
+    placePanel();
     showFrame();
     showPanel();
     // The first frame must not find a window that was just ordered out.
@@ -198,16 +202,73 @@ void ScreenScrollCapture::endLoop()
         m_loop->stop();
 }
 
-void ScreenScrollCapture::close() { m_windowsAside.restore(); }
-
-void ScreenScrollCapture::showFrame() {}
-
-void ScreenScrollCapture::showPanel() {}
-
-QRect ScreenScrollCapture::grabbedQtRect() const
+void ScreenScrollCapture::close()
 {
-    const Rect global(m_screen.frame.minX() + m_grabbedRect.minX(), m_screen.frame.maxY() - m_grabbedRect.maxY(),
-                      m_grabbedRect.width(), m_grabbedRect.height());
+    if (m_frameWindow) {
+        m_frameWindow->hide();
+        m_frameWindow.reset();
+    }
+    if (m_panel) {
+        m_panel->hide();
+        m_panel.reset();
+    }
+    m_windowsAside.restore();
+}
+
+void ScreenScrollCapture::placePanel()
+{
+    const Rect& frame = m_screen.frame;
+    const Rect region(frame.minX() + m_rect.minX(), frame.maxY() - m_rect.maxY(), m_rect.width(), m_rect.height());
+    m_panelFrame = ScrollPanelView::frame(region, m_screen.visibleFrame);
+    m_grabbedRect = m_rect;
+    if (!m_panelFrame.intersects(region))
+        return;
+    // Root reads see our windows: frames stop at the panel's top, so they
+    // keep one size and never show it.
+    const double panelTop = frame.maxY() - m_panelFrame.maxY();
+    m_grabbedRect = Rect(m_rect.minX(), m_rect.minY(), m_rect.width(), std::max(0.0, panelTop - m_rect.minY()));
+}
+
+void ScreenScrollCapture::showFrame()
+{
+    auto window = makeWindow<DrawView>();
+    window->setObjectName(QStringLiteral("ScrollFrame"));
+    applyWindowKind(*window, WindowKind::passiveOverlay, ClickHandling::passesThrough);
+    if (m_screen.qtScreen)
+        window->setScreen(m_screen.qtScreen);
+    window->setGeometry(qtRect(Rect(0, 0, m_screen.frame.width(), m_screen.frame.height())));
+    // Without a compositor translucent pixels show black: then only the
+    // outline is drawn, on a ring round the region.
+    const bool dimmed = compositorRunning();
+    window->onDraw = [region = m_rect, dimmed](QPainter& painter, const QRectF& bounds) {
+        ScrollFrameDrawing::paint(painter, bounds, region, dimmed);
+    };
+    window->winId();
+    const double ratio = window->devicePixelRatioF();
+    const QSize pixels(saturatingInt(roundHalfAwayFromZero(window->width() * ratio)),
+                       saturatingInt(roundHalfAwayFromZero(window->height() * ratio)));
+    shapeToPixels(*window, ScrollFrameDrawing::shape(m_rect, m_grabbedRect, m_scale, pixels, dimmed));
+    window->show();
+    m_frameWindow = std::move(window);
+}
+
+void ScreenScrollCapture::showPanel()
+{
+    auto panel = makeWindow<ScrollPanelView>(m_model);
+    if (m_screen.qtScreen)
+        panel->setScreen(m_screen.qtScreen);
+    const QRectF placed = CoordinateSpaces::toQt(m_panelFrame);
+    panel->move(saturatingInt(roundHalfAwayFromZero(placed.x())), saturatingInt(roundHalfAwayFromZero(placed.y())));
+    panel->show();
+    // Above the frame, which was shown just before.
+    panel->raise();
+    m_panel = std::move(panel);
+}
+
+QRect ScreenScrollCapture::qtRect(const Rect& region) const
+{
+    const Rect global(m_screen.frame.minX() + region.minX(), m_screen.frame.maxY() - region.maxY(), region.width(),
+                      region.height());
     return CoordinateSpaces::toQt(global).toAlignedRect();
 }
 

@@ -2,12 +2,15 @@
 
 #include "app/Scroll/ScrollCapture.h"
 #include "app/Scroll/ScrollCaptureModel.h"
+#include "app/Scroll/ScrollPanelView.h"
 #include "app/Scroll/WindowsAside.h"
+#include "app/Support/DrawView.h"
 #include "core/Geometry/Rect.h"
 #include "core/Scroll/ScrollStitcher.h"
 #include "platform/Capture/DisplaySnapshot.h"
 #include "platform/Capture/ScreenCapturer.h"
 #include "platform/Screen/Screen.h"
+#include "platform/Window/WindowPtr.h"
 
 #include <QImage>
 #include <QObject>
@@ -79,32 +82,43 @@ public:
     std::uint32_t displayID() const { return m_displayID; }
     const Rect& rect() const { return m_rect; }
     double scale() const { return m_scale; }
-    // The part of the region the frames show, in the display's points.
+    // The part of the region the frames show, in the display's points: all
+    // of it, or the part above the panel when the panel sits inside it.
     const Rect& grabbedRect() const { return m_grabbedRect; }
+    // The frame window and the panel while they are shown.
+    DrawView* frameWindow() const { return m_frameWindow.get(); }
+    ScrollPanelView* panel() const { return m_panel.get(); }
+    // Where the panel goes, in global points (y up).
+    const Rect& panelFrame() const { return m_panelFrame; }
     bool isFinished() const { return m_finished; }
 
     // onFinish gets the stitched image read-only over the stitched rows (no
     // copy), premultiplied RGBA in sRGB, at scale() pixels per point.
 
 private:
+    void placePanel();
     void showFrame();
     void showPanel();
     void begin();
     void endLoop();
     void deliver(const std::optional<QImage>& image);
     void callCancel();
-    QRect grabbedQtRect() const;
+    // A region in the display's points as Qt's global coordinates.
+    QRect qtRect(const Rect& region) const;
 
     const Screen m_screen;
     const std::uint32_t m_displayID;
     const Rect m_rect;
     const double m_scale;
     Rect m_grabbedRect;
+    Rect m_panelFrame;
     ScrollCaptureModel m_model;
     std::shared_ptr<ScrollStitching> m_stitching;
     FrameSourceMaker m_makeSource;
     ScrollCaptureLoop* m_loop = nullptr;
     WindowsAside m_windowsAside;
+    WindowPtr<DrawView> m_frameWindow;
+    WindowPtr<ScrollPanelView> m_panel;
     bool m_started = false;
     bool m_finished = false;
 };

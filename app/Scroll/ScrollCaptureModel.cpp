@@ -1,5 +1,7 @@
 #include "app/Scroll/ScrollCaptureModel.h"
 
+#include <QLocale>
+
 namespace kelvra {
 
 void ScrollCaptureModel::setPhase(Phase phase)
@@ -16,6 +18,21 @@ void ScrollCaptureModel::setHeight(std::int64_t height)
         return;
     m_height = height;
     emit heightChanged();
+}
+
+QString ScrollCaptureModel::status() const
+{
+    switch (m_phase) {
+    case Phase::waiting:
+        return QStringLiteral("Scroll down to capture");
+    case Phase::growing:
+        return QLocale().toString(qlonglong(m_height)) + QStringLiteral(" pt");
+    case Phase::lost:
+        return QStringLiteral("Too fast: scroll back a little");
+    case Phase::full:
+        return QStringLiteral("Maximum length reached");
+    }
+    return {};
 }
 
 const char* name(ScrollCaptureModel::Phase phase)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,10 @@ public:
     // The stitched height in points.
     std::int64_t height() const { return m_height; }
     void setHeight(std::int64_t height);
+
+    // What the panel says: what to do, or while growing the height in the
+    // default locale's grouping followed by " pt".
+    QString status() const;
 
     // What the panel's Done and Cancel buttons run.
     std::function<void()> done = [] {};

@@ -3,7 +3,10 @@
 #include "platform/X11/X11Connection.h"
 #include "platform/X11/XcbPointer.h"
 
+#include <xcb/shape.h>
+
 #include <QByteArray>
+#include <QVariant>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -131,6 +134,44 @@ private:
     }
 };
 
+// Tells compositors to leave out the shadow they might draw under the
+// window: the desktop window type (picom, for one, never shadows it; an
+// override-redirect window is not managed, so window managers ignore the
+// type) and the shadow property older compositors read. Written just
+// before the window maps, after Qt has set its own type.
+class NoCompositorShadow final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && onX11()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (x11::X11Connection* x = x11::X11Connection::shared(); x && window->isWindow())
+                mark(*x, xcb_window_t(window->winId()));
+        }
+        return false;
+    }
+
+private:
+    static void mark(x11::X11Connection& x, xcb_window_t window)
+    {
+        // The window must exist on the server before another connection
+        // names it.
+        syncWindowSystem();
+        xcb_connection_t* c = x.get();
+        const xcb_atom_t desktop = x.atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        const std::uint32_t noShadow = 0;
+        x11::XcbError ignored(xcb_request_check(
+            c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, x.atom("_NET_WM_WINDOW_TYPE"),
+                                           XCB_ATOM_ATOM, 32, 1, &desktop)));
+        ignored.reset(xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window,
+                                                                       x.atom("_COMPTON_SHADOW"), XCB_ATOM_CARDINAL,
+                                                                       32, 1, &noShadow)));
+    }
+};
+
 void makeTranslucent(QWidget& window)
 {
     window.setAttribute(Qt::WA_TranslucentBackground);
@@ -169,6 +210,21 @@ void applyWindowKind(QWidget& window, WindowKind kind, ClickHandling clicks)
         if (!window.findChild<PanelStates*>(QString(), Qt::FindDirectChildrenOnly))
             window.installEventFilter(new PanelStates(&window));
         return;
+    case WindowKind::passiveOverlay: {
+        Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                                Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
+        if (clicks == ClickHandling::passesThrough)
+            flags |= Qt::WindowTransparentForInput;
+        window.setWindowFlags(flags);
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+        makeTranslucent(window);
+        // Once per window (a kind may be applied again).
+        if (!window.property("kelvraNoCompositorShadow").toBool()) {
+            window.setProperty("kelvraNoCompositorShadow", true);
+            window.installEventFilter(new NoCompositorShadow(&window));
+        }
+        return;
+    }
     }
 }
 
@@ -219,6 +275,35 @@ void shapeToSurface(QWidget& window, const QPainterPath& surface)
     // Pixels whose centre lies inside the surface stay; the mask has no
     // partial coverage, so the rounded edge is cut to whole pixels.
     window.setMask(QRegion(surface.toFillPolygon().toPolygon(), Qt::WindingFill));
+}
+
+} // namespace kelvra
+
+namespace kelvra {
+
+void shapeToPixels(QWidget& window, const QRegion& pixels)
+{
+    x11::X11Connection* x = onX11() ? x11::X11Connection::shared() : nullptr;
+    if (!x || !x->hasShape()) {
+        const double ratio = window.devicePixelRatioF();
+        QRegion points;
+        for (const QRect& r : pixels)
+            points += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+        window.setMask(points);
+        return;
+    }
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect& r : pixels)
+        rectangles.push_back({std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()),
+                              std::uint16_t(r.height())});
+    const xcb_window_t id = xcb_window_t(window.winId());
+    // Made on Qt's connection, shaped on ours: the window must exist first,
+    // and the shape be in place before Qt's next request (a map) follows.
+    syncWindowSystem();
+    xcb_connection_t* c = x->get();
+    x11::XcbError ignored(xcb_request_check(
+        c, xcb_shape_rectangles_checked(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0,
+                                        0, std::uint32_t(rectangles.size()), rectangles.data())));
 }
 
 } // namespace kelvra

@@ -1,6 +1,7 @@
 #pragma once
 
 class QPainterPath;
+class QRegion;
 class QWidget;
 
 // The few kinds of top-level window the program shows, each set up in one
@@ -23,6 +24,13 @@ enum class WindowKind {
     // A floating tool window that never activates: frameless, on top, on
     // every desktop, kept out of the taskbar and the pager.
     panel,
+    // A window over or beside what a capture reads while another program
+    // keeps the keyboard (the scrolling capture's frame and panel):
+    // override-redirect and on top like the overlay, so it shows above a
+    // full-screen window, but it never takes the focus. It takes clicks
+    // only when asked to (its first click works: nothing needs focusing).
+    // Marked so compositors that honour the hints draw no shadow under it.
+    passiveOverlay,
 };
 
 enum class ClickHandling { passesThrough, takesClicks };
@@ -56,5 +64,11 @@ bool compositorRunning();
 // a compositor the window keeps its whole rectangle. Call before each show,
 // `surface` in the window's own coordinates.
 void shapeToSurface(QWidget& window, const QPainterPath& surface);
+
+// Sets a created window's shape to `pixels`, given in the window's own
+// device pixels (origin at its top left), so that a shape can match pixel
+// for pixel what a screen read of the same place takes, whatever the scale.
+// Off X11 it masks the window by the region in its points.
+void shapeToPixels(QWidget& window, const QRegion& pixels);
 
 } // namespace kelvra
