@@ -28,6 +28,9 @@
 //   scroll       scroll-page.png, scroll-mid-capture.png, scroll-stitched.png:
 //                a scrolling capture of another program's page, the screen
 //                halfway down, and the stitched result
+//   scroll-panel scroll-panel-*.png: the frame and the panel of a scrolling
+//                capture below, above and inside the region, waiting and
+//                growing, with and without a compositor
 
 #include "tools/KelvraTour/KelvraRunTour.h"
 #include "tools/KelvraTour/PermissionTour.h"
@@ -64,6 +67,7 @@ int main(int argc, char** argv)
         {QStringLiteral("capture"), kelvra::tour::capture},
         {QStringLiteral("settings-general"), kelvra::tour::settingsGeneral},
         {QStringLiteral("scroll"), kelvra::tour::scroll},
+        {QStringLiteral("scroll-panel"), kelvra::tour::scrollPanel},
     };
     QStringList chosen;
     for (int i = 2; i < argc; ++i)

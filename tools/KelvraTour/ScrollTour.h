@@ -2,10 +2,13 @@
 
 #include "app/App/PlatformServices.h"
 #include "app/Scroll/ScreenScrollCapture.h"
+#include "tests/support/DisplayScene.h"
 #include "tests/support/ScrollFixtureProcess.h"
 #include "tools/KelvraTour/TourSupport.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <memory>
 #include <optional>
@@ -17,9 +20,13 @@ namespace kelvra::tour {
 class ScrollRun {
 public:
     explicit ScrollRun(const QString& pageOut)
-        : m_services(PlatformServices::x11()),
-          m_fixture({QStringLiteral("--at"), QStringLiteral("240"), QStringLiteral("160"), QStringLiteral("--page-out"),
-                     pageOut})
+        : ScrollRun(QStringList{QStringLiteral("--at"), QStringLiteral("240"), QStringLiteral("160"),
+                                QStringLiteral("--page-out"), pageOut})
+    {
+    }
+    // The fixture started with these arguments.
+    explicit ScrollRun(const QStringList& fixtureArguments)
+        : m_services(PlatformServices::x11()), m_fixture(fixtureArguments)
     {
     }
 
@@ -92,6 +99,58 @@ inline bool scroll(const QString& out)
     if (!stitched)
         return false;
     preview::write(*stitched, out, QStringLiteral("scroll-stitched.png"));
+    return true;
+}
+
+// The frame and the panel as a capture shows them, each on the whole
+// screen: scroll-panel-below.png (waiting, panel below the region, the
+// outline's ring without a compositor), scroll-panel-growing.png (after a
+// few wheel clicks), scroll-panel-dimmed.png (the same under a compositor,
+// the rest of the display dimmed), scroll-panel-above.png (a region
+// reaching the visible bottom) and scroll-panel-inside.png (a region as tall
+// as the visible area).
+inline bool scrollPanel(const QString& out)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto shot = [&](const QString& name) {
+        preview::settle(400);
+        preview::write(test::rootGrab(), out, name);
+    };
+    {
+        ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("240"), QStringLiteral("160")});
+        if (!run.start())
+            return false;
+        shot(QStringLiteral("scroll-panel-below.png"));
+        if (!run.scroll(4))
+            return false;
+        shot(QStringLiteral("scroll-panel-growing.png"));
+        run.capture().cancel();
+    }
+    {
+        test::Compositor compositor;
+        ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("240"), QStringLiteral("160")});
+        if (!compositor.started() || !run.start() || !run.scroll(2))
+            return false;
+        shot(QStringLiteral("scroll-panel-dimmed.png"));
+        run.capture().cancel();
+    }
+    {
+        // 300 points of viewport, its bottom on the visible area's bottom.
+        ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("400"),
+                                  QString::number(available.bottom() + 1 - 300)});
+        if (!run.start())
+            return false;
+        shot(QStringLiteral("scroll-panel-above.png"));
+        run.capture().cancel();
+    }
+    {
+        ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("300"), QString::number(available.top()),
+                                  QStringLiteral("--fill-height")});
+        if (!run.start() || !run.scroll(3))
+            return false;
+        shot(QStringLiteral("scroll-panel-inside.png"));
+        run.capture().cancel();
+    }
     return true;
 }
 
