@@ -10,6 +10,10 @@
 // process of its own: the resident memory it adds, against the bytes of the
 // image it ends with. The stitched rows must never be held twice.
 //
+// The same pass with the capture's frame and panel shown over the region and
+// the panel's status changed by every pass, against the bare pass: showing
+// them may cost next to nothing.
+//
 // The loop pass needs an X display; without one it says so and measures
 // nothing.
 #include "bench/support/BareGetImage.h"
@@ -30,6 +34,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -40,6 +45,8 @@ using namespace kelvra;
 namespace {
 
 KELVRA_BENCH_DISPLAYS("2560x1600");
+// The frame and the panel are real windows.
+KELVRA_BENCH_WIDGETS_ON_X11();
 
 Rect region() { return bench::smokeMode() ? Rect(0, 0, 400, 300) : Rect(0, 0, 2000, 1600); }
 
@@ -58,7 +65,16 @@ struct ScreenRegion {
     }
 };
 
-void loopPass(benchmark::State& state)
+// A frame source with nothing to give: the capture whose frame and panel
+// are shown runs its own loop idly beside the passes measured.
+class NoFrames final : public ScrollFrameSource {
+public:
+    std::optional<QImage> frame() override { return std::nullopt; }
+};
+
+// One loop pass as above, with the capture's frame and panel shown over the
+// region when `shown`, and the panel's status changing with every pass.
+void measureLoopPass(benchmark::State& state, bool shown)
 {
     const ScreenRegion screen;
     if (!screen.source) {
@@ -72,10 +88,30 @@ void loopPass(benchmark::State& state)
         state.SkipWithError("no first frame");
         return;
     }
+    std::unique_ptr<ScreenScrollCapture> capture;
+    if (shown) {
+        const std::vector<Screen> screens = Screen::screens();
+        if (screens.empty()) {
+            state.SkipWithError("no screen");
+            return;
+        }
+        const Screen& first = screens.front();
+        capture = std::make_unique<ScreenScrollCapture>(
+            region(), DisplaySnapshot{first.displayID.value_or(0), first, QImage(), first.backingScaleFactor},
+            [](std::uint32_t, const Rect&, double) { return std::make_shared<NoFrames>(); });
+        capture->start();
+        capture->model().setPhase(ScrollCaptureModel::Phase::growing);
+        QEventLoop settle;
+        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    std::int64_t height = 0;
     for (auto _ : state) {
         QEventLoop loop;
         bool reported = false;
         ScrollCaptureLoop pass(screen.source, stitching, 1, ScrollCaptureLoop::Pacing{0, 1});
+        if (capture)
+            pass.onReport = [&](const ScrollStitching::Progress&) { capture->model().setHeight(++height); };
         pass.onEnough = [&] {
             reported = true;
             loop.quit();
@@ -85,6 +121,9 @@ void loopPass(benchmark::State& state)
             loop.exec();
     }
 }
+
+void loopPass(benchmark::State& state) { measureLoopPass(state, false); }
+void loopPassWithFrameAndPanel(benchmark::State& state) { measureLoopPass(state, true); }
 
 void grabAndAdd(benchmark::State& state)
 {
@@ -190,8 +229,14 @@ const bool registered = [] {
     }
     benchmark::RegisterBenchmark("BM_LoopPass", loopPass)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_GrabAndAdd", grabAndAdd)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LoopPassWithFrameAndPanel", loopPassWithFrameAndPanel)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     bench::declareTimeRatio("one loop pass over the region / its grab and one stitcher step of a ready frame",
                             "BM_LoopPass/real_time", "BM_GrabAndAdd/real_time", bench::Goal::atMost, 1.5);
+    bench::declareTimeRatio("one loop pass with the frame and the panel shown and the status updated / without them",
+                            "BM_LoopPassWithFrameAndPanel/real_time", "BM_LoopPass/real_time", bench::Goal::atMost,
+                            1.1);
     return true;
 }();
 
