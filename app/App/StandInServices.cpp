@@ -25,28 +25,6 @@ QString sizeText(const QImage& image)
     return QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
 }
 
-class StandInScrollCapture final : public ScrollCapture {
-public:
-    explicit StandInScrollCapture(Rect area) : m_area(area) {}
-
-    void start() override { Log::info(Log::capture(), "scroll capture (stand-in): area %s", rectText(m_area)); }
-    void finish() override { end(); }
-    void cancel() override { end(); }
-
-private:
-    void end()
-    {
-        if (m_ended)
-            return;
-        m_ended = true;
-        if (const auto cancelled = onCancel)
-            cancelled();
-    }
-
-    Rect m_area;
-    bool m_ended = false;
-};
-
 // The stand-in editor's window: the picture at most 80 % of the screen.
 class StandInEditorWindow final : public QWidget {
 public:
@@ -135,11 +113,6 @@ void StandInThumbnailManager::show(const CaptureResult& result)
 }
 
 void StandInThumbnailManager::debugHover() { Log::info(Log::app(), "thumbnail (stand-in): hover"); }
-
-std::unique_ptr<ScrollCapture> makeStandInScrollCapture(const Rect& area, const DisplaySnapshot&)
-{
-    return std::make_unique<StandInScrollCapture>(area);
-}
 
 std::unique_ptr<EditorController> makeStandInEditor(EditorRequest request, SettingsStore&)
 {

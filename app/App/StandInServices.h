@@ -2,7 +2,6 @@
 
 #include "app/Editor/EditorController.h"
 #include "app/Pin/PinManager.h"
-#include "app/Scroll/ScrollCapture.h"
 #include "app/Thumbnail/ThumbnailManager.h"
 
 #include <QString>
@@ -37,10 +36,6 @@ private:
     bool m_hidden = false;
     HotkeyManager* m_hotkeys = nullptr;
 };
-
-// Logs the area it was given when started; Return and Escape cancel it, as
-// nothing was stitched.
-std::unique_ptr<ScrollCapture> makeStandInScrollCapture(const Rect& area, const DisplaySnapshot& snapshot);
 
 // A plain window titled "Kelvra Editor" showing the picture; closing it
 // closes the editor.
