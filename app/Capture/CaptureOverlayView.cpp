@@ -13,6 +13,9 @@
 #include "core/Rendering/ImageExporter.h"
 #include "core/Rendering/MeasurementRenderer.h"
 #include "core/Geometry/Rounding.h"
+#include "core/Measurement/EdgeScanner.h"
+#include "core/Measurement/MeasurementFormatter.h"
+#include "core/Measurement/ObjectSnapper.h"
 #include "core/Settings/KeyTable.h"
 #include "platform/Pasteboard/Pasteboard.h"
 #include "platform/Screen/CoordinateSpaces.h"
@@ -136,6 +139,9 @@ CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<Win
     setCursor(Qt::CrossCursor);
     m_dim->setGeometry(rect());
     m_measureView->setGeometry(rect());
+    m_measureView->onDraw = [this](QPainter& painter, const QRectF&) { drawMeasurements(painter); };
+    m_snap.onStep = [this] { m_measureView->update(); };
+    m_snap.onFinish = [this](const Rect& area) { snapLanded(area); };
     m_crossH->onDraw = [](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, true); };
     m_crossV->onDraw = [](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, false); };
     for (QWidget* layer :
@@ -313,8 +319,8 @@ void CaptureOverlayView::updateHover(Point p)
     case CaptureMode::measure:
         m_hoveredWindowRect.reset();
         m_hoveredWindow.reset();
-        tuningCursorMoved(p, 16);
-        setHoverMeasurement(m_measureDrag || isSnapRunning() ? std::nullopt : measurement(p));
+        m_tuning.cursorMoved(p, tuningReach);
+        setHoverMeasurement(m_measureDrag || m_snap.isRunning() ? std::nullopt : measurement(p));
         break;
     case CaptureMode::capture:
         updateCaptureHover(p);
@@ -353,13 +359,6 @@ void CaptureOverlayView::addPin(PinnedMeasurement measurement)
     m_measureView->update();
 }
 
-void CaptureOverlayView::setHoverMeasurement(std::optional<PinnedMeasurement> measurement)
-{
-    if (!measurement && !m_hoverMeasurement)
-        return;
-    m_hoverMeasurement = std::move(measurement);
-    m_measureView->update();
-}
 
 // MARK: - Outlines
 
@@ -524,6 +523,7 @@ void CaptureOverlayView::placeLoupe()
 
 void CaptureOverlayView::flash(const QString& text, double seconds)
 {
+    m_flashText = text;
     const auto strings = Badge::strings(text, std::nullopt, 1);
     const AttributedText primary = strings.first;
     const double width = std::ceil(primary.width()) + 16;
@@ -550,8 +550,8 @@ void CaptureOverlayView::hideFlash()
 
 void CaptureOverlayView::sessionChanged()
 {
-    finishSnap();
-    resetTuning();
+    m_snap.finish();
+    m_tuning.reset();
     m_measureDrag.reset();
     m_textDrag.reset();
     if (m_session->mode != m_chrome.model().mode())
@@ -586,7 +586,8 @@ void CaptureOverlayView::placedOnDisplay()
     m_measureView->setGeometry(rect());
     m_dim->setHole(std::nullopt, CornerRadii::zero(), false, false);
     m_dim->setAlpha(0, 0);
-    m_dim->setAlpha(1, dimFadeDuration);
+    // Measure mode shows the display undimmed.
+    m_dim->setAlpha(m_session->mode == CaptureMode::measure ? 0 : 1, dimFadeDuration);
     const Screen& screen = m_snapshot.screen;
     m_chrome.layout(bounds(), screen.frame.maxY() - screen.visibleFrame.maxY());
     m_isActiveDisplay = screen.frame.contains(CoordinateSpaces::fromQt(QPointF(QCursor::pos())));
@@ -606,8 +607,8 @@ void CaptureOverlayView::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || m_awaitingShape || isReadingText())
         return;
     if (m_session->mode == CaptureMode::measure) {
-        finishSnap();
-        resetTuning();
+        m_snap.finish();
+        m_tuning.reset();
     }
     const Point p = clamped(event->position());
     m_dragStart = p;
@@ -729,9 +730,7 @@ void CaptureOverlayView::textMouseUp(Point p)
         return;
     endGesture();
     if (!m_textDrag) {
-        const Rect region = Rect(p.x - textClickWidth / 2, p.y - textClickHeight / 2, textClickWidth, textClickHeight)
-                                .intersection(bounds());
-        copyTextAt(p, region, true);
+        copyTextAt(p, textClickRegion(p), true);
         return;
     }
     if (m_textDrag->width() >= smallestTextArea && m_textDrag->height() >= smallestTextArea) {
@@ -750,10 +749,13 @@ void CaptureOverlayView::measureMouseUp(Point p, Qt::KeyboardModifiers modifiers
         // Newest first: a click on a pin removes it, else it pins the rays.
         auto hit = std::find_if(m_pins.rbegin(), m_pins.rend(),
                                 [p](const PinnedMeasurement& pin) { return pin.hitTest(p, pinTolerance); });
-        if (hit != m_pins.rend())
+        if (hit != m_pins.rend()) {
             m_pins.erase(std::next(hit).base());
-        else if (m_hoverMeasurement)
+        } else if (m_hoverMeasurement) {
             m_pins.push_back(*m_hoverMeasurement);
+            // The rays at the same place come back with an id of their own.
+            m_hoverMeasurement.reset();
+        }
     } else {
         const Rect area = *m_measureDrag;
         m_measureDrag.reset();
@@ -763,6 +765,12 @@ void CaptureOverlayView::measureMouseUp(Point p, Qt::KeyboardModifiers modifiers
     }
     m_measureView->update();
     updateHover(p);
+}
+
+Rect CaptureOverlayView::textClickRegion(Point p) const
+{
+    return Rect(p.x - textClickWidth / 2, p.y - textClickHeight / 2, textClickWidth, textClickHeight)
+        .intersection(bounds());
 }
 
 void CaptureOverlayView::cancel()
@@ -867,6 +875,202 @@ void CaptureOverlayView::cycleColorFormat()
     refresh();
 }
 
+// MARK: - Measure mode
+
+namespace {
+
+constexpr RGBA8 measurementColor{255, 90, 31, 255};
+
+// The same rays or area, whatever their ids: the pointer moved within the
+// same measurement.
+bool sameIgnoringId(const std::optional<PinnedMeasurement>& a, const std::optional<PinnedMeasurement>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    if (a->isRays() != b->isRays())
+        return false;
+    if (const auto* rays = a->asRays()) {
+        const auto* other = b->asRays();
+        return rays->horizontal == other->horizontal && rays->vertical == other->vertical &&
+               rays->horizontalPixels == other->horizontalPixels && rays->verticalPixels == other->verticalPixels;
+    }
+    const auto* area = a->asRect();
+    const auto* other = b->asRect();
+    return area->rect == other->rect && area->widthPixels == other->widthPixels &&
+           area->heightPixels == other->heightPixels;
+}
+
+Rect dividedBy(const PixelRect& r, double scale)
+{
+    return Rect(double(r.x) / scale, double(r.y) / scale, double(r.width) / scale, double(r.height) / scale);
+}
+
+} // namespace
+
+ImageSpace CaptureOverlayView::imageSpace() const
+{
+    return ImageSpace{m_snapshot.scale, m_snapshot.image.width(), m_snapshot.image.height()};
+}
+
+std::optional<EdgeProfile> CaptureOverlayView::edgeProfile(Point p)
+{
+    if (!bounds().contains(p))
+        return std::nullopt;
+    const PixelImage& image = pixelImage();
+    const PixelPoint pixel = imageSpace().pixel(p);
+    const PixelPoint origin{std::clamp<std::int64_t>(pixel.x, 0, std::max<std::int64_t>(image.width() - 1, 0)),
+                            std::clamp<std::int64_t>(pixel.y, 0, std::max<std::int64_t>(image.height() - 1, 0))};
+    return EdgeScanner(2).profile(image, origin);
+}
+
+std::optional<PinnedMeasurement> CaptureOverlayView::measurement(Point p)
+{
+    const std::optional<EdgeProfile> profile = edgeProfile(p);
+    if (!profile)
+        return std::nullopt;
+    const std::optional<PinnedMeasurement> rays =
+        PinnedMeasurement::fromRays(profile->rays(m_tuning.rayThreshold()), imageSpace(), QUuid::createUuid());
+    if (!rays)
+        return std::nullopt;
+    return rays->restricted(m_session->axis);
+}
+
+void CaptureOverlayView::invalidateMeasurement(const PinnedMeasurement& measurement)
+{
+    const Rect room = measurement.bounds().insetBy(-measureLabelRoomX, -measureLabelRoomY);
+    m_measureView->update(room.toQRectF().toAlignedRect());
+}
+
+void CaptureOverlayView::setHoverMeasurement(std::optional<PinnedMeasurement> measurement)
+{
+    if (sameIgnoringId(measurement, m_hoverMeasurement))
+        return;
+    if (m_hoverMeasurement)
+        invalidateMeasurement(*m_hoverMeasurement);
+    if (measurement)
+        invalidateMeasurement(*measurement);
+    m_hoverMeasurement = std::move(measurement);
+}
+
+QUuid CaptureOverlayView::pin(const Rect& area)
+{
+    const PixelRect pixels = imageSpace().pixelRect(area);
+    const QUuid id = QUuid::createUuid();
+    m_pins.push_back(PinnedMeasurement::rect(id, area, pixels.width, pixels.height));
+    m_measureView->update();
+    return id;
+}
+
+void CaptureOverlayView::finishMeasureDrag(const Rect& area, bool snap)
+{
+    const PixelRect dragged = imageSpace().pixelRect(area);
+    if (snap) {
+        const PixelImage& image = pixelImage();
+        if (const std::optional<PixelRect> snapped = ObjectSnapper().snap(image, dragged)) {
+            m_pendingArea = PendingArea{dragged, ObjectSnapper::autoThreshold(image, dragged)};
+            // Pinned when the animation lands.
+            m_snap.start(area, dividedBy(*snapped, m_snapshot.scale));
+            return;
+        }
+    }
+    pin(area);
+}
+
+void CaptureOverlayView::snapLanded(const Rect& area)
+{
+    const QUuid id = pin(area);
+    if (!m_pendingArea)
+        return;
+    m_tuning.trackArea(id, m_pendingArea->drag, m_pendingArea->automaticThreshold, m_cursor.value_or(area.center()));
+    m_pendingArea.reset();
+}
+
+void CaptureOverlayView::drawMeasurements(QPainter& painter)
+{
+    const MeasurementRenderer renderer{measurementColor, m_snapshot.scale, m_settings.measureUnit(), 1};
+    const Rect limit = bounds();
+    for (const PinnedMeasurement& pin : m_pins)
+        renderer.draw(pin, painter, limit, false);
+    if (m_session->mode != CaptureMode::measure)
+        return;
+    if (const std::optional<Rect> live = m_measureDrag ? m_measureDrag : m_snap.current()) {
+        const PixelRect pixels = imageSpace().pixelRect(*live);
+        renderer.draw(PinnedMeasurement::rect(QUuid::createUuid(), *live, pixels.width, pixels.height), painter, limit,
+                      false);
+    }
+    if (m_hoverMeasurement)
+        renderer.draw(*m_hoverMeasurement, painter, limit, false);
+}
+
+void CaptureOverlayView::stepEdges(bool looser)
+{
+    const auto showLevel = [this] {
+        flash(QStringLiteral("Edge detection: ") + EdgeTuning::label(m_tuning.level()), measureMessageDuration);
+    };
+    if (const std::optional<EdgeTuning::Area> area = m_tuning.area()) {
+        const auto pinned = std::find_if(m_pins.begin(), m_pins.end(),
+                                         [&](const PinnedMeasurement& pin) { return pin.id() == area->id; });
+        if (pinned != m_pins.end()) {
+            const std::optional<PixelRect> stepped = m_tuning.stepArea(pixelImage(), looser);
+            if (!stepped) {
+                flash(looser ? QStringLiteral("Nothing fainter to ignore") : QStringLiteral("Nothing finer to pick up"),
+                      measureMessageDuration);
+                return;
+            }
+            *pinned = PinnedMeasurement::rect(area->id, dividedBy(*stepped, m_snapshot.scale), stepped->width,
+                                              stepped->height);
+            m_measureView->update();
+            showLevel();
+            return;
+        }
+        // Its pin is gone: the rays are stepped instead.
+    }
+    if (!m_cursor)
+        return;
+    const Point at = *m_cursor;
+    const std::optional<EdgeProfile> profile = edgeProfile(at);
+    if (!profile)
+        return;
+    const double current = m_tuning.rayThreshold().value_or(profile->autoThreshold);
+    const bool horizontal = m_session->axis != MeasureAxis::vertical;
+    const bool vertical = m_session->axis != MeasureAxis::horizontal;
+    const std::optional<double> next =
+        looser ? profile->looser(current, horizontal, vertical) : profile->tighter(current, horizontal, vertical);
+    if (!next) {
+        flash(looser ? QStringLiteral("No edge further out") : QStringLiteral("No finer edge"), measureMessageDuration);
+        return;
+    }
+    m_tuning.stepRays(*next, at, looser);
+    setHoverMeasurement(measurement(at));
+    showLevel();
+}
+
+void CaptureOverlayView::copyMeasurement()
+{
+    const std::optional<PinnedMeasurement> chosen = !m_pins.empty() ? std::optional(m_pins.back()) : m_hoverMeasurement;
+    if (!chosen || !pasteboard)
+        return;
+    const double scale = m_snapshot.scale;
+    const MeasurementUnit unit = m_settings.measureUnit();
+    QString text;
+    if (const auto* area = chosen->asRect()) {
+        text = MeasurementFormatter::formatSize(area->widthPixels, area->heightPixels, scale, unit).value_or(QString());
+    } else if (const auto* rays = chosen->asRays()) {
+        QStringList lengths;
+        for (const std::int64_t pixels : {rays->horizontalPixels, rays->verticalPixels})
+            if (pixels >= 1)
+                if (const std::optional<QString> length = MeasurementFormatter::format(pixels, scale, unit, false))
+                    lengths << *length;
+        text = lengths.join(QStringLiteral(" \u00D7 "));
+    }
+    // Rays with no length (one axis, or an edge right at the pointer) have
+    // nothing to copy: the clipboard keeps what it had.
+    if (text.isEmpty())
+        return;
+    pasteboard->replaceContents({PasteboardItem{QStringLiteral("text/plain"), text.toUtf8()}});
+    flash(QStringLiteral("Copied ") + text, measureMessageDuration);
+}
+
 // MARK: - Keys
 
 void CaptureOverlayView::keyPressEvent(QKeyEvent* event)
@@ -951,7 +1155,7 @@ void CaptureOverlayView::modeKey(QKeyEvent* event, std::optional<std::uint32_t> 
             m_session->notify();
         } else if ((keyCode == deleteKey || keyCode == forwardDelete) && !m_pins.empty()) {
             m_pins.pop_back();
-            resetTuning();
+            m_tuning.reset();
             m_measureView->update();
         }
         return;
@@ -962,6 +1166,71 @@ void CaptureOverlayView::modeKey(QKeyEvent* event, std::optional<std::uint32_t> 
         return;
     case CaptureMode::scroll:
         return;
+    }
+}
+
+// MARK: - Developer poses
+
+void CaptureOverlayView::debugShow(const QString& pose)
+{
+    m_isActiveDisplay = true;
+    const Point middle{720, 430};
+    // A pose's mode tells the other overlays only when it changes.
+    const auto toMode = [this](CaptureMode mode) { switchMode(mode, false); };
+    QPointer<CaptureOverlayView> self(this);
+    if (pose == QLatin1String("drag")) {
+        m_dragStart = Point{330, 200};
+        m_dragCurrent = middle;
+        m_isDragging = true;
+        m_cursor = middle;
+        refresh();
+    } else if (pose == QLatin1String("measure")) {
+        toMode(CaptureMode::measure);
+        finishMeasureDrag(Rect(340, 250, 280, 110), true);
+        updateHover(middle);
+        Scheduler::main().after(measurePoseDelay, this, [self] {
+            if (self)
+                self->copyMeasurement();
+        });
+    } else if (pose == QLatin1String("window")) {
+        updateHover(middle);
+        Scheduler::main().after(windowPoseDelay, this, [self] {
+            if (self)
+                self->captureHoveredWindow();
+        });
+    } else if (pose == QLatin1String("text")) {
+        toMode(CaptureMode::text);
+        const Point click{400, 207};
+        updateHover(click);
+        copyTextAt(click, textClickRegion(click), true);
+    } else if (pose == QLatin1String("textdrag") || pose == QLatin1String("textcopy")) {
+        toMode(CaptureMode::text);
+        m_cursor = Point{640, 262};
+        m_textDrag = Rect(470, 188, 170, 74);
+        refresh();
+        if (pose == QLatin1String("textcopy"))
+            copyTextIn(*m_textDrag);
+    } else if (pose == QLatin1String("qr")) {
+        toMode(CaptureMode::text);
+        m_cursor = middle;
+        m_textDrag = Rect(680, 330, 240, 240);
+        refresh();
+        copyTextIn(*m_textDrag);
+    } else if (pose == QLatin1String("scroll")) {
+        toMode(CaptureMode::scroll);
+        const auto scroll = onScroll;
+        if (scroll)
+            scroll(Rect(340, 200, 520, 360), m_snapshot);
+    } else if (pose == QLatin1String("scrollmode")) {
+        toMode(CaptureMode::scroll);
+        updateHover(middle);
+    } else if (pose == QLatin1String("corner")) {
+        updateHover(Point{bounds().maxX() - 80, 90});
+    } else if (pose == QLatin1String("textmode")) {
+        toMode(CaptureMode::text);
+        updateHover(middle);
+    } else {
+        updateHover(middle);
     }
 }
 

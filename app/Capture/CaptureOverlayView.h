@@ -4,7 +4,9 @@
 #include "app/Capture/CaptureResult.h"
 #include "app/Capture/CaptureSession.h"
 #include "app/Capture/DimView.h"
+#include "app/Capture/EdgeTuning.h"
 #include "app/Capture/LayerView.h"
+#include "app/Capture/SnapAnimator.h"
 #include "app/Capture/WindowShape.h"
 #include "app/Support/DrawView.h"
 #include "app/Support/Transition.h"
@@ -14,12 +16,15 @@
 #include "core/Geometry/PixelPoint.h"
 #include "core/Geometry/PixelRect.h"
 #include "core/Geometry/Point.h"
+#include "core/Geometry/ImageSpace.h"
 #include "core/Geometry/Rect.h"
+#include "core/Measurement/EdgeProfile.h"
 #include "core/Measurement/PinnedMeasurement.h"
 #include "platform/Capture/DisplaySnapshot.h"
 
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 #include <QWidget>
 
 #include <cstdint>
@@ -30,6 +35,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QPainter;
 
 namespace kelvra {
 
@@ -81,6 +87,14 @@ public:
     // A measure click this close to a pin removes it.
     static constexpr double pinTolerance = 4;
     static constexpr double scrollMessageDuration = 1.3;
+    static constexpr double measureMessageDuration = 1.3;
+    // A stepped edge threshold is forgotten once the pointer is this far
+    // from where it was stepped.
+    static constexpr double tuningReach = 16;
+    // Room for a measurement's labels beside and above its lines, redrawn
+    // with it.
+    static constexpr double measureLabelRoomX = 160;
+    static constexpr double measureLabelRoomY = 40;
     static constexpr double colorToastDuration = 1.4;
 
     // A title longer than this is cut, with an ellipsis, to fit the badge.
@@ -135,6 +149,8 @@ public:
     void addPin(PinnedMeasurement measurement);
     const std::optional<PinnedMeasurement>& hoverMeasurement() const { return m_hoverMeasurement; }
     const std::optional<Rect>& measureDrag() const { return m_measureDrag; }
+    EdgeTuning& tuning() { return m_tuning; }
+    SnapAnimator& snapAnimator() { return m_snap; }
     bool isActiveDisplay() const { return m_isActiveDisplay; }
     const std::optional<Rect>& shownHighlight() const { return m_shownHighlight; }
 
@@ -184,6 +200,8 @@ public:
     // replaces it.
     void flash(const QString& text, double seconds);
     void hideFlash();
+    // The message shown last, for tests; it stays after the pill fades.
+    const QString& flashText() const { return m_flashText; }
     // Mode or axis of the session changed.
     void sessionChanged();
     // The colour of a snapshot pixel; none outside the picture.
@@ -205,9 +223,46 @@ public:
     // F in capture mode: the next colour format the user has enabled.
     void cycleColorFormat();
 
+    // MARK: Measure mode
+
+    // The snapshot's pixels and points.
+    ImageSpace imageSpace() const;
+    // The edges around the pixel under a point; none outside the bounds.
+    // The last row and column measure from their own pixels.
+    std::optional<EdgeProfile> edgeProfile(Point p);
+    // The rays at a point, with the stepped threshold when there is one,
+    // restricted to the session's axis.
+    std::optional<PinnedMeasurement> measurement(Point p);
+    // Replaces the rays under the pointer, redrawing only around the old
+    // and the new ones.
+    void setHoverMeasurement(std::optional<PinnedMeasurement> measurement);
+    // Pins an area (overlay points) with its pixel size; gives its id.
+    QUuid pin(const Rect& area);
+    // A measure drag ended: with `snap`, the area glides onto the object
+    // inside it and is pinned when it lands; otherwise (or when there is
+    // nothing to snap to) it is pinned as dragged.
+    void finishMeasureDrag(const Rect& area, bool snap);
+    // The measurement layer: every pin, and in measure mode the live area
+    // and the rays under the pointer.
+    void drawMeasurements(QPainter& painter);
+    // ] and [: the last snapped area, else the rays, one edge further out
+    // (looser) or nearer in.
+    void stepEdges(bool looser);
+    // Return: the last pin's size, else the rays', as text to the
+    // pasteboard.
+    void copyMeasurement();
+
     // The key handling of the overlay; its window hands over every key but
     // Escape it receives while the view has no focus.
     void keyDown(QKeyEvent* event);
+
+    // Stages a named pose without a mouse, for screenshots of the overlay
+    // and checks by eye; the fixed points suit the synthetic display
+    // pictures of the developer launch options. An unknown name only moves
+    // the hover to (720, 430). Names are matched exactly.
+    void debugShow(const QString& pose);
+    static constexpr double windowPoseDelay = 0.6;
+    static constexpr double measurePoseDelay = 0.5;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -246,21 +301,18 @@ private:
     void switchMode(CaptureMode mode, bool notifyAlways);
     void endGesture();
     void cancel();
+    // The part of the display a text click reads: centred on the click,
+    // cut to the bounds.
+    Rect textClickRegion(Point p) const;
 
-    // Measure mode's parts, filled in with measure mode: nothing yet.
-    void finishSnap() {}
-    void resetTuning() {}
-    void tuningCursorMoved(Point, double) {}
-    bool isSnapRunning() const { return false; }
-    std::optional<PinnedMeasurement> measurement(Point) const { return std::nullopt; }
-    void finishMeasureDrag(const Rect&, bool) {}
-    void stepEdges(bool) {}
-    void copyMeasurement() {}
+    // The snap animation landed on `area`: pinned, and tracked for ] and [.
+    void snapLanded(const Rect& area);
+    // Redraws a measurement with room for its labels.
+    void invalidateMeasurement(const PinnedMeasurement& measurement);
     // Text mode's parts, filled in with text mode: nothing yet.
     void copyTextAt(Point, const Rect&, bool) {}
     void copyTextIn(const Rect&) {}
     void copyAllText() {}
-    void setHoverMeasurement(std::optional<PinnedMeasurement> measurement);
 
     DisplaySnapshot m_snapshot;
     std::vector<WindowInfo> m_windows;
@@ -287,6 +339,8 @@ private:
     std::optional<Rect> m_measureDrag;
     std::optional<PendingArea> m_pendingArea;
     std::optional<PixelImage> m_pixelImage;
+    EdgeTuning m_tuning;
+    SnapAnimator m_snap;
 
     DimView* m_dim;
     DrawView* m_measureView;
@@ -297,6 +351,7 @@ private:
     LayerView* m_toast;
     CaptureChrome m_chrome;
     int m_toastToken = 0;
+    QString m_flashText;
     std::optional<Rect> m_shownHighlight;
     CornerRadii m_shownRadii;
     bool m_isActiveDisplay = false;
