@@ -19,13 +19,23 @@
 //   scroll-message-1x.png      scroll mode's message after a too small drag
 //   two-monitors-1x.png        both displays side by side (with two monitors):
 //                              the chrome only where the pointer is
+//   pose-NAME-1x.png           each developer pose as staged by name (drag,
+//                              scrollmode, corner, textmode, textdrag, an
+//                              unknown name); pose-window-captured-1x.png what
+//                              the window pose captured
+//   measure-snapping-1x.png    the measure pose while its area glides onto
+//                              an orange bar; measure-1x.png once pinned,
+//                              with the copied size's message
+//   measure-rays-1x.png        the rays under the pointer, stepped once with ]
 
 #include "app/App/PlatformServices.h"
 #include "app/Capture/CaptureOverlaySet.h"
 #include "app/Capture/CaptureOverlayView.h"
 #include "app/Settings/SettingsStore.h"
+#include "platform/Pasteboard/ClipboardPasteboard.h"
 #include "platform/Screen/CoordinateSpaces.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
+#include "tests/support/DisplayScene.h"
 #include "tools/OverlayPreview/Scene.h"
 
 #include <QApplication>
@@ -201,6 +211,46 @@ void writeDragAndCaptures(const QString& out, const Desktop& desktop)
     }
 }
 
+void writePoses(const QString& out)
+{
+    movePointer(40, 40);
+    // Something for the measure pose to snap onto, inside its area: an
+    // orange bar on a plain card.
+    const auto card = test::backdropWindow(QColor(245, 245, 247), QRect(300, 220, 360, 180));
+    const auto bar = test::backdropWindow(QColor(255, 149, 0), QRect(370, 275, 220, 60));
+    for (const char* pose : {"drag", "scrollmode", "corner", "textmode", "textdrag", "unknown"}) {
+        Overlays overlays;
+        overlays.set->view(0).debugShow(QString::fromUtf8(pose));
+        settle(400);
+        write(allScreens(), out, named(QStringLiteral("pose-") + QString::fromUtf8(pose)));
+    }
+    {
+        Overlays overlays;
+        overlays.set->view(0).debugShow(QStringLiteral("window"));
+        test::waitUntil([&] { return !overlays.results.empty(); }, 3000);
+        if (!overlays.results.empty())
+            write(onCheckerboard(overlays.results.front().image), out, named(QStringLiteral("pose-window-captured")));
+    }
+    {
+        Overlays overlays;
+        CaptureOverlayView& view = overlays.set->view(0);
+        view.pasteboard = std::make_shared<ClipboardPasteboard>();
+        view.debugShow(QStringLiteral("measure"));
+        // Midway through the glide (all of it with "--debug-slow").
+        settle(int(SnapAnimator::duration() * 400));
+        write(allScreens(), out, named(QStringLiteral("measure-snapping")));
+        settle(900 + int(SnapAnimator::duration() * 1000));
+        write(allScreens(), out, named(QStringLiteral("measure")));
+    }
+    {
+        Overlays overlays(CaptureMode::measure);
+        movePointer(480, 305);
+        xdotool({QStringLiteral("key"), QStringLiteral("bracketright")});
+        settle(300);
+        write(allScreens(), out, named(QStringLiteral("measure-rays")));
+    }
+}
+
 void writeTwoMonitors(const QString& out)
 {
     if (QGuiApplication::screens().size() < 2)
@@ -226,5 +276,6 @@ int main(int argc, char** argv)
     writeHints(out);
     writeDragAndCaptures(out, desktop);
     writeTwoMonitors(out);
+    writePoses(out);
     return 0;
 }

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -937,8 +938,17 @@ std::optional<PinnedMeasurement> CaptureOverlayView::measurement(Point p)
 
 void CaptureOverlayView::invalidateMeasurement(const PinnedMeasurement& measurement)
 {
-    const Rect room = measurement.bounds().insetBy(-measureLabelRoomX, -measureLabelRoomY);
-    m_measureView->update(room.toQRectF().toAlignedRect());
+    // Each ray on its own: two crossing rays span most of the display, but
+    // cover only two thin bands of it.
+    std::vector<Rect> parts;
+    if (const auto* rays = measurement.asRays())
+        parts = {rays->horizontal, rays->vertical};
+    else
+        parts = {measurement.bounds()};
+    QRegion region;
+    for (const Rect& part : parts)
+        region += part.insetBy(-measureLabelRoomX, -measureLabelRoomY).toQRectF().toAlignedRect();
+    m_measureView->update(region);
 }
 
 void CaptureOverlayView::setHoverMeasurement(std::optional<PinnedMeasurement> measurement)

@@ -410,6 +410,34 @@ TEST(CaptureOverlayX11, ACopiedColourIsPlainTextAnotherProgramReads)
     EXPECT_EQ(QString::fromUtf8(xclip.readAllStandardOutput()), QStringLiteral("#12abef"));
 }
 
+TEST(CaptureOverlayX11, AMeasureDragSnapsOntoABarAndReturnCopiesItsSize)
+{
+    const auto background = backdropWindow(Qt::white, QRect(0, 0, 1920, 1080));
+    const auto bar = backdropWindow(QColor(255, 149, 0), QRect(400, 300, 220, 60));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("700")}));
+    LiveOverlays overlays;
+    overlays.set->view(0).pasteboard = std::make_shared<ClipboardPasteboard>();
+    overlays.present();
+    ASSERT_TRUE(waitUntil([&] { return overlays.set->hasKeyboardGrab() && overlays.set->view(0).cursorLocation(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("d")}));
+    ASSERT_TRUE(waitUntil([&] { return overlays.session->mode == CaptureMode::measure; }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("370"), QStringLiteral("270"),
+                         QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                         QStringLiteral("500"), QStringLiteral("330"), QStringLiteral("mousemove"), QStringLiteral("650"),
+                         QStringLiteral("390"), QStringLiteral("mouseup"), QStringLiteral("1")}));
+    // Pinned once the snap lands.
+    ASSERT_TRUE(waitUntil([&] { return overlays.set->view(0).pins().size() == 1; }));
+    EXPECT_EQ(overlays.set->view(0).pins()[0].bounds(), Rect(400, 300, 220, 60));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(waitUntil([&] { return overlays.set->view(0).flashText().startsWith(QStringLiteral("Copied")); }));
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    ASSERT_TRUE(waitUntil([&] { return xclip.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(QString::fromUtf8(xclip.readAllStandardOutput()), QStringLiteral("220 \u00D7 60 pt"));
+    EXPECT_EQ(overlays.cancels[0], 0) << "copying a measurement keeps the overlay";
+}
+
 TEST(TwoMonitors, ADragOnTheRightDisplayGivesItsPixelsAndGlobalSourceRect)
 {
     if (QGuiApplication::screens().size() < 2)
