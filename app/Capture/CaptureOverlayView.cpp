@@ -159,7 +159,7 @@ CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<Win
     });
 }
 
-CaptureOverlayView::~CaptureOverlayView() = default;
+CaptureOverlayView::~CaptureOverlayView() { m_textStop.request_stop(); }
 
 Rect CaptureOverlayView::bounds() const { return Rect(0, 0, width(), height()); }
 
@@ -1081,6 +1081,148 @@ void CaptureOverlayView::copyMeasurement()
     flash(QStringLiteral("Copied ") + text, measureMessageDuration);
 }
 
+// MARK: - Text mode
+
+PixelRect CaptureOverlayView::wholePixels(const Rect& area) const
+{
+    const double s = m_snapshot.scale;
+    const Rect pixels = integral(Rect(area.minX() * s, area.minY() * s, area.width() * s, area.height() * s));
+    return PixelRect{saturatingInt64(pixels.minX()), saturatingInt64(pixels.minY()), saturatingInt64(pixels.width()),
+                     saturatingInt64(pixels.height())};
+}
+
+void CaptureOverlayView::read(const Rect& area, std::function<void(const TextMap&)> completion)
+{
+    if (m_textTask || !textReader || area.isNull())
+        return;
+    const std::optional<QImage> cropped = ImageExporter::crop(m_snapshot.image, wholePixels(area));
+    if (!cropped)
+        return;
+    // The task is the read's identity and the receiver of its answer.
+    auto* task = new QObject(this);
+    m_textTask = task;
+    m_textStop = std::stop_source();
+    QPointer<CaptureOverlayView> self(this);
+    QPointer<QObject> guarded(task);
+    textReader(*cropped, m_snapshot.scale, m_textStop.get_token(), task,
+               [self, guarded, completion = std::move(completion)](TextMap map) {
+                   if (!self || !guarded || self->m_textTask != guarded || !self->isVisible())
+                       return;
+                   self->m_textTask = nullptr;
+                   guarded->deleteLater();
+                   self->hideFlash();
+                   completion(map);
+               });
+    Scheduler::main().after(readingMessageDelay, this, [this, guarded] {
+        if (guarded && m_textTask == guarded)
+            flash(QStringLiteral("Reading text\u2026"), readingMessageDuration);
+    });
+}
+
+void CaptureOverlayView::stopReading()
+{
+    if (!m_textTask)
+        return;
+    m_textStop.request_stop();
+    m_textTask->deleteLater();
+    m_textTask = nullptr;
+}
+
+void CaptureOverlayView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    stopReading();
+}
+
+void CaptureOverlayView::copyRead(const RecognizedContent& content)
+{
+    // Taken before the capture ends: touch nothing of this view after it.
+    const Screen screen = m_snapshot.screen;
+    const auto copier = textCopier;
+    cancel();
+    if (copier)
+        copier(content, screen);
+}
+
+void CaptureOverlayView::copyTextAt(Point click, const Rect& region, bool again)
+{
+    read(region, [this, click, region, again](const TextMap& map) {
+        // The map counts from the whole pixels that were read.
+        const PixelRect pixels = wholePixels(region);
+        const Point origin{double(pixels.x) / m_snapshot.scale, double(pixels.y) / m_snapshot.scale};
+        const Point local{click.x - origin.x, click.y - origin.y};
+        const std::optional<int> block = map.block(local, paragraphTolerance);
+        if (!block) {
+            if (const std::optional<TextFragment> code = map.code(local))
+                copyRead(RecognizedContent::code(code->text));
+            else
+                flash(QStringLiteral("No text here"), textMessageDuration);
+            return;
+        }
+        const std::vector<TextMap::TokenRef> tokens = map.tokensOfBlock(*block);
+        Rect paragraph = Rect::null();
+        for (const Rect& box : map.boxes(tokens))
+            paragraph = paragraph.isNull() ? box : paragraph.united(box);
+        paragraph = Rect(paragraph.minX() + origin.x, paragraph.minY() + origin.y, paragraph.width(),
+                         paragraph.height());
+        if (again) {
+            const Rect grown = room(paragraph, region);
+            if (grown != region) {
+                copyTextAt(click, grown, false);
+                return;
+            }
+        }
+        copyRead(RecognizedContent::text(map.text(tokens, m_settings.mergeTextLines())));
+    });
+}
+
+Rect CaptureOverlayView::room(const Rect& paragraph, const Rect& region) const
+{
+    const Rect b = bounds();
+    const bool sideways = paragraph.minX() - region.minX() < touchDistance ||
+                          region.maxX() - paragraph.maxX() < touchDistance;
+    const double x = sideways ? b.minX() : region.minX();
+    const double width = sideways ? b.width() : region.width();
+    Rect grown(x, region.minY(), width, region.height());
+    if (paragraph.minY() - region.minY() < touchDistance)
+        grown = grown.united(Rect(x, region.minY() - regionGrowth, width, regionGrowth));
+    if (region.maxY() - paragraph.maxY() < touchDistance)
+        grown = grown.united(Rect(x, region.maxY(), width, regionGrowth));
+    return grown.intersection(b);
+}
+
+void CaptureOverlayView::copyTextIn(const Rect& area)
+{
+    read(area, [this](const TextMap& map) {
+        const QString text = map.text(map.allTokens(), m_settings.mergeTextLines());
+        if (!text.isEmpty()) {
+            copyRead(RecognizedContent::text(text));
+            return;
+        }
+        if (!map.codes().empty()) {
+            copyRead(RecognizedContent::code(map.codes().front().text));
+            return;
+        }
+        m_textDrag.reset();
+        flash(QStringLiteral("No text in the selection"), textMessageDuration);
+        if (m_cursor)
+            updateHover(*m_cursor);
+        else
+            refresh();
+    });
+}
+
+void CaptureOverlayView::copyAllText()
+{
+    read(bounds(), [this](const TextMap& map) {
+        const QString text = map.text(map.allTokens(), m_settings.mergeTextLines());
+        if (!text.isEmpty())
+            copyRead(RecognizedContent::text(text));
+        else
+            flash(QStringLiteral("No text on this display"), textMessageDuration);
+    });
+}
+
 // MARK: - Keys
 
 void CaptureOverlayView::keyPressEvent(QKeyEvent* event)
@@ -1098,6 +1240,8 @@ void CaptureOverlayView::keyDown(QKeyEvent* event)
         return;
     const std::optional<std::uint32_t> keyCode = KeyTable::keyCodeForQtKey(event->keyCombination());
     if (keyCode == escapeKeyCode) {
+        // A read in progress copies nothing once the capture is cancelled.
+        stopReading();
         cancel();
         return;
     }

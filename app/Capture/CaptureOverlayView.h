@@ -8,6 +8,7 @@
 #include "app/Capture/LayerView.h"
 #include "app/Capture/SnapAnimator.h"
 #include "app/Capture/WindowShape.h"
+#include "app/Text/RecognizedContent.h"
 #include "app/Support/DrawView.h"
 #include "app/Support/Transition.h"
 #include "core/Capture/PixelImage.h"
@@ -20,6 +21,7 @@
 #include "core/Geometry/Rect.h"
 #include "core/Measurement/EdgeProfile.h"
 #include "core/Measurement/PinnedMeasurement.h"
+#include "core/Text/TextMap.h"
 #include "platform/Capture/DisplaySnapshot.h"
 
 #include <QPointer>
@@ -32,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class QKeyEvent;
@@ -63,6 +66,14 @@ public:
     // thread unless the receiver has gone (WindowShapeService::mask).
     using ShapeProvider = std::function<void(std::int64_t windowID, double scale, QObject* receiver,
                                              std::function<void(std::optional<ShapeMask>)> completion)>;
+
+    // Reads the text and codes of a picture of `scale` pixels per point,
+    // answering later on the main thread unless the receiver has gone or the
+    // stop was asked for first (TextRecognizer::read).
+    using TextReader = std::function<void(const QImage& image, double scale, std::stop_token stop, QObject* receiver,
+                                          std::function<void(TextMap)> completion)>;
+    // Copies what was read and confirms it on a screen (TextRecognizer::copy).
+    using TextCopier = std::function<void(const RecognizedContent& content, const Screen& screen)>;
 
     // The area a measure-mode drag is snapping to; set by measure mode.
     struct PendingArea {
@@ -96,6 +107,15 @@ public:
     static constexpr double measureLabelRoomX = 160;
     static constexpr double measureLabelRoomY = 40;
     static constexpr double colorToastDuration = 1.4;
+    // Text mode: how near a click a paragraph is found; a paragraph nearer
+    // than touchDistance to the edge of what was read is read again with
+    // more room, growing by regionGrowth up or down.
+    static constexpr double paragraphTolerance = 4;
+    static constexpr double touchDistance = 12;
+    static constexpr double regionGrowth = 480;
+    static constexpr double readingMessageDelay = 0.3;
+    static constexpr double readingMessageDuration = 120;
+    static constexpr double textMessageDuration = 1.3;
 
     // A title longer than this is cut, with an ellipsis, to fit the badge.
     static constexpr int longestTitle = 48;
@@ -125,6 +145,10 @@ public:
     ShapeProvider shapeProvider;
     // Where a copied colour goes; without one, the colour key does nothing.
     std::shared_ptr<Pasteboard> pasteboard;
+    // Text mode's reading and copying; without them, text mode reads
+    // nothing.
+    TextReader textReader;
+    TextCopier textCopier;
 
     const DisplaySnapshot& snapshot() const { return m_snapshot; }
     const std::vector<WindowInfo>& windows() const { return m_windows; }
@@ -252,6 +276,24 @@ public:
     // pasteboard.
     void copyMeasurement();
 
+    // MARK: Text mode
+
+    // Reads an area (overlay points) of the snapshot, one read at a time,
+    // and hands over the map (boxes in points of the whole pixels read, from
+    // their top-left corner); dropped while another read runs.
+    void read(const Rect& area, std::function<void(const TextMap&)> completion);
+    // A click: reads the region around it and copies the paragraph or code
+    // at the click; a paragraph touching the region's edge is read once more
+    // with room when `again`.
+    void copyTextAt(Point click, const Rect& region, bool again);
+    // The region grown toward the sides a paragraph touches, cut to the
+    // bounds; the region itself when it touches none.
+    Rect room(const Rect& paragraph, const Rect& region) const;
+    // A drag: all text of the area, else its first code.
+    void copyTextIn(const Rect& area);
+    // Return or Ctrl+A: all text of the display (codes are left out).
+    void copyAllText();
+
     // The key handling of the overlay; its window hands over every key but
     // Escape it receives while the view has no focus.
     void keyDown(QKeyEvent* event);
@@ -272,6 +314,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Tab is a key of measure mode, never a focus move.
     bool focusNextPrevChild(bool next) override;
@@ -309,10 +352,14 @@ private:
     void snapLanded(const Rect& area);
     // Redraws a measurement with room for its labels.
     void invalidateMeasurement(const PinnedMeasurement& measurement);
-    // Text mode's parts, filled in with text mode: nothing yet.
-    void copyTextAt(Point, const Rect&, bool) {}
-    void copyTextIn(const Rect&) {}
-    void copyAllText() {}
+    // The pixels a read of an area takes: the area in pixels, grown to
+    // whole ones.
+    PixelRect wholePixels(const Rect& area) const;
+    // Hands text over: the capture ends first, then it is copied with its
+    // confirmation on this display's screen.
+    void copyRead(const RecognizedContent& content);
+    // Stops the read in progress; its result is dropped.
+    void stopReading();
 
     DisplaySnapshot m_snapshot;
     std::vector<WindowInfo> m_windows;
@@ -333,6 +380,7 @@ private:
     std::optional<std::int64_t> m_awaitingShape;
     // The text recognition in progress (text mode).
     QPointer<QObject> m_textTask;
+    std::stop_source m_textStop;
     std::optional<Rect> m_textDrag;
     std::vector<PinnedMeasurement> m_pins;
     std::optional<PinnedMeasurement> m_hoverMeasurement;

@@ -6,8 +6,10 @@
 #include "app/Capture/CaptureOverlayView.h"
 #include "app/Capture/DimView.h"
 #include "app/Settings/SettingsStore.h"
+#include "app/Text/TextRecognizer.h"
 #include "platform/Pasteboard/ClipboardPasteboard.h"
 #include "platform/Screen/CoordinateSpaces.h"
+#include "platform/Text/TesseractEngine.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 #include "tests/x11/Capture/ScreenTestSupport.h"
 #include "tests/x11/Support/X11TestTools.h"
@@ -436,6 +438,68 @@ TEST(CaptureOverlayX11, AMeasureDragSnapsOntoABarAndReturnCopiesItsSize)
     ASSERT_TRUE(waitUntil([&] { return xclip.state() == QProcess::NotRunning; }));
     EXPECT_EQ(QString::fromUtf8(xclip.readAllStandardOutput()), QStringLiteral("220 \u00D7 60 pt"));
     EXPECT_EQ(overlays.cancels[0], 0) << "copying a measurement keeps the overlay";
+}
+
+// Two paragraphs of known text in a plain window.
+class ParagraphsWindow final : public QWidget {
+public:
+    ParagraphsWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    {
+        fillWithColor(*this, Qt::white);
+        setGeometry(300, 200, 900, 500);
+        show();
+        waitUntilShown(*this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(26);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(40, 80), QStringLiteral("The first paragraph is here"));
+        painter.drawText(QPointF(40, 116), QStringLiteral("and it has two lines"));
+        painter.drawText(QPointF(40, 300), QStringLiteral("Copy this second paragraph"));
+    }
+};
+
+TEST(CaptureOverlayX11, ATextClickCopiesTheParagraphUnderIt)
+{
+    const auto background = backdropWindow(Qt::white, QRect(0, 0, 1920, 1080));
+    const ParagraphsWindow paragraphs;
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("900")}));
+    ClipboardPasteboard pasteboard;
+    const auto recognizer = std::make_shared<TextRecognizer>(
+        std::make_shared<TextEnginePool>(TesseractEngine::factory(TesseractSetup::forLanguages({QStringLiteral("en")})),
+                                         2),
+        pasteboard);
+    LiveOverlays overlays;
+    for (std::size_t i = 0; i < overlays.set->size(); ++i) {
+        CaptureOverlayView& view = overlays.set->view(i);
+        view.textReader = [recognizer](const QImage& image, double scale, std::stop_token stop, QObject* receiver,
+                                       auto completion) {
+            recognizer->read(image, scale, std::move(stop), receiver, std::move(completion));
+        };
+        view.textCopier = [recognizer](const RecognizedContent& content, const Screen& screen) {
+            recognizer->copy(content, screen);
+        };
+        // The coordinator lets the overlays go on a cancel.
+        view.onCancel = [&overlays] { overlays.set->dismiss(); };
+    }
+    overlays.present();
+    ASSERT_TRUE(waitUntil([&] { return overlays.set->hasKeyboardGrab() && overlays.set->view(0).cursorLocation(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("t")}));
+    ASSERT_TRUE(waitUntil([&] { return overlays.session->mode == CaptureMode::text; }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("480"), QStringLiteral("492"),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&] { return overlays.set->size() == 0; }, 60'000)) << "the overlay is gone";
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    ASSERT_TRUE(waitUntil([&] { return xclip.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(QString::fromUtf8(xclip.readAllStandardOutput()).trimmed(), QStringLiteral("Copy this second paragraph"));
 }
 
 TEST(TwoMonitors, ADragOnTheRightDisplayGivesItsPixelsAndGlobalSourceRect)
