@@ -1,11 +1,17 @@
 #include "app/App/AppDelegate.h"
 
+#include "app/App/SyntheticScene.h"
+
 #include "app/Support/Scheduler.h"
 #include "app/Text/TextRecognizer.h"
+#include "core/Rendering/ImageExporter.h"
 #include "core/Settings/SettingsKeys.h"
 #include "support/Log.h"
 
+#include <QFile>
 #include <QPointer>
+
+#include <cstdio>
 
 namespace kelvra {
 
@@ -203,6 +209,10 @@ void AppDelegate::handleLaunchArguments()
         scheduler.after(windowDelay, this, [this] { m_services.permission->show(); });
     } else if (arguments.has(u"--settings")) {
         scheduler.after(windowDelay, this, [this] { showSettings(); });
+        if (const std::optional<QString> path = arguments.after(u"--debug-window-mask"))
+            scheduler.after(windowMaskDelay, this, [this, path = *path] { writeWindowMask(path); });
+    } else if (const std::optional<QImage> image = arguments.has(u"--debug-synthetic") ? syntheticImage() : std::nullopt) {
+        scheduler.after(windowDelay, this, [this, image = *image] { showTestImage(image); });
     } else if (arguments.has(u"--open-last")) {
         scheduler.after(windowDelay, this, [this] { openLastCapture(); });
     }
@@ -213,6 +223,74 @@ void AppDelegate::openLastCapture()
     const QList<HistoryEntry> entries = m_history->entries();
     if (!entries.isEmpty())
         m_coordinator->openHistory(entries.front().url);
+}
+
+std::optional<QImage> AppDelegate::syntheticImage() { return SyntheticScene::testImage(); }
+
+void AppDelegate::writeWindowMask(const QString& path)
+{
+    const std::vector<WindowInfo> candidates = WindowInfo::captureCandidates(
+        WindowInfo::parse(m_coordinator->windowList()->copyWindowInfo()), -1, 20, 4);
+    const std::int64_t ownPid = m_coordinator->ownPid();
+    const auto own = std::find_if(candidates.begin(), candidates.end(),
+                                  [ownPid](const WindowInfo& window) { return window.ownerPID == ownPid; });
+    if (own == candidates.end() || !m_coordinator->shapes())
+        return;
+    const Size bounds = own->bounds.size;
+    m_coordinator->shapes()(own->id, 2, this, [path, bounds](std::optional<ShapeMask> mask) {
+        if (!mask) {
+            std::fputs("no mask\n", stderr);
+            return;
+        }
+        // A developer's file: a failed write is theirs to notice.
+        if (const std::optional<QByteArray> png = ImageExporter::encodePng(mask->makeQImage(), 2)) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(*png);
+        }
+        const CornerRadii radii = mask->cornerRadii();
+        std::fprintf(stderr, "mask %lldx%lld window %gx%g opaque %s radii %g %g %g %g\n",
+                     static_cast<long long>(mask->width()), static_cast<long long>(mask->height()), bounds.width,
+                     bounds.height, mask->isOpaque() ? "true" : "false", radii.topLeft, radii.topRight,
+                     radii.bottomLeft, radii.bottomRight);
+        std::fflush(stderr);
+    });
+}
+
+void AppDelegate::showTestImage(const QImage& image)
+{
+    const LaunchArguments& arguments = m_services.arguments;
+    const std::optional<Screen> main = m_coordinator->mainOrFirstScreen();
+    constexpr double scale = 2;
+    const Rect frame = main ? Rect(main->frame.midX() - 400, main->frame.midY() - 250, 800, 500) : Rect();
+    if (arguments.has(u"--debug-pin") && main) {
+        m_coordinator->pins().pin(image, scale, frame);
+        return;
+    }
+    if (arguments.has(u"--debug-thumbnail") && main) {
+        const QImage part = ImageExporter::crop(image, PixelRect{500, 380, 160, 100}).value_or(image);
+        for (const QImage& shown : {image, part}) {
+            CaptureResult result;
+            result.image = shown;
+            result.scale = scale;
+            result.sourceRect = frame;
+            result.screen = *main;
+            result.displayImage = image;
+            result.selection = Rect(0, 0, 800, 500);
+            m_coordinator->thumbnails().show(result);
+        }
+        if (arguments.after(u"--debug-thumbnail") == QStringLiteral("hover"))
+            Scheduler::main().after(thumbnailHoverDelay, this, [this] { m_coordinator->thumbnails().debugHover(); });
+        return;
+    }
+    if (arguments.has(u"--debug-shape")) {
+        // Round only at the top, as a window whose bottom is cut off.
+        const std::optional<ShapeMask> whole = ShapeMask::roundedRect(1200, 1520, 80);
+        const std::optional<ShapeMask> outline = whole ? whole->cropped(PixelRect{0, 0, 1200, 760}) : std::nullopt;
+        m_coordinator->openEditor(image, scale, main, Rect(100, 60, 600, 380), {}, outline);
+        return;
+    }
+    m_coordinator->openEditor(image, scale, main);
 }
 
 } // namespace kelvra

@@ -14,6 +14,7 @@
 #include "platform/UserDefaults/UserDefaults.h"
 #include "support/LaunchArguments.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -59,6 +60,12 @@ public:
     static constexpr double captureDelay = 0.5;
     static constexpr double checkUpdatesDelay = 0.5;
     static constexpr double windowDelay = 0.3;
+    static constexpr double windowMaskDelay = 1.5;
+    static constexpr double thumbnailHoverDelay = 0.5;
+
+    // The developer options' test image: 1600 × 1000 pixels, shown at scale
+    // 2. None when it cannot be drawn.
+    static std::optional<QImage> syntheticImage();
 
     explicit AppDelegate(AppDelegateServices services, QObject* parent = nullptr);
     ~AppDelegate() override;
@@ -92,6 +99,13 @@ private:
     void handleLaunchArguments();
     void copyHotkeyErrorToWelcome();
     void openLastCapture();
+    // "--debug-window-mask PATH": the outline of this program's first
+    // window in the window list, as the capture would cut it at scale 2, to
+    // the file; a line about it on standard error.
+    void writeWindowMask(const QString& path);
+    // "--debug-synthetic": the test image pinned, as two thumbnails, or in
+    // the editor (with an outline for "--debug-shape").
+    void showTestImage(const QImage& image);
 
     AppDelegateServices m_services;
     std::unique_ptr<SettingsStore> m_settings;

@@ -63,6 +63,7 @@ CaptureServices makeCaptureServices(const PlatformServices& platform)
     services.scrolls = ScreenScrollCapture::factory(platform.screenCapturer);
     services.pins = std::make_unique<StandInPinManager>();
     services.thumbnails = std::make_unique<StandInThumbnailManager>();
+    services.arguments = LaunchArguments::current();
     return services;
 }
 

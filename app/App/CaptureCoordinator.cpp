@@ -1,13 +1,18 @@
 #include "app/App/CaptureCoordinator.h"
 
+#include "app/App/SyntheticScene.h"
+
 #include "app/Editor/Export/ClipboardWriter.h"
 #include "app/History/HistoryStore.h"
 #include "app/Hotkey/HotkeyManager.h"
 #include "app/Settings/SettingsStore.h"
 #include "app/Support/ReleaseLater.h"
 #include "app/Support/Scheduler.h"
+#include "core/Rendering/ImageExporter.h"
+#include "platform/Screen/CoordinateSpaces.h"
 #include "support/Log.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
@@ -26,6 +31,10 @@ constexpr std::uint32_t keypadEnterKey = 76;
 constexpr std::uint32_t escapeKey = 53;
 
 std::int64_t milliseconds(double seconds) { return std::int64_t(seconds * 1000); }
+
+// The developer options' delays after the overlays appear.
+constexpr double poseDelay = 0.4;
+constexpr double autoCaptureDelay = 0.6;
 
 } // namespace
 
@@ -87,10 +96,14 @@ void CaptureCoordinator::startCapture(CaptureMode mode)
     Log::timing([] { return QStringLiteral("startCapture"); });
     const bool showCursor = m_settings.showCursor();
     m_services.snapshots(showCursor, this, [this, mode, wasEditing](CaptureOutcome<std::vector<DisplaySnapshot>> outcome) {
-        if (auto* error = std::get_if<CaptureError>(&outcome))
+        if (auto* error = std::get_if<CaptureError>(&outcome)) {
             snapshotsFailed(*error, wasEditing);
-        else
-            presentOverlays(std::move(std::get<std::vector<DisplaySnapshot>>(outcome)), mode);
+            return;
+        }
+        auto snapshots = std::move(std::get<std::vector<DisplaySnapshot>>(outcome));
+        if (isSynthetic())
+            snapshots = syntheticSnapshots(snapshots, m_services.arguments);
+        presentOverlays(std::move(snapshots), mode);
     });
 }
 
@@ -110,6 +123,17 @@ void CaptureCoordinator::presentOverlays(std::vector<DisplaySnapshot> snapshots,
     // captured too.
     std::vector<WindowInfo> windows =
         WindowInfo::captureCandidates(WindowInfo::parse(m_services.windowList->copyWindowInfo()), -1, 20, 4);
+    OverlayRequest::ShapeProvider shapes = m_services.shapes;
+    if (isSynthetic() && !snapshots.empty()) {
+        windows = {SyntheticScene::windowEntry(CoordinateSpaces::cgOrigin(snapshots.front().screen, m_services.screens()))};
+        // Answered later, as the window server answers.
+        shapes = [](std::int64_t, double scale, QObject* receiver,
+                    std::function<void(std::optional<ShapeMask>)> completion) {
+            Scheduler::main().nextTurn(receiver, [scale, completion = std::move(completion)] {
+                completion(SyntheticScene::windowOutline(scale));
+            });
+        };
+    }
     const std::optional<Point> mouse = m_services.mouseLocation();
 
     QPointer<CaptureCoordinator> self(this);
@@ -117,7 +141,7 @@ void CaptureCoordinator::presentOverlays(std::vector<DisplaySnapshot> snapshots,
     request.snapshots = std::move(snapshots);
     request.windows = std::move(windows);
     request.session = std::make_shared<CaptureSession>(mode);
-    request.shapes = m_services.shapes;
+    request.shapes = std::move(shapes);
     request.text = m_services.text.get();
     request.onCapture = [self](const CaptureResult& result) {
         if (self)
@@ -133,7 +157,33 @@ void CaptureCoordinator::presentOverlays(std::vector<DisplaySnapshot> snapshots,
     };
     m_overlays = m_services.overlays(std::move(request), m_settings);
     m_overlays->present(mouse);
+    ++m_presentations;
     Log::timing([] { return QStringLiteral("overlays presented"); });
+    scheduleDeveloperActions();
+}
+
+void CaptureCoordinator::scheduleDeveloperActions()
+{
+    const LaunchArguments& arguments = m_services.arguments;
+    const std::uint64_t presentation = m_presentations;
+    const auto stillUp = [this, presentation] {
+        return m_presentations == presentation && m_overlays && m_overlays->hasFirstOverlay();
+    };
+    if (const std::optional<QString> pose = arguments.after(u"--capture-synthetic")) {
+        Scheduler::main().after(poseDelay, this, [this, stillUp, pose = *pose] {
+            if (stillUp())
+                m_overlays->debugShow(pose);
+        });
+    }
+    if (arguments.has(u"--capture-auto")) {
+        const double inset = arguments.has(u"--capture-large") ? 0.03 : 0.25;
+        Scheduler::main().after(autoCaptureDelay, this, [this, stillUp, inset] {
+            if (!stillUp())
+                return;
+            const Rect bounds = m_overlays->firstBounds();
+            m_overlays->capture(bounds.insetBy(bounds.width() * inset, bounds.height() * inset));
+        });
+    }
 }
 
 void CaptureCoordinator::cancelCapture()
@@ -268,6 +318,11 @@ void CaptureCoordinator::scrollFinished(const QImage& stitched, const Rect& area
 {
     const QImage picture = stitched;
     endScroll();
+    if (writeScrollOutput(picture, snapshot.scale)) {
+        dismissOverlays();
+        settleAfterCapture();
+        return;
+    }
     finishCapture(scrollResult(picture, area, snapshot));
 }
 
@@ -287,6 +342,20 @@ CaptureResult CaptureCoordinator::scrollResult(const QImage& stitched, const Rec
     result.selection = Rect(0, 0, w, h);
     result.standalone = true;
     return result;
+}
+
+bool CaptureCoordinator::writeScrollOutput(const QImage& stitched, double scale)
+{
+    const std::optional<QString> path = m_services.arguments.after(u"--debug-scroll-out");
+    if (!path)
+        return false;
+    // A developer's file: a failed write is theirs to notice.
+    if (const std::optional<QByteArray> png = ImageExporter::encodePng(stitched, scale)) {
+        QFile file(*path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(*png);
+    }
+    return true;
 }
 
 void CaptureCoordinator::openEditor(const QImage& image, double scale, std::optional<Screen> screen,
@@ -380,6 +449,14 @@ void CaptureCoordinator::settleAfterCapture()
 void CaptureCoordinator::hideThumbnails() { thumbnails().setHidden(true); }
 
 void CaptureCoordinator::showThumbnails() { thumbnails().setHidden(false); }
+
+bool CaptureCoordinator::isSynthetic() const { return m_services.arguments.has(u"--capture-synthetic"); }
+
+std::vector<DisplaySnapshot> CaptureCoordinator::syntheticSnapshots(const std::vector<DisplaySnapshot>& snapshots,
+                                                                    const LaunchArguments& arguments)
+{
+    return SyntheticScene::snapshots(snapshots, arguments.has(u"qr"));
+}
 
 std::optional<Screen> CaptureCoordinator::mainOrFirstScreen() const
 {

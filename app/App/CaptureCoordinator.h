@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,6 +70,20 @@ public:
     // unknown) on the main screen; nothing when it is not a readable image.
     void openHistory(const QUrl& url);
 
+    // The screen with the focus, else the first one; none without screens.
+    std::optional<Screen> mainOrFirstScreen() const;
+    // What the window list and the outlines come from, for the developer
+    // options of start-up.
+    const std::shared_ptr<WindowList>& windowList() const { return m_services.windowList; }
+    const OverlayRequest::ShapeProvider& shapes() const { return m_services.shapes; }
+    std::int64_t ownPid() const { return m_services.frontmost->ownPid(); }
+
+    // With "--capture-synthetic": only the first display, showing the
+    // generated scene with its one fake window (and a QR code when "qr" is
+    // an argument too) in place of its picture.
+    static std::vector<DisplaySnapshot> syntheticSnapshots(const std::vector<DisplaySnapshot>& snapshots,
+                                                           const LaunchArguments& arguments);
+
     // The scrolling capture's result for a stitched picture of `area` (overlay
     // points) of a display: standalone, its top at the area's top, as tall
     // as the whole picture (which may reach below the screen).
@@ -93,7 +108,14 @@ private:
     void settleAfterCapture();
     void hideThumbnails();
     void showThumbnails();
-    std::optional<Screen> mainOrFirstScreen() const;
+    bool isSynthetic() const;
+    // The developer options of the overlays just presented: a pose staged
+    // and an automatic capture, each later and only while those overlays
+    // are still up.
+    void scheduleDeveloperActions();
+    // "--debug-scroll-out PATH": the stitched picture goes to the file, and
+    // the capture ends without its after-capture action.
+    bool writeScrollOutput(const QImage& stitched, double scale);
 
     SettingsStore& m_settings;
     HistoryStore& m_history;
@@ -104,6 +126,8 @@ private:
     std::unique_ptr<EditorController> m_editor;
     std::unique_ptr<ScrollCapture> m_scroll;
     std::optional<RunningApplication> m_previousApp;
+    // Counts the captures presented, so that a delayed action knows its own.
+    std::uint64_t m_presentations = 0;
 };
 
 } // namespace kelvra

@@ -16,6 +16,7 @@
 #include "platform/Screen/Screen.h"
 #include "platform/Sound/SoundPlayer.h"
 #include "platform/Window/FrontmostApplication.h"
+#include "support/LaunchArguments.h"
 
 #include <QImage>
 #include <QString>
@@ -65,6 +66,10 @@ struct CaptureServices {
     Toast toast;
     // FileSaver::saveToDefaultLocation; throws FileSaveError.
     SaveToFolder saveToFolder;
+    // The command line, for the developer options of every capture
+    // ("--capture-synthetic", "--capture-auto", "--debug-scroll-out");
+    // none by default.
+    LaunchArguments arguments;
 
     // The desktop's own: the mouse through Qt's cursor, the screens Qt shows,
     // the HUD toast and the file saver. The rest is the caller's.

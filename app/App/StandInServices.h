@@ -9,7 +9,7 @@
 #include <memory>
 
 // What the capture flow uses in place of the windows that are not built yet:
-// pinned images, thumbnails and the scrolling capture log one line each, and
+// pinned images and thumbnails log one line each, and
 // the editor is a plain window showing the picture. Each goes once its real
 // window is there.
 namespace kelvra {

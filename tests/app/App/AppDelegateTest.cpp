@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 using namespace kelvra;
@@ -351,4 +353,87 @@ TEST_F(AppDelegateTest, ReopeningTwiceShowsTheSameSettingsWindow)
     delegate->applicationShouldHandleReopen();
     EXPECT_EQ(windows.settingsMade, 1);
     EXPECT_EQ(windows.settings->showCount, 2);
+}
+
+// The developer options of start-up: the test image, and a window outline
+// written to a file.
+TEST_F(AppDelegateTest, TheTestImageGoesToTheFirstTargetNamed)
+{
+    // The fake desktop's main screen: 400 × 300 points.
+    const Rect centred(200 - 400, 150 - 250, 800, 500);
+
+    launch({"--debug-synthetic", "--debug-pin", "--debug-shape"});
+    clock.advance(0.29);
+    EXPECT_TRUE(pins->pins().empty());
+    clock.advance(0.01);
+    ASSERT_EQ(pins->pins().size(), 1u) << "only the pin";
+    EXPECT_EQ(pins->last().image.size(), QSize(1600, 1000));
+    EXPECT_EQ(pins->last().scale, 2);
+    EXPECT_EQ(pins->last().frame, centred);
+    clock.advance(1);
+    EXPECT_EQ(editors.madeCount, 0);
+
+    const auto relaunch = [&](const QStringList& arguments) {
+        delegate.reset();
+        defaults = std::make_unique<MemoryUserDefaults>();
+        defaults->setObject(true, QString(SettingsKeys::onboardingDone));
+        launch(arguments);
+        clock.advance(0.3);
+    };
+
+    relaunch({"--debug-synthetic", "--debug-thumbnail", "hover"});
+    ASSERT_EQ(thumbnails->cards.size(), 2u);
+    EXPECT_EQ(thumbnails->cards[0]->picture.size(), QSize(1600, 1000));
+    EXPECT_EQ(thumbnails->cards[1]->picture.size(), QSize(160, 100)) << "a part of it";
+    EXPECT_EQ(thumbnails->cards[1]->pixelsPerPoint, 2);
+    EXPECT_EQ(thumbnails->debugHoverCount, 0);
+    clock.advance(0.5);
+    EXPECT_EQ(thumbnails->debugHoverCount, 1) << "the newest, hovered half a second later";
+
+    relaunch({"--debug-synthetic", "--debug-shape"});
+    ASSERT_EQ(editors.madeCount, 1);
+    const EditorRequest& shaped = editors.newest()->request;
+    EXPECT_EQ(shaped.scale, 2);
+    EXPECT_EQ(shaped.selection, Rect(100, 60, 600, 380));
+    ASSERT_TRUE(shaped.shape);
+    EXPECT_EQ(shaped.shape->width(), 1200);
+    EXPECT_EQ(shaped.shape->height(), 760);
+    EXPECT_GT(shaped.shape->cornerRadii().topLeft, 0);
+    EXPECT_EQ(shaped.shape->cornerRadii().bottomLeft, 0) << "round only at the top";
+
+    relaunch({"--debug-synthetic"});
+    ASSERT_EQ(editors.madeCount, 2);
+    EXPECT_EQ(editors.newest()->request.image.size(), QSize(1600, 1000));
+    EXPECT_FALSE(editors.newest()->request.selection);
+    EXPECT_FALSE(editors.newest()->request.shape);
+}
+
+TEST_F(AppDelegateTest, AWindowOutlineIsWrittenOnlyWithTheSettingsWindow)
+{
+    const QString out = folder.filePath(QStringLiteral("mask.png"));
+    constexpr std::int64_t ownPid = 5150;
+    frontmost->pid = ownPid;
+    windowList->add(WindowInfo{31, 900, QStringLiteral("Other"), QString(), Rect(0, 0, 300, 200), 0, 1});
+    windowList->add(WindowInfo{32, ownPid, QStringLiteral("kelvra"), QStringLiteral("General"),
+                               Rect(50, 50, 640, 480), 0, 1});
+    std::vector<std::pair<std::int64_t, double>> asked;
+    shapes = [&](std::int64_t id, double scale, QObject*, std::function<void(std::optional<ShapeMask>)> completion) {
+        asked.emplace_back(id, scale);
+        completion(ShapeMask::roundedRect(1280, 960, 20));
+    };
+
+    launch({"--debug-window-mask", out});
+    clock.advance(2);
+    EXPECT_EQ(windowList->readCount(), 0) << "without the settings window, nothing";
+    EXPECT_FALSE(QFile::exists(out));
+
+    delegate.reset();
+    defaults = std::make_unique<MemoryUserDefaults>();
+    defaults->setObject(true, QString(SettingsKeys::onboardingDone));
+    launch({"--settings", "--debug-window-mask", out});
+    clock.advance(1.49);
+    EXPECT_TRUE(asked.empty());
+    clock.advance(0.01);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::int64_t, double>>{{32, 2.0}})) << "our own window, at scale 2";
+    EXPECT_EQ(QImageReader(out).size(), QSize(1280, 960));
 }

@@ -71,6 +71,11 @@ public:
     std::variant<std::vector<DisplaySnapshot>, CaptureError> nextSnapshots = std::vector<DisplaySnapshot>{};
     int snapshotRequests = 0;
     std::optional<Point> mouse = Point{100, 100};
+    // The window outlines: none ever arrives, unless a test answers.
+    OverlayRequest::ShapeProvider shapes = [](std::int64_t, double, QObject*,
+                                              std::function<void(std::optional<ShapeMask>)>) {};
+    // The command line the coordinator reads its developer options from.
+    LaunchArguments arguments;
 
     std::shared_ptr<FakeScreenCaptureAccess> access = std::make_shared<FakeScreenCaptureAccess>();
     std::shared_ptr<FakeWindowList> windowList = std::make_shared<FakeWindowList>();
@@ -125,7 +130,10 @@ public:
                 Qt::QueuedConnection);
         };
         s.windowList = windowList;
-        s.shapes = [](std::int64_t, double, QObject*, std::function<void(std::optional<ShapeMask>)>) {};
+        s.shapes = [this](std::int64_t id, double scale, QObject* receiver,
+                          std::function<void(std::optional<ShapeMask>)> completion) {
+            shapes(id, scale, receiver, std::move(completion));
+        };
         s.frontmost = frontmost;
         s.pasteboard = pasteboard;
         s.sound = sound;
@@ -151,6 +159,7 @@ public:
         s.saveToFolder = [](const QImage& image, double scale, const SaveSettings& saveSettings) {
             return FileSaver::saveToDefaultLocation(image, scale, saveSettings);
         };
+        s.arguments = arguments;
         return s;
     }
 
@@ -207,6 +216,17 @@ public:
         // What the coordinator let go from the event loop goes now, while
         // the fakes it refers to still exist.
         QCoreApplication::sendPostedEvents();
+    }
+
+    // A coordinator of a program started with these arguments (after its
+    // path) in place of the first.
+    void relaunch(const QStringList& withArguments)
+    {
+        coordinator.reset();
+        QCoreApplication::sendPostedEvents();
+        arguments = LaunchArguments(QStringList{QStringLiteral("/usr/bin/kelvra")} + withArguments);
+        coordinator = std::make_unique<CaptureCoordinator>(*settings, *history, services());
+        thumbnails->setHotkeys(hotkeys.get());
     }
 
     // Starts a capture and lets the overlays come up.
