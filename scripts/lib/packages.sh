@@ -19,11 +19,15 @@ KELVRA_PACKAGES=(
   fonts-dejavu-core
   # text recognition tests: Chinese with Latin words
   fonts-wqy-microhei
+  # the Chinese line of the developer options' generated display
+  fonts-noto-cjk
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev locales
   # the text recognition benchmark compares with the tesseract command
   tesseract-ocr
   xvfb openbox trayer xdotool x11-utils x11-xserver-utils xclip
+  # xwd: the root grab the overlay's start-up benchmark compares with
+  x11-apps
   # a compositing manager, for the tests of translucent windows
   xcompmgr
   # throw-away certificates for the update check's test server
