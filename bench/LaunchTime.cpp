@@ -3,13 +3,13 @@
 // first turn of the event loop (this program again, in its child mode). Both
 // on the X display, with its tray host. Goal: at most 3 times.
 #include "bench/support/BenchRatios.h"
+#include "bench/support/ProcessLines.h"
 
 #include "tests/support/KelvraProcess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -38,31 +38,13 @@ double minimalTrayProgram(const std::string&)
 
 const bool childRegistered = bench::registerChildMeasurement("minimal tray", minimalTrayProgram);
 
-// Starts the program and returns the seconds until a line of standard error
-// holds `line`; a negative number when it never did.
-double secondsUntilLine(QProcess& process, const QString& program, const QStringList& arguments,
-                        const QByteArray& line)
-{
-    QElapsedTimer timer;
-    QByteArray seen;
-    timer.start();
-    process.start(program, arguments);
-    while (timer.elapsed() < 60'000 && process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(2);
-        seen += process.readAllStandardError();
-        if (seen.contains(line))
-            return timer.nsecsElapsed() / 1e9;
-    }
-    return -1;
-}
-
 void BM_KelvraLaunched(benchmark::State& state)
 {
     for (auto _ : state) {
         test::KelvraProcess folders(QStringLiteral(KELVRA_BINARY));
         QProcess kelvra;
         kelvra.setProcessEnvironment(folders.environment());
-        const double seconds = secondsUntilLine(kelvra, QStringLiteral(KELVRA_BINARY), {}, "Kelvra launched");
+        const double seconds = bench::secondsUntilLine(kelvra, QStringLiteral(KELVRA_BINARY), {}, "Kelvra launched");
         kelvra.terminate();
         kelvra.waitForFinished(20'000);
         if (seconds < 0) {
@@ -79,7 +61,7 @@ void BM_MinimalTrayProgram(benchmark::State& state)
     for (auto _ : state) {
         QProcess child;
         const double seconds =
-            secondsUntilLine(child, QCoreApplication::applicationFilePath(),
+            bench::secondsUntilLine(child, QCoreApplication::applicationFilePath(),
                              {QStringLiteral("--child"), QStringLiteral("minimal tray"), QStringLiteral("run")}, "ready");
         child.waitForFinished(20'000);
         if (seconds < 0) {
