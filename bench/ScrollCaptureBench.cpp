@@ -10,15 +10,12 @@
 // process of its own: the resident memory it adds, against the bytes of the
 // image it ends with. The stitched rows must never be held twice.
 //
-// The same pass with the capture's frame and panel shown over the region and
-// the panel's status changed by every pass, against the bare pass: showing
-// them may cost next to nothing.
-//
 // The loop pass needs an X display; without one it says so and measures
 // nothing.
 #include "bench/support/BareGetImage.h"
 #include "bench/support/BenchRatios.h"
 #include "bench/support/PeakMemory.h"
+#include "bench/support/ScrollLoopPass.h"
 
 #include "app/Scroll/ScreenFrameSource.h"
 #include "app/Scroll/ScreenScrollCapture.h"
@@ -45,89 +42,14 @@ using namespace kelvra;
 namespace {
 
 KELVRA_BENCH_DISPLAYS("2560x1600");
-// The frame and the panel are real windows.
-KELVRA_BENCH_WIDGETS_ON_X11();
+// The capture makes its frame and panel, here off screen.
+KELVRA_BENCH_WIDGETS_OFFSCREEN();
 
-Rect region() { return bench::smokeMode() ? Rect(0, 0, 400, 300) : Rect(0, 0, 2000, 1600); }
-
-// The screen, its first display and the region's frame source.
-struct ScreenRegion {
-    std::shared_ptr<X11ScreenCapturer> capturer =
-        std::make_shared<X11ScreenCapturer>(std::make_shared<X11DisplayLayoutSource>());
-    std::shared_ptr<ScreenFrameSource> source;
-
-    ScreenRegion()
-    {
-        auto listed = capturer->shareableDisplays();
-        if (const auto* displays = std::get_if<std::vector<Display>>(&listed); displays && !displays->empty())
-            source = ScreenFrameSource::make(capturer, displays->front().displayID, region(),
-                                             displays->front().pointPixelScale);
-    }
-};
-
-// A frame source with nothing to give: the capture whose frame and panel
-// are shown runs its own loop idly beside the passes measured.
-class NoFrames final : public ScrollFrameSource {
-public:
-    std::optional<QImage> frame() override { return std::nullopt; }
-};
-
-// One loop pass as above, with the capture's frame and panel shown over the
-// region when `shown`, and the panel's status changing with every pass.
-void measureLoopPass(benchmark::State& state, bool shown)
-{
-    const ScreenRegion screen;
-    if (!screen.source) {
-        state.SkipWithError("the region cannot be read");
-        return;
-    }
-    auto stitching = std::make_shared<ScrollStitching>();
-    // The first frame starts the stitcher; the passes measured add to it.
-    const std::optional<QImage> first = screen.source->frame();
-    if (!first || !stitching->add(*first, 1)) {
-        state.SkipWithError("no first frame");
-        return;
-    }
-    std::unique_ptr<ScreenScrollCapture> capture;
-    if (shown) {
-        const std::vector<Screen> screens = Screen::screens();
-        if (screens.empty()) {
-            state.SkipWithError("no screen");
-            return;
-        }
-        const Screen& first = screens.front();
-        capture = std::make_unique<ScreenScrollCapture>(
-            region(), DisplaySnapshot{first.displayID.value_or(0), first, QImage(), first.backingScaleFactor},
-            [](std::uint32_t, const Rect&, double) { return std::make_shared<NoFrames>(); });
-        capture->start();
-        capture->model().setPhase(ScrollCaptureModel::Phase::growing);
-        QEventLoop settle;
-        QTimer::singleShot(300, &settle, &QEventLoop::quit);
-        settle.exec();
-    }
-    std::int64_t height = 0;
-    for (auto _ : state) {
-        QEventLoop loop;
-        bool reported = false;
-        ScrollCaptureLoop pass(screen.source, stitching, 1, ScrollCaptureLoop::Pacing{0, 1});
-        if (capture)
-            pass.onReport = [&](const ScrollStitching::Progress&) { capture->model().setHeight(++height); };
-        pass.onEnough = [&] {
-            reported = true;
-            loop.quit();
-        };
-        pass.start();
-        if (!reported)
-            loop.exec();
-    }
-}
-
-void loopPass(benchmark::State& state) { measureLoopPass(state, false); }
-void loopPassWithFrameAndPanel(benchmark::State& state) { measureLoopPass(state, true); }
+void loopPass(benchmark::State& state) { bench::measureLoopPass(state, false); }
 
 void grabAndAdd(benchmark::State& state)
 {
-    const ScreenRegion screen;
+    const bench::ScreenRegion screen;
     const std::optional<QImage> first = screen.source ? screen.source->frame() : std::nullopt;
     const std::optional<PixelImage> ready = first ? PixelImage::fromQImage(*first, 1) : std::nullopt;
     if (!ready) {
@@ -176,8 +98,9 @@ double memoryToTheLimit(const std::string&)
     const int width = bench::smokeMode() ? 200 : 1000;
     const int height = bench::smokeMode() ? 200 : 1000;
     const Rect frame(0, 0, width, height);
-    const DisplaySnapshot snapshot{1, Screen{1, Rect(0, 0, 4000, 4000), 1, nullptr, Rect(0, 0, 4000, 4000)}, QImage(),
-                                   1};
+    // A display just the region's size: the frame window over it is small
+    // beside the image.
+    const DisplaySnapshot snapshot{1, Screen{1, frame, 1, nullptr, frame}, QImage(), 1};
     const std::int64_t before = bench::residentBytes();
     std::optional<QImage> image;
     {
@@ -229,14 +152,9 @@ const bool registered = [] {
     }
     benchmark::RegisterBenchmark("BM_LoopPass", loopPass)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_GrabAndAdd", grabAndAdd)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_LoopPassWithFrameAndPanel", loopPassWithFrameAndPanel)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
     bench::declareTimeRatio("one loop pass over the region / its grab and one stitcher step of a ready frame",
                             "BM_LoopPass/real_time", "BM_GrabAndAdd/real_time", bench::Goal::atMost, 1.5);
-    bench::declareTimeRatio("one loop pass with the frame and the panel shown and the status updated / without them",
-                            "BM_LoopPassWithFrameAndPanel/real_time", "BM_LoopPass/real_time", bench::Goal::atMost,
-                            1.1);
+
     return true;
 }();
 
