@@ -13,10 +13,14 @@
 using namespace kelvra;
 using namespace kelvra::test;
 
-TEST(ScrollEndToEnd, HeaderPageAndFooterAreSavedAsOnePicture)
+namespace {
+
+// The scrolling capture of the fixture's window (a header, the scrolled page
+// and a footer) saved through the real kelvra, against the fixture's own
+// picture of all three; kelvra at `scale` pixels per point, the fixture at
+// one (device pixels, its window at even ones).
+void scrollCaptureIsSavedWhole(int scale)
 {
-    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
-        GTEST_SKIP() << "for a display of one pixel per point";
     QJsonObject settings = KelvraProcess::quietSettings();
     settings[QStringLiteral("capture.afterCapture")] = QStringLiteral("saveToFile");
     KelvraProcess kelvra(kelvraBinary(), settings);
@@ -30,19 +34,19 @@ TEST(ScrollEndToEnd, HeaderPageAndFooterAreSavedAsOnePicture)
                                   QStringLiteral("--header-footer"), QStringLiteral("--page-out"), pagePath});
     ASSERT_TRUE(fixture.isReady()) << fixture.error().toStdString();
     const QRect window = fixture.window();
+    // Whole points: the drag ends on an even pixel at scale 2.
+    const QSize dragged(window.width() / scale * scale, window.height() / scale * scale);
+    ASSERT_EQ(dragged.height(), window.height());
 
+    const QSize screen = screenPixels().size();
     const qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
-    ASSERT_TRUE(waitUntil([&] {
-        return kelvra.overlaysCovering(QGuiApplication::primaryScreen()->geometry().size()) == 1;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }));
     ASSERT_TRUE(xdotool({"key", "s"}));
-    ASSERT_TRUE(drag(window.topLeft(), window.topLeft() + QPoint(window.width(), window.height())));
+    ASSERT_TRUE(drag(window.topLeft(), window.topLeft() + QPoint(dragged.width(), dragged.height())));
     // The frame and the panel are up once the overlay is gone.
-    ASSERT_TRUE(waitUntil([&] {
-        return kelvra.overlaysCovering(QGuiApplication::primaryScreen()->geometry().size()) == 0;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 0; }));
     const QPoint inPage = fixture.viewport().center();
     ASSERT_TRUE(xdotool({"mousemove", QString::number(inPage.x()), QString::number(inPage.y())}));
     waitUntil([] { return false; }, 300);
@@ -57,15 +61,32 @@ TEST(ScrollEndToEnd, HeaderPageAndFooterAreSavedAsOnePicture)
         saved = QDir(kelvra.scratchDir()).entryList(QDir::Files);
         return !saved.isEmpty();
     }));
-    const QImage picture = QImage(QDir(kelvra.scratchDir()).filePath(saved.front())).convertToFormat(QImage::Format_RGB32);
-    const QImage content(pagePath);
-    ASSERT_EQ(picture.size(), QSize(window.width(), content.height()));
+    const QImage picture =
+        QImage(QDir(kelvra.scratchDir()).filePath(saved.front())).convertToFormat(QImage::Format_RGB32);
+    const QImage content = QImage(pagePath).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(dragged.width(), content.height()));
     // Left of the scroll bar's 20 points, which move on their own.
-    const int compared = window.width() - 20;
-    const QImage expected = content.convertToFormat(QImage::Format_RGB32);
+    const int compared = dragged.width() - 20 * scale;
     int differing = 0;
     for (int y = 0; y < picture.height(); ++y)
-        differing += std::memcmp(picture.constScanLine(y), expected.constScanLine(y), std::size_t(compared) * 4) != 0;
+        differing += std::memcmp(picture.constScanLine(y), content.constScanLine(y), std::size_t(compared) * 4) != 0;
     EXPECT_EQ(differing, 0) << "rows that differ";
     EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+} // namespace
+
+TEST(ScrollEndToEnd, HeaderPageAndFooterAreSavedAsOnePicture)
+{
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+        GTEST_SKIP() << "for a display of one pixel per point";
+    scrollCaptureIsSavedWhole(1);
+}
+
+// On the private display of two pixels per point (e2e.ScaleTwo).
+TEST(ScaleTwoEndToEnd, AScrollingCaptureKeepsEveryDevicePixel)
+{
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 2)
+        GTEST_SKIP() << "for a display of two pixels per point";
+    scrollCaptureIsSavedWhole(2);
 }

@@ -3,6 +3,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QStringList>
 
@@ -15,6 +16,12 @@ class ScrollFixtureProcess {
 public:
     explicit ScrollFixtureProcess(const QStringList& arguments)
     {
+        // One pixel per point whatever scale the caller runs at: its window,
+        // its page and what it prints are in device pixels.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
+        environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(KELVRA_SCROLL_FIXTURE), arguments);
         if (!waitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; })) {
             m_error = QStringLiteral("the scroll fixture did not come up");
