@@ -53,8 +53,11 @@ QThreadPool& pool()
     static QThreadPool instance;
     static const bool configured = [] {
         instance.setMaxThreadCount(WorkerPool::idealThreads());
-        // Keep the threads through a burst of captures.
-        instance.setExpiryTimeout(60'000);
+        // Never let go: a thread started again costs little, but what it
+        // had set up for encoding (buffers, compressor state) is made anew
+        // and its memory faulted in again, which made a save after a minute
+        // idle about half again as slow.
+        instance.setExpiryTimeout(-1);
         return true;
     }();
     Q_UNUSED(configured);
@@ -80,6 +83,27 @@ void WorkerPool::run(int count, int threads, const std::function<void(int)>& pie
         pool().start([job] { job->work(); });
     job->work();
     job->waitUntilFinished();
+}
+
+void WorkerPool::warmUp(const std::function<void()>& prepare)
+{
+    // Each piece waits until all have arrived, so no thread takes two and
+    // every one of the pool's threads is started. Two warm-ups at once could
+    // hold the threads each other waits for: they take turns.
+    static std::mutex oneAtATime;
+    const std::lock_guard turn(oneAtATime);
+    const int threads = idealThreads();
+    std::mutex mutex;
+    std::condition_variable allArrived;
+    int arrived = 0;
+    run(threads, threads, [&](int) {
+        prepare();
+        std::unique_lock lock(mutex);
+        if (++arrived == threads)
+            allArrived.notify_all();
+        else
+            allArrived.wait(lock, [&] { return arrived == threads; });
+    });
 }
 
 } // namespace kelvra

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -30,6 +31,8 @@ public:
     // When not empty: the display ids in the order their screenshots must
     // finish. Each waits (up to a second) for the one before it.
     std::vector<std::uint32_t> finishOrder;
+    // How often keepWarm was called.
+    std::atomic<int> warmRounds{0};
 
     CaptureOutcome<std::vector<Display>> shareableDisplays() override
     {
@@ -44,6 +47,17 @@ public:
         CaptureOutcome<QImage> result = picture(display, configuration);
         finished(display.displayID, configuration);
         return result;
+    }
+
+    // Nothing to set up: one round, then waits for the stop.
+    void keepWarm(std::stop_token stop, const std::function<void()>& warmed) override
+    {
+        ++warmRounds;
+        if (warmed)
+            warmed();
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any().wait(lock, stop, [] { return false; });
     }
 
     // What each display was asked for, in the order the screenshots finished.

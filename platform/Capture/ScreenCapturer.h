@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace kelvra {
@@ -40,6 +42,13 @@ public:
     // 32-bit BGRA, sRGB. A region Display::regionPixels refuses fails. Blocks;
     // any thread, several at once.
     virtual CaptureOutcome<QImage> screenshot(const Display& display, const ScreenshotConfiguration& configuration) = 0;
+    // Makes the first screenshot of every display cost what later ones do:
+    // sets up now what a screenshot would set up on first use, keeps it, and
+    // sets it up again whenever the displays change, until stop is
+    // requested. Calls `warmed` after each round. A round that fails leaves
+    // the screenshots as they would have been without it. Blocks; any
+    // thread but the main one.
+    virtual void keepWarm(std::stop_token stop, const std::function<void()>& warmed) = 0;
 };
 
 } // namespace kelvra

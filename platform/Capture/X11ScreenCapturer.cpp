@@ -1,5 +1,7 @@
 #include "platform/Capture/X11ScreenCapturer.h"
 
+#include "platform/Screen/X11DisplayLayoutSource.h"
+#include "platform/X11/DisplayChangeWatch.h"
 #include "platform/X11/SharedMemoryPool.h"
 #include "platform/X11/X11Connection.h"
 #include "platform/X11/XcbPointer.h"
@@ -103,7 +105,64 @@ void drawPointer(X11Connection& x, QImage& picture, const PixelRect& area)
     painter.drawImage(QPoint(int(cursor->x - cursor->xhot - area.x), int(cursor->y - cursor->yhot - area.y)), pointer);
 }
 
+bool isReadable(const PixelRect& area) { return !area.isEmpty() && area.width <= 0xffff && area.height <= 0xffff; }
+
+// Reads every monitor once through shared memory and drops the pictures, so
+// the pool keeps a segment per monitor whose pages are in place in the
+// server (its write) and here (makeOpaque's). The pool learns the sizes
+// first, so it lets go of segments no monitor needs any more and keeps the
+// new ones. The pictures are held until all are read: released one by one,
+// the next monitor of the same size would only read into the segment just
+// given back.
+void warmSegments(X11Connection& x, const std::vector<Monitor>& monitors, const std::stop_token& stop)
+{
+    std::vector<std::size_t> sizes;
+    for (const Monitor& monitor : monitors)
+        if (isReadable(monitor.pixels))
+            sizes.push_back(std::size_t(monitor.pixels.width) * std::size_t(monitor.pixels.height) * 4);
+    x11::SharedMemoryPool::shared().keepFor(sizes);
+    std::vector<QImage> pictures;
+    for (const Monitor& monitor : monitors) {
+        if (stop.stop_requested())
+            return;
+        if (!isReadable(monitor.pixels))
+            continue;
+        if (std::optional<QImage> picture = readThroughSharedMemory(x, monitor.pixels)) {
+            makeOpaque(*picture);
+            pictures.push_back(std::move(*picture));
+        }
+    }
+}
+
 } // namespace
+
+void X11ScreenCapturer::keepWarm(std::stop_token stop, const std::function<void()>& warmed)
+{
+    // Listening before the first round, so a change during it is not missed.
+    x11::DisplayChangeWatch changes;
+    std::optional<std::vector<PixelRect>> warmedAreas;
+    do {
+        X11Connection* x = X11Connection::shared();
+        if (!x || !x->isAlive() || !x->hasSharedMemory() || m_transfer != Transfer::sharedMemoryWhenAllowed ||
+            !x->rootPixelsAreBGRX()) {
+            if (warmed)
+                warmed();
+            continue;
+        }
+        const std::optional<std::vector<Monitor>> monitors = X11DisplayLayoutSource::monitors();
+        std::vector<PixelRect> areas;
+        for (const Monitor& monitor : monitors.value_or(std::vector<Monitor>{}))
+            areas.push_back(monitor.pixels);
+        // Several events come with one change, and a change may leave the
+        // monitors as they were.
+        if (monitors && areas != warmedAreas) {
+            warmSegments(*x, *monitors, stop);
+            warmedAreas = areas;
+        }
+        if (warmed)
+            warmed();
+    } while (changes.wait(stop));
+}
 
 CaptureOutcome<std::vector<Display>> X11ScreenCapturer::shareableDisplays()
 {
@@ -133,7 +192,7 @@ CaptureOutcome<QImage> X11ScreenCapturer::screenshot(const Display& display,
         return CaptureError::failed(
             QStringLiteral("The region to capture does not lie on display %1.").arg(display.displayID));
     const PixelRect area = *region;
-    if (area.isEmpty() || area.width > 0xffff || area.height > 0xffff || configuration.size.isEmpty())
+    if (!isReadable(area) || configuration.size.isEmpty())
         return CaptureError::failed(QStringLiteral("Display %1 has no pixels to capture.").arg(display.displayID));
 
     std::optional<QImage> shared;

@@ -26,6 +26,11 @@ public:
 
     CaptureOutcome<std::vector<Display>> shareableDisplays() override;
     CaptureOutcome<QImage> screenshot(const Display& display, const ScreenshotConfiguration& configuration) override;
+    // Keeps a shared-memory segment for each monitor, attached and with
+    // every page in place on both sides (one throw-away read into each),
+    // and makes them again when the monitors change. Without shared memory
+    // there is nothing to keep.
+    void keepWarm(std::stop_token stop, const std::function<void()>& warmed) override;
 
 private:
     std::shared_ptr<DisplayLayoutSource> m_displays;

@@ -7,12 +7,27 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace kelvra::x11 {
 
 namespace {
 
-// Free segments kept: enough for the displays of a desk.
+// Free segments kept while the displays' sizes are not known: enough for the
+// displays of a desk.
 constexpr std::size_t keptFree = 4;
+
+// The smallest segment of the list that holds the size; end when none does.
+template <typename Iterator>
+Iterator closestFit(Iterator begin, Iterator end, std::size_t size)
+{
+    Iterator best = end;
+    for (Iterator it = begin; it != end; ++it)
+        if ((*it)->size >= size && (best == end || (*it)->size < (*best)->size))
+            best = it;
+    return best;
+}
 
 } // namespace
 
@@ -35,11 +50,7 @@ SharedMemoryPool::Segment* SharedMemoryPool::take(std::size_t size)
             return nullptr;
         // The smallest free segment that fits, so a small display does not
         // hold on to a large display's segment.
-        auto best = m_free.end();
-        for (auto it = m_free.begin(); it != m_free.end(); ++it)
-            if ((*it)->size >= size && (best == m_free.end() || (*it)->size < (*best)->size))
-                best = it;
-        if (best != m_free.end()) {
+        if (const auto best = closestFit(m_free.begin(), m_free.end(), size); best != m_free.end()) {
             Segment* segment = *best;
             m_free.erase(best);
             return segment;
@@ -50,17 +61,71 @@ SharedMemoryPool::Segment* SharedMemoryPool::take(std::size_t size)
 
 void SharedMemoryPool::give(Segment* segment)
 {
-    Segment* dropped = nullptr;
+    std::vector<Segment*> surplus;
     {
         const std::lock_guard lock(m_mutex);
         m_free.push_back(segment);
-        if (m_free.size() > keptFree) {
-            dropped = m_free.front();
+        surplus = takeSurplus();
+    }
+    destroyAll(surplus);
+}
+
+void SharedMemoryPool::keepFor(std::vector<std::size_t> sizes)
+{
+    std::vector<Segment*> surplus;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_wanted = std::move(sizes);
+        surplus = takeSurplus();
+    }
+    destroyAll(surplus);
+}
+
+std::vector<std::size_t> SharedMemoryPool::freeSizes() const
+{
+    std::vector<std::size_t> sizes;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const Segment* segment : m_free)
+            sizes.push_back(segment->size);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+std::vector<SharedMemoryPool::Segment*> SharedMemoryPool::takeSurplus()
+{
+    std::vector<Segment*> surplus;
+    if (m_wanted.empty()) {
+        while (m_free.size() > keptFree) {
+            surplus.push_back(m_free.front());
             m_free.erase(m_free.begin());
         }
+        return surplus;
     }
-    if (dropped)
-        destroy(*X11Connection::shared(), dropped);
+    // The largest display chooses first, so a smaller one cannot take the
+    // only segment that holds it.
+    std::vector<std::size_t> wanted = m_wanted;
+    std::sort(wanted.begin(), wanted.end(), std::greater<>());
+    std::vector<Segment*> kept;
+    for (const std::size_t size : wanted) {
+        if (const auto best = closestFit(m_free.begin(), m_free.end(), size); best != m_free.end()) {
+            kept.push_back(*best);
+            m_free.erase(best);
+        }
+    }
+    surplus = std::move(m_free);
+    m_free = std::move(kept);
+    return surplus;
+}
+
+void SharedMemoryPool::destroyAll(const std::vector<Segment*>& segments)
+{
+    if (segments.empty())
+        return;
+    X11Connection& x = *X11Connection::shared();
+    for (Segment* segment : segments)
+        destroy(x, segment);
 }
 
 SharedMemoryPool::Segment* SharedMemoryPool::create(X11Connection& x, std::size_t size)
@@ -85,6 +150,7 @@ SharedMemoryPool::Segment* SharedMemoryPool::create(X11Connection& x, std::size_
         m_refused = true;
         return nullptr;
     }
+    ++m_made;
     return new Segment{id, systemID, address, size};
 }
 

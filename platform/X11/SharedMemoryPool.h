@@ -4,6 +4,7 @@
 
 #include <xcb/shm.h>
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <vector>
@@ -13,10 +14,13 @@ namespace kelvra::x11 {
 // MIT shared-memory segments attached to the X server, kept for reuse.
 //
 // A fresh segment costs far more than the read itself: every page is faulted
-// in on both sides when the server first writes it. Segments taken here go
+// in on both sides when the server first writes it (about 190 ms each side
+// for a 5K display, against 5-9 ms for a later read). Segments taken here go
 // back to the pool when the picture that holds them is released, so the next
-// capture reads into memory that is already in place. The pool keeps a few
-// free segments for the life of the process (about one per display).
+// capture reads into memory that is already in place. Once the displays'
+// sizes are known (keepFor), the pool keeps one free segment for each display
+// and lets the others go, so it never holds more than one capture's worth;
+// before that it keeps a few.
 class SharedMemoryPool {
 public:
     struct Segment {
@@ -34,17 +38,31 @@ public:
     // IPC namespace; then it is not asked again) or memory runs out. Any
     // thread.
     Segment* take(std::size_t size);
-    // Back into the pool (the oldest free one is dropped beyond the limit).
-    // Any thread.
+    // Back into the pool; a segment no display needs is let go. Any thread.
     void give(Segment* segment);
+    // The sizes in bytes of the displays' pictures: from now on the pool
+    // keeps one free segment for each (the closest fit) and lets the other
+    // free ones go, now and whenever one comes back. Any thread.
+    void keepFor(std::vector<std::size_t> sizes);
+
+    // The sizes of the free segments, smallest first, and how many segments
+    // the pool has made: for tests.
+    std::vector<std::size_t> freeSizes() const;
+    std::size_t segmentsMade() const { return m_made.load(); }
 
 private:
     Segment* create(X11Connection& x, std::size_t size);
     static void destroy(X11Connection& x, Segment* segment);
+    // Takes the free segments the pool no longer keeps out of the free list.
+    // Under the mutex.
+    std::vector<Segment*> takeSurplus();
+    void destroyAll(const std::vector<Segment*>& segments);
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::vector<Segment*> m_free; // oldest first
+    std::vector<std::size_t> m_wanted;
     bool m_refused = false;
+    std::atomic<std::size_t> m_made{0};
 };
 
 } // namespace kelvra::x11

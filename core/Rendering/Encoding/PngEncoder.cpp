@@ -289,7 +289,37 @@ std::optional<QByteArray> encodeRows(const PixelRows& rows, double dotsPerInch, 
     return encodeAs(4, rows, dotsPerInch, threads, nullptr);
 }
 
+// A picture of a few bands with the texture of a screen (flat runs, edges,
+// noise), so that warming up runs the same code, buffers and tables as
+// saving a capture.
+QImage warmUpPicture()
+{
+    constexpr int width = 1024;
+    const int height = int(3 * bandTarget / (width * 3 + 1)) + 1;
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::uint32_t noise = 2463534242u;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            const bool ink = (x / 7 + y / 11) % 5 == 0 && noise % 3 != 0;
+            line[x] = ink ? qRgb(int(noise % 80), 40, 60) : qRgb(240, 240, 236 + (y / 64) % 16);
+        }
+    }
+    return picture;
+}
+
 } // namespace
+
+void PngEncoder::warmUp()
+{
+    const QImage picture = warmUpPicture();
+    // One thread per encode: each thread writes every band itself.
+    const PngEncoder encoder(1);
+    WorkerPool::warmUp([&] { (void)encoder.encode(picture, 72); });
+}
 
 PngEncoder::PngEncoder(int threads) : m_threads(threads > 0 ? threads : WorkerPool::idealThreads()) {}
 

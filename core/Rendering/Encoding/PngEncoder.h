@@ -23,6 +23,11 @@ public:
 
     std::optional<QByteArray> encode(const QImage& image, double dotsPerInch) const override;
 
+    // Sets up, on every thread that encodes, what an encode sets up on first
+    // use (band buffers, compressor, deflate tables), so that the first save
+    // of a launch costs what later ones do. Blocks; any thread.
+    static void warmUp();
+
 private:
     int m_threads;
 };

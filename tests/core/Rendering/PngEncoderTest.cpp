@@ -87,13 +87,19 @@ TEST(PngEncoderTest, OneTranslucentPixelInTheLastRowSwitchesToAlpha)
     EXPECT_TRUE(samePixels(decode(*png), source));
 }
 
-TEST(PngEncoderTest, BytesDoNotDependOnTheThreadCount)
+TEST(PngEncoderTest, BytesDoNotDependOnTheThreadCountNorOnAWarmUp)
 {
     const QImage source = noisyImage(640, 2000, QImage::Format_RGB32, false);
     const auto one = PngEncoder(1).encode(source, 144);
     const auto many = PngEncoder(8).encode(source, 144);
     ASSERT_TRUE(one && many);
     EXPECT_EQ(*one, *many);
+    // The buffers and compressors a warm-up leaves on every thread carry
+    // nothing into the next encode.
+    PngEncoder::warmUp();
+    const auto warmed = PngEncoder(8).encode(source, 144);
+    ASSERT_TRUE(warmed);
+    EXPECT_EQ(*warmed, *one);
 }
 
 TEST(PngEncoderTest, TinyAndFlatImagesRoundTrip)
