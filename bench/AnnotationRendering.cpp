@@ -1,6 +1,7 @@
 // The editor's canvas redraws the whole document on every change, so a
 // redraw of a busy document is timed against the least the canvas could do:
-// stroking as many plain rectangles. The selection chrome's soft shadow on a
+// stroking as many plain rectangles. The document lives on from redraw to
+// redraw, as the editor's does, with the outlines its annotations keep. The selection chrome's soft shadow on a
 // large box is timed against one translucent pass over the box.
 #include "bench/support/BenchRatios.h"
 #include "bench/support/BusyDocument.h"
@@ -126,7 +127,7 @@ void BM_TranslucentFillOfTheBox(benchmark::State& state)
 BENCHMARK(BM_TranslucentFillOfTheBox)->Unit(benchmark::kMillisecond);
 
 KELVRA_TIME_RATIO("redraw of 300 annotations of every kind / stroking 300 plain rectangles", "BM_RedrawBusyDocument",
-                  "BM_StrokePlainRectangles", bench::Goal::atMost, 5.0);
+                  "BM_StrokePlainRectangles", bench::Goal::atMost, 4.0);
 KELVRA_TIME_RATIO("selection chrome with its soft shadow on a large box / one translucent fill of the box",
                   "BM_SelectionChromeWithShadow", "BM_TranslucentFillOfTheBox", bench::Goal::atMost, 4.0);
 

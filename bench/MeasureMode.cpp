@@ -151,16 +151,18 @@ void BM_ObjectSnap(benchmark::State& state)
 BENCHMARK(BM_ObjectSnap);
 
 // One pass over the rectangle: every pixel's colour distance to the top-row
-// pixel of its column.
+// pixel of its column, compared as the snapper compares, squared and in whole
+// numbers, against a threshold's square (no square root per pixel).
 void BM_DistanceOfEveryPixel(benchmark::State& state)
 {
     const PixelImage& image = displayWithIcon();
+    const int thresholdSquare = ColorDistance::maxWeightedSquare / 100;
     for (auto _ : state) {
-        double sum = 0;
+        std::int64_t differing = 0;
         for (std::int64_t y = 0; y < image.height(); ++y)
             for (std::int64_t x = 0; x < image.width(); ++x)
-                sum += ColorDistance::distance(image.rgba(x, y), image.rgba(x, 0));
-        benchmark::DoNotOptimize(sum);
+                differing += ColorDistance::weightedSquare(image.rgba(x, y), image.rgba(x, 0)) > thresholdSquare;
+        benchmark::DoNotOptimize(differing);
     }
 }
 BENCHMARK(BM_DistanceOfEveryPixel);

@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <set>
+
 using namespace kelvra;
 
 namespace {
@@ -31,21 +33,31 @@ const QImage& picture()
     return image;
 }
 
-MosaicShape area(MosaicMode mode, std::int64_t strength, double shift = 0)
+MosaicShape area(MosaicMode mode, std::int64_t strength, double shiftX = 0, double shiftY = 0)
 {
     const double s = side();
-    return MosaicShape{QUuid(), Rect(s / 2 + shift, s / 2, s, s), mode, strength};
+    return MosaicShape{QUuid(), Rect(s / 2 + shiftX, s / 2 + shiftY, s, s), mode, strength};
 }
 
 // As while a mosaic is dragged: the editor's renderer lives on, and every
-// iteration the area moves by a pixel, so every request misses the cache.
+// iteration the area moves by a pixel to a place it never was before, so
+// every request must miss the cache; a picture that was handed out before
+// means it did not, and the benchmark fails.
 void BM_MosaicMiss(benchmark::State& state)
 {
     MosaicRenderer renderer(picture(), 1);
-    int shift = 0;
+    const int room = side() / 2;
+    int step = 0;
+    std::set<qint64> pictures;
     for (auto _ : state) {
-        const MosaicShape shape = area(MosaicMode(state.range(0)), state.range(1), shift++ % 100);
-        benchmark::DoNotOptimize(renderer.image(shape));
+        const MosaicShape shape = area(MosaicMode(state.range(0)), state.range(1), step % room, (step / room) % room);
+        ++step;
+        const std::optional<MosaicPicture> made = renderer.image(shape);
+        if (!made || !pictures.insert(made->image.cacheKey()).second) {
+            state.SkipWithError("a request meant to miss the cache found a picture in it");
+            break;
+        }
+        benchmark::DoNotOptimize(made);
     }
 }
 BENCHMARK(BM_MosaicMiss)

@@ -5,7 +5,14 @@
 //   1  a 3840 x 2160 screen of code in a dark editor
 //   2  a 5120 x 2880 photo-like picture (smooth colour waves plus noise)
 // at 1 thread, 4 threads and every hardware thread. The file sizes are
-// reported against Qt's too (ours do not depend on the thread count).
+// reported against Qt's too (ours do not depend on the thread count). Every
+// file ours wrote is read back with Qt's reader (libpng), and its pixels
+// must be the picture's exactly.
+//
+// A save the user makes after kelvra sat idle must cost what a save in a
+// row does: each sample is a process of its own that warms up as kelvra
+// does at launch, saves once, sits idle for 90 seconds and times one more
+// save of the desktop screenshot, against the warm median.
 #include "bench/support/BenchRatios.h"
 
 #include "core/Rendering/Encoding/PngEncoder.h"
@@ -14,6 +21,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QThread>
 #include <QFont>
 #include <QImage>
 #include <QImageWriter>
@@ -25,6 +35,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -243,23 +254,90 @@ void reportSizeOnce(int which, qsizetype ours)
                        double(ours) / double(qt->second), bench::Goal::atMost, which == photoLike ? 1.2 : 1.1);
 }
 
+// Whether the file decodes, with a reader other than ours, to exactly the
+// picture's pixels. The bytes are compared, not the images: the file's
+// sRGB tag gives the decoded image a colour space the picture lacks.
+bool roundTrips(const QByteArray& png, const QImage& image)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "png");
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32);
+    const QImage expected = image.convertToFormat(QImage::Format_ARGB32);
+    if (decoded.size() != expected.size())
+        return false;
+    for (int y = 0; y < expected.height(); ++y)
+        if (std::memcmp(decoded.constScanLine(y), expected.constScanLine(y), std::size_t(expected.width()) * 4) != 0)
+            return false;
+    return true;
+}
+
 void BM_KelvraPng(benchmark::State& state)
 {
     const int which = int(state.range(0));
     const QImage& image = picture(which);
     const PngEncoder encoder(int(state.range(1)));
-    qsizetype size = 0;
+    QByteArray written;
     for (auto _ : state) {
         const auto bytes = encoder.encode(image, 144);
         if (!bytes) {
             state.SkipWithError("encode failed");
             return;
         }
-        size = bytes->size();
+        written = *bytes;
         benchmark::DoNotOptimize(bytes->constData());
     }
-    reportSizeOnce(which, size);
-    state.counters["MB"] = double(size) / 1e6;
+    if (!roundTrips(written, image)) {
+        state.SkipWithError("the file does not decode to the picture's pixels");
+        return;
+    }
+    reportSizeOnce(which, written.size());
+    state.counters["MB"] = double(written.size()) / 1e6;
+}
+
+// Idle time before the timed save, and the time between two children's
+// saves, so that no two run at once.
+double idleSeconds() { return bench::smokeMode() ? 0.05 : 90; }
+constexpr double secondsBetweenSaves = 2;
+
+// In a fresh process: kelvra's launch warm-up of the encoder, one save, an
+// idle wait, then the timed save; the argument is the wait in seconds.
+const bool saveAfterIdleMeasurement = bench::registerChildMeasurement("save-after-idle", [](const std::string& wait) {
+    const QImage& image = picture(uiScreenshot);
+    PngEncoder::warmUp();
+    const PngEncoder encoder;
+    if (!encoder.encode(image, 144))
+        return -1.0;
+    QThread::usleep(static_cast<unsigned long>(std::stod(wait) * 1e6));
+    QElapsedTimer timer;
+    timer.start();
+    const auto bytes = encoder.encode(image, 144);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    return bytes && roundTrips(*bytes, image) ? seconds : -1.0;
+});
+
+// The samples of all repetitions are taken at once by as many children,
+// started together and saving one after another; each repetition reports
+// the next.
+void BM_SaveAfterIdle(benchmark::State& state)
+{
+    static std::vector<std::optional<double>> samples;
+    static std::size_t next = 0;
+    if (next == samples.size()) {
+        std::vector<std::string> waits;
+        for (int i = 0; i < bench::repetitions(); ++i)
+            waits.push_back(std::to_string(idleSeconds() + i * secondsBetweenSaves));
+        samples = bench::measureInChildren("save-after-idle", waits);
+        next = 0;
+    }
+    const std::optional<double> seconds = samples[next++];
+    for (auto _ : state) {
+        if (!seconds || *seconds < 0) {
+            state.SkipWithError("the child's save failed");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+    }
 }
 
 // Registered at start-up: the thread counts depend on the machine.
@@ -282,6 +360,14 @@ const bool registered = [] {
                                         "/real_time",
                                     "BM_QtPng/" + std::to_string(which) + "/real_time", bench::Goal::atMost, bound);
         }
+    benchmark::RegisterBenchmark("BM_SaveAfterIdle", BM_SaveAfterIdle)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    bench::declareTimeRatio(std::string("one save after 90 s idle / a save in a row, ") + pictureNames[uiScreenshot] +
+                                ", " + std::to_string(cores) + " threads",
+                            "BM_SaveAfterIdle/iterations:1/manual_time",
+                            "BM_KelvraPng/0/" + std::to_string(cores) + "/real_time", bench::Goal::atMost, 1.3);
     return true;
 }();
 

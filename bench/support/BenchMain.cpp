@@ -61,6 +61,7 @@ std::vector<std::string>& displaySessions()
 bool g_smoke = false;
 bool g_widgetsOnX11 = false;
 bool g_widgetsOffscreen = false;
+int g_repetitions = defaultRepetitions;
 
 double median(std::vector<double> values)
 {
@@ -251,6 +252,8 @@ void reportValue(const std::string& label, double value, Goal goal, double bound
 
 bool smokeMode() { return g_smoke; }
 
+int repetitions() { return g_repetitions; }
+
 bool requestWidgetsOnX11()
 {
     g_widgetsOnX11 = true;
@@ -313,6 +316,7 @@ int main(int argc, char** argv)
     std::optional<Options> options = parse(argc, argv);
     if (!options)
         return 2;
+    g_repetitions = options->repetitions;
     if (options->listDisplays) {
         for (const std::string& session : displaySessions())
             std::printf("%s\n", session.c_str());

@@ -32,6 +32,9 @@ void declareTimeRatio(const std::string& label, const std::string& numerator, co
 // body runs more than once: the median of a label's reports stands.
 void reportValue(const std::string& label, double value, Goal goal, double bound);
 
+// How many repetitions each benchmark runs.
+int repetitions();
+
 // True under --smoke: the program only shows that it runs (CTest does this
 // in the debug build); budgets and inputs may be shrunk.
 bool smokeMode();

@@ -14,32 +14,32 @@ auto* payloadIf(Payload& payload)
 
 const RectShape* Annotation::rectShape() const
 {
-    if (const auto* shape = payloadIf<Kind::rect>(*m_payload))
+    if (const auto* shape = payloadIf<Kind::rect>(m_stored->payload))
         return shape;
-    return payloadIf<Kind::ellipse>(*m_payload);
+    return payloadIf<Kind::ellipse>(m_stored->payload);
 }
 
 const LineShape* Annotation::lineShape() const
 {
-    if (const auto* shape = payloadIf<Kind::line>(*m_payload))
+    if (const auto* shape = payloadIf<Kind::line>(m_stored->payload))
         return shape;
-    return payloadIf<Kind::arrow>(*m_payload);
+    return payloadIf<Kind::arrow>(m_stored->payload);
 }
 
 const PathShape* Annotation::pathShape() const
 {
-    if (const auto* shape = payloadIf<Kind::pen>(*m_payload))
+    if (const auto* shape = payloadIf<Kind::pen>(m_stored->payload))
         return shape;
-    return payloadIf<Kind::highlighter>(*m_payload);
+    return payloadIf<Kind::highlighter>(m_stored->payload);
 }
 
-const TextShape* Annotation::textShape() const { return payloadIf<Kind::text>(*m_payload); }
+const TextShape* Annotation::textShape() const { return payloadIf<Kind::text>(m_stored->payload); }
 
-const CounterShape* Annotation::counterShape() const { return payloadIf<Kind::counter>(*m_payload); }
+const CounterShape* Annotation::counterShape() const { return payloadIf<Kind::counter>(m_stored->payload); }
 
-const MosaicShape* Annotation::mosaicShape() const { return payloadIf<Kind::mosaic>(*m_payload); }
+const MosaicShape* Annotation::mosaicShape() const { return payloadIf<Kind::mosaic>(m_stored->payload); }
 
-const PinnedMeasurement* Annotation::measurement() const { return payloadIf<Kind::measure>(*m_payload); }
+const PinnedMeasurement* Annotation::measurement() const { return payloadIf<Kind::measure>(m_stored->payload); }
 
 QUuid Annotation::id() const
 {
@@ -50,7 +50,7 @@ QUuid Annotation::id() const
             else
                 return payload.id;
         },
-        *m_payload);
+        m_stored->payload);
 }
 
 std::optional<AnnotationStyle> Annotation::style() const
@@ -62,7 +62,7 @@ std::optional<AnnotationStyle> Annotation::style() const
             else
                 return std::nullopt;
         },
-        *m_payload);
+        m_stored->payload);
 }
 
 Annotation Annotation::withStyle(const AnnotationStyle& style) const

@@ -4,6 +4,7 @@
 #include "core/Annotations/CounterShape.h"
 #include "core/Annotations/LineShape.h"
 #include "core/Annotations/MosaicShape.h"
+#include "core/Annotations/StrokeOutlineCache.h"
 #include "core/Annotations/PathShape.h"
 #include "core/Annotations/RectShape.h"
 #include "core/Annotations/TextShape.h"
@@ -26,7 +27,8 @@ namespace kelvra {
 // shared immutable storage, so copying an annotation (as every undo snapshot
 // copies a document's list) copies no shape, and every change makes a new
 // annotation; a stroke made from another shares its points until one of them
-// changes them.
+// changes them. Beside the shape the storage keeps the outline the renderer
+// stroked it into, so it too is made once per value, not once per redraw.
 class Annotation {
 public:
     // In this order; geometry and rendering tables follow it.
@@ -48,7 +50,7 @@ public:
     Annotation(const Annotation&) = default;
     Annotation& operator=(const Annotation&) = default;
 
-    Kind kind() const { return Kind(m_payload->index()); }
+    Kind kind() const { return Kind(m_stored->payload.index()); }
 
     // The payload when the annotation is of a kind that carries it, else null.
     const RectShape* rectShape() const; // rect and ellipse
@@ -93,6 +95,9 @@ public:
     // non-finite point, or a handle the kind does not have, changes nothing.
     Annotation resized(HandleKind handle, Point to) const;
 
+    // What the renderer keeps of this annotation between redraws.
+    const StrokeOutlineCache& strokeOutlineCache() const { return m_stored->outline; }
+
     bool isMosaic() const { return kind() == Kind::mosaic; }
     bool isCounter() const { return kind() == Kind::counter; }
 
@@ -100,7 +105,7 @@ public:
     // equal without comparing their shapes.
     friend bool operator==(const Annotation& a, const Annotation& b)
     {
-        return a.m_payload == b.m_payload || *a.m_payload == *b.m_payload;
+        return a.m_stored == b.m_stored || a.m_stored->payload == b.m_stored->payload;
     }
 
 private:
@@ -109,14 +114,21 @@ private:
     using Payload = std::variant<RectShape, RectShape, LineShape, LineShape, PathShape, PathShape, TextShape,
                                  CounterShape, MosaicShape, PinnedMeasurement>;
 
-    explicit Annotation(Payload payload) : m_payload(std::make_shared<const Payload>(std::move(payload))) {}
+    // The payload and, beside it, what is derived from it for drawing.
+    struct Stored {
+        explicit Stored(Payload payload) : payload(std::move(payload)) {}
+        const Payload payload;
+        StrokeOutlineCache outline;
+    };
+
+    explicit Annotation(Payload payload) : m_stored(std::make_shared<const Stored>(std::move(payload))) {}
 
     // A copy of this annotation's payload, changed by `change` (a visitor
     // over the payload types), as a new annotation.
     template <typename Change>
     Annotation changed(Change&& change) const
     {
-        Payload payload = *m_payload;
+        Payload payload = m_stored->payload;
         std::visit(std::forward<Change>(change), payload);
         return Annotation(std::move(payload));
     }
@@ -128,7 +140,7 @@ private:
     }
 
     // Never null.
-    std::shared_ptr<const Payload> m_payload;
+    std::shared_ptr<const Stored> m_stored;
 };
 
 } // namespace kelvra

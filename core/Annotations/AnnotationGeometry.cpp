@@ -146,7 +146,7 @@ Rect Annotation::bounds() const
             [](const MosaicShape& s) { return s.rect; },
             [](const PinnedMeasurement& m) { return grown(m.bounds(), measureMargin); },
         },
-        *m_payload);
+        m_stored->payload);
 }
 
 bool Annotation::hitTest(Point p, double tolerance) const
@@ -203,7 +203,7 @@ std::optional<Rect> Annotation::selectionFrame() const
                           [](const MosaicShape& s) -> std::optional<Rect> { return s.rect; },
                           [](const PinnedMeasurement& m) -> std::optional<Rect> { return m.bounds(); },
                       },
-                      *m_payload);
+                      m_stored->payload);
 }
 
 std::vector<Handle> Annotation::handles() const
@@ -224,7 +224,7 @@ std::vector<Handle> Annotation::handles() const
                           [](const MosaicShape& s) { return boxHandles(s.rect); },
                           [](const PinnedMeasurement&) { return std::vector<Handle>{}; },
                       },
-                      *m_payload);
+                      m_stored->payload);
 }
 
 std::optional<HandleKind> Annotation::handle(Point at, double tolerance) const

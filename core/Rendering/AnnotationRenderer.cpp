@@ -8,10 +8,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPen>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kelvra {
 
@@ -35,14 +38,19 @@ void fill(QPainter& painter, const QPainterPath& path, const QColor& color)
                             [&](QPainter& layerPainter) { layerPainter.fillPath(path, color); });
 }
 
-// Strokes a path. A stroke that has no length at all (a click without a
-// drag) still shows its caps, as a dot or a square: Qt drops a line to the
-// point it starts from, and its stroker draws nothing for what is left.
-//
-// A translucent stroke goes through a layer (see DeviceLayer): its
-// self-overlaps are put down once either way, but Qt blends a translucent
-// stroke onto the picture many times slower.
-void stroke(QPainter& painter, const QPainterPath& path, const QPen& pen)
+// The device pixels per image point the painter draws at.
+double deviceScale(const QPainter& painter)
+{
+    const double scale = std::sqrt(std::abs(painter.combinedTransform().determinant()));
+    return scale > 0 && std::isfinite(scale) ? scale : 1;
+}
+
+// The area a pen covers along a path, as lines: what QPainter's stroker makes
+// of it and flattens on every strokePath, at the precision it flattens at for
+// the scale. A stroke that has no length at all (a click without a drag)
+// still shows its caps, as a dot or a square: Qt drops a line to the point it
+// starts from, and its stroker draws nothing for what is left.
+QPainterPath strokedOutline(const QPainterPath& path, const QPen& pen, double scale)
 {
     const QRectF extent = path.controlPointRect();
     if (path.elementCount() > 0 && extent.width() <= 0 && extent.height() <= 0 && pen.capStyle() != Qt::FlatCap) {
@@ -53,13 +61,30 @@ void stroke(QPainter& painter, const QPainterPath& path, const QPen& pen)
             dot.addEllipse(cap);
         else
             dot.addRect(cap);
-        fill(painter, dot, pen.color());
-        return;
+        return dot;
     }
-    const double margin = pen.widthF() + 1;
-    const Rect bounds = Rect::fromQRectF(extent.adjusted(-margin, -margin, margin, margin));
-    DeviceLayer::paintShape(painter, bounds, pen.color(),
-                            [&](QPainter& layerPainter) { layerPainter.strokePath(path, pen); });
+    QPainterPathStroker stroker(pen);
+    stroker.setCurveThreshold(0.25 / scale);
+    const QPainterPath outline = stroker.createStroke(path);
+    QPainterPath flat;
+    flat.setFillRule(Qt::WindingFill);
+    const QTransform toDevice = QTransform::fromScale(scale, scale);
+    const QTransform back = QTransform::fromScale(1 / scale, 1 / scale);
+    for (const QPolygonF& polygon : outline.toSubpathPolygons(toDevice))
+        flat.addPolygon(back.map(polygon));
+    return flat;
+}
+
+// Strokes the path `makePath` gives with the pen, from the outline kept with
+// the annotation while it and the scale stay the same: a redraw only fills.
+// A translucent stroke goes through a layer (see DeviceLayer, in fill): its
+// self-overlaps are put down once either way, but Qt blends a translucent
+// stroke onto the picture many times slower.
+void stroke(QPainter& painter, const StrokeOutlineCache& cache, const std::function<QPainterPath()>& makePath,
+            const QPen& pen)
+{
+    const double scale = deviceScale(painter);
+    fill(painter, cache.outline(scale, [&] { return strokedOutline(makePath(), pen, scale); }), pen.color());
 }
 
 // A corner radius is kept at most half the shorter side, so a rectangle
@@ -69,7 +94,7 @@ double clampedCornerRadius(const Rect& rect, double radius)
     return std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
 }
 
-void drawRect(QPainter& painter, const RectShape& shape)
+void drawRect(QPainter& painter, const RectShape& shape, const StrokeOutlineCache& cache)
 {
     const Rect rect = shape.rect.standardized();
     const double radius = clampedCornerRadius(rect, shape.cornerRadius);
@@ -77,28 +102,33 @@ void drawRect(QPainter& painter, const RectShape& shape)
     path.addRoundedRect(rect.toQRectF(), radius, radius);
     if (shape.style.fillColor)
         fill(painter, path, cgColor(*shape.style.fillColor));
-    stroke(painter, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+    stroke(
+        painter, cache, [&] { return path; }, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
 }
 
-void drawEllipse(QPainter& painter, const RectShape& shape)
+void drawEllipse(QPainter& painter, const RectShape& shape, const StrokeOutlineCache& cache)
 {
     QPainterPath path;
     path.addEllipse(shape.rect.standardized().toQRectF());
     if (shape.style.fillColor)
         fill(painter, path, cgColor(*shape.style.fillColor));
-    stroke(painter, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+    stroke(
+        painter, cache, [&] { return path; }, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
 }
 
-void drawLine(QPainter& painter, const LineShape& shape)
+void drawLine(QPainter& painter, const LineShape& shape, const StrokeOutlineCache& cache)
 {
-    QPainterPath path(qPoint(shape.start));
-    path.lineTo(qPoint(shape.end));
-    stroke(painter, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+    const auto path = [&] {
+        QPainterPath line(qPoint(shape.start));
+        line.lineTo(qPoint(shape.end));
+        return line;
+    };
+    stroke(painter, cache, path, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
 }
 
 // A shaft that stops inside a filled triangular head, so the round cap of a
 // wide shaft never pokes out of the tip.
-void drawArrow(QPainter& painter, const LineShape& shape)
+void drawArrow(QPainter& painter, const LineShape& shape, const StrokeOutlineCache& cache)
 {
     const Vector span = shape.end - shape.start;
     const double length = kelvra::length(span);
@@ -111,9 +141,12 @@ void drawArrow(QPainter& painter, const LineShape& shape)
     const Point base = shape.end - u * headLength;
     const QColor color = cgColor(shape.style.strokeColor);
 
-    QPainterPath shaft(qPoint(shape.start));
-    shaft.lineTo(qPoint(base + u * (0.3 * headLength)));
-    stroke(painter, shaft, roundPen(color, w));
+    const auto shaft = [&] {
+        QPainterPath line(qPoint(shape.start));
+        line.lineTo(qPoint(base + u * (0.3 * headLength)));
+        return line;
+    };
+    stroke(painter, cache, shaft, roundPen(color, w));
 
     QPainterPath head(qPoint(shape.end));
     head.lineTo(base.x - u.dy * halfWidth, base.y + u.dx * halfWidth);
@@ -138,21 +171,31 @@ std::optional<Rect> strokeReach(const QPainter& painter, const QPen& pen)
     return Rect::fromQRectF(area.adjusted(-reach, -reach, reach, reach));
 }
 
-// A stroke along the smoothed points. A long stroke repainted in a small area
-// (the canvas repaints the end a pointer just drew) is stroked only along
-// the curves that come near it: the ends that cuts lie farther away than any
+// A stroke along the smoothed points, from the outline kept with the
+// annotation once it was drawn whole at this scale. A long stroke repainted
+// in a small area before that (the canvas repaints the end a pointer just
+// drew, on a new value each time) is stroked only along the curves that come
+// near it, and nothing is kept: the ends it cuts off lie farther away than any
 // cap reaches, so what shows is the same.
-void strokePoints(QPainter& painter, const QList<Point>& points, const QPen& pen)
+void strokePoints(QPainter& painter, const PathShape& shape, const QPen& pen, const StrokeOutlineCache& cache)
 {
+    const QList<Point>& points = shape.points;
+    const double scale = deviceScale(painter);
+    const std::optional<Rect> near = strokeReach(painter, pen);
+    if (points.isEmpty() || !near || cache.holds(scale) || near->contains(shape.pointBounds())) {
+        stroke(
+            painter, cache, [&] { return AnnotationRenderer::smoothPath(points); }, pen);
+        return;
+    }
     // A lone point is a path of one move, and still drawn as a dot.
-    const QPainterPath path = AnnotationRenderer::smoothPath(points, strokeReach(painter, pen));
-    if (path.elementCount() > 0)
-        stroke(painter, path, pen);
+    const QPainterPath part = AnnotationRenderer::smoothPath(points, near);
+    if (part.elementCount() > 0)
+        fill(painter, strokedOutline(part, pen, scale), pen.color());
 }
 
-void drawPen(QPainter& painter, const PathShape& shape)
+void drawPen(QPainter& painter, const PathShape& shape, const StrokeOutlineCache& cache)
 {
-    strokePoints(painter, shape.points, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+    strokePoints(painter, shape, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth), cache);
 }
 
 // Multiplied into the picture, so dark text under it stays dark; four times
@@ -163,10 +206,10 @@ QPen highlighterPen(const PathShape& shape)
                 Qt::RoundJoin);
 }
 
-void drawHighlighter(QPainter& painter, const PathShape& shape)
+void drawHighlighter(QPainter& painter, const PathShape& shape, const StrokeOutlineCache& cache)
 {
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    strokePoints(painter, shape.points, highlighterPen(shape));
+    strokePoints(painter, shape, highlighterPen(shape), cache);
 }
 
 void drawText(QPainter& painter, const TextShape& shape)
@@ -262,22 +305,22 @@ void AnnotationRenderer::draw(const Annotation& annotation, QPainter& painter, c
         painter.setOpacity(style->opacity);
     switch (annotation.kind()) {
     case Annotation::Kind::rect:
-        drawRect(painter, *annotation.rectShape());
+        drawRect(painter, *annotation.rectShape(), annotation.strokeOutlineCache());
         break;
     case Annotation::Kind::ellipse:
-        drawEllipse(painter, *annotation.rectShape());
+        drawEllipse(painter, *annotation.rectShape(), annotation.strokeOutlineCache());
         break;
     case Annotation::Kind::line:
-        drawLine(painter, *annotation.lineShape());
+        drawLine(painter, *annotation.lineShape(), annotation.strokeOutlineCache());
         break;
     case Annotation::Kind::arrow:
-        drawArrow(painter, *annotation.lineShape());
+        drawArrow(painter, *annotation.lineShape(), annotation.strokeOutlineCache());
         break;
     case Annotation::Kind::pen:
-        drawPen(painter, *annotation.pathShape());
+        drawPen(painter, *annotation.pathShape(), annotation.strokeOutlineCache());
         break;
     case Annotation::Kind::highlighter:
-        drawHighlighter(painter, *annotation.pathShape());
+        drawHighlighter(painter, *annotation.pathShape(), annotation.strokeOutlineCache());
         break;
     case Annotation::Kind::text:
         drawText(painter, *annotation.textShape());

@@ -107,33 +107,6 @@ void drawPointer(X11Connection& x, QImage& picture, const PixelRect& area)
 
 bool isReadable(const PixelRect& area) { return !area.isEmpty() && area.width <= 0xffff && area.height <= 0xffff; }
 
-// Reads every monitor once through shared memory and drops the pictures, so
-// the pool keeps a segment per monitor whose pages are in place in the
-// server (its write) and here (makeOpaque's). The pool learns the sizes
-// first, so it lets go of segments no monitor needs any more and keeps the
-// new ones. The pictures are held until all are read: released one by one,
-// the next monitor of the same size would only read into the segment just
-// given back.
-void warmSegments(X11Connection& x, const std::vector<Monitor>& monitors, const std::stop_token& stop)
-{
-    std::vector<std::size_t> sizes;
-    for (const Monitor& monitor : monitors)
-        if (isReadable(monitor.pixels))
-            sizes.push_back(std::size_t(monitor.pixels.width) * std::size_t(monitor.pixels.height) * 4);
-    x11::SharedMemoryPool::shared().keepFor(sizes);
-    std::vector<QImage> pictures;
-    for (const Monitor& monitor : monitors) {
-        if (stop.stop_requested())
-            return;
-        if (!isReadable(monitor.pixels))
-            continue;
-        if (std::optional<QImage> picture = readThroughSharedMemory(x, monitor.pixels)) {
-            makeOpaque(*picture);
-            pictures.push_back(std::move(*picture));
-        }
-    }
-}
-
 } // namespace
 
 void X11ScreenCapturer::keepWarm(std::stop_token stop, const std::function<void()>& warmed)
@@ -156,12 +129,29 @@ void X11ScreenCapturer::keepWarm(std::stop_token stop, const std::function<void(
         // Several events come with one change, and a change may leave the
         // monitors as they were.
         if (monitors && areas != warmedAreas) {
-            warmSegments(*x, *monitors, stop);
+            warmDisplays(*monitors, stop);
             warmedAreas = areas;
         }
         if (warmed)
             warmed();
     } while (changes.wait(stop));
+}
+
+void X11ScreenCapturer::warmDisplays(const std::vector<Monitor>& monitors, const std::stop_token& stop)
+{
+    std::vector<std::size_t> sizes;
+    for (const Monitor& monitor : monitors)
+        if (isReadable(monitor.pixels))
+            sizes.push_back(std::size_t(monitor.pixels.width) * std::size_t(monitor.pixels.height) * 4);
+    x11::SharedMemoryPool::shared().keepFor(sizes);
+    std::vector<CaptureOutcome<QImage>> pictures;
+    for (const Monitor& monitor : monitors) {
+        if (stop.stop_requested())
+            return;
+        const PixelRect& area = monitor.pixels;
+        pictures.push_back(screenshot(Display{monitor.displayID, area, double(area.width), double(area.height), 1},
+                                      {QSize(int(area.width), int(area.height)), false}));
+    }
 }
 
 CaptureOutcome<std::vector<Display>> X11ScreenCapturer::shareableDisplays()

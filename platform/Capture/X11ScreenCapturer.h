@@ -4,6 +4,8 @@
 #include "platform/Screen/DisplayLayoutSource.h"
 
 #include <memory>
+#include <stop_token>
+#include <vector>
 
 namespace kelvra {
 
@@ -33,6 +35,15 @@ public:
     void keepWarm(std::stop_token stop, const std::function<void()>& warmed) override;
 
 private:
+    // Takes a screenshot of every monitor, as a capture would, and drops
+    // them: the pool keeps a segment per monitor whose pages are in place in
+    // the server (its write) and here (the opaque pass). The pool learns the
+    // sizes first, so it lets go of segments no monitor needs any more and
+    // keeps the new ones. The pictures are held until all are taken:
+    // released one by one, the next monitor of the same size would only
+    // read into the segment just given back.
+    void warmDisplays(const std::vector<Monitor>& monitors, const std::stop_token& stop);
+
     std::shared_ptr<DisplayLayoutSource> m_displays;
     Transfer m_transfer;
 };

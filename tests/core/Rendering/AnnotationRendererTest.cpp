@@ -392,3 +392,41 @@ TEST(AnnotationRenderer, FrameShadowCastInPartsMatchesTheShadowOfTheWhole)
         EXPECT_LE(worst, 3);
     }
 }
+
+TEST(AnnotationRenderer, AStrokedOutlineIsKeptWithTheAnnotationUntilItOrTheZoomChanges)
+{
+    const QList<Point> wave{{10, 40}, {30, 10}, {50, 60}, {70, 15}, {90, 45}};
+    const Annotation pen = Annotation::pen(PathShape{newId(), wave, styled(red, 6)});
+    const Annotation copy = pen; // as an undo snapshot holds it
+    int made = 0;
+    const auto counting = [&] {
+        ++made;
+        return QPainterPath();
+    };
+    const auto outlineAt = [&](const Annotation& annotation, double zoom) {
+        return annotation.strokeOutlineCache().outline(zoom, counting);
+    };
+
+    // Drawing fills the cache; the copy shares it, so neither strokes again.
+    QImage first = canvas(100, 70, Qt::white);
+    paint(first, {pen});
+    outlineAt(copy, 1);
+    EXPECT_EQ(made, 0) << "the drawing left its outline for scale 1";
+    QImage again = canvas(100, 70, Qt::white);
+    paint(again, {copy});
+    EXPECT_EQ(again, first) << "the kept outline draws what stroking drew";
+
+    // Another zoom strokes anew, at that zoom's precision.
+    QImage twice = canvas(200, 140, Qt::white);
+    paint(twice, {pen}, 2);
+    QImage fresh = canvas(200, 140, Qt::white);
+    paint(fresh, {Annotation::pen(PathShape{newId(), wave, styled(red, 6)})}, 2);
+    EXPECT_EQ(twice, fresh);
+    outlineAt(pen, 2);
+    EXPECT_EQ(made, 0);
+
+    // A changed annotation is a new value with nothing kept.
+    const Annotation moved = pen.moved({5, 0});
+    outlineAt(moved, 2);
+    EXPECT_EQ(made, 1);
+}
