@@ -1,8 +1,9 @@
 // The editor's canvas redraws the whole document on every change, so a
 // redraw of a busy document is timed against the least the canvas could do:
 // stroking as many plain rectangles. The document lives on from redraw to
-// redraw, as the editor's does, with the outlines its annotations keep. The selection chrome's soft shadow on a
-// large box is timed against one translucent pass over the box.
+// redraw, as the editor's does, with the outlines its annotations keep. The
+// selection chrome's soft shadow on a large box is timed against one
+// translucent pass over the box.
 #include "bench/support/BenchRatios.h"
 #include "bench/support/BusyDocument.h"
 
