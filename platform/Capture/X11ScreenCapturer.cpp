@@ -150,7 +150,7 @@ void X11ScreenCapturer::warmDisplays(const std::vector<Monitor>& monitors, const
             return;
         const PixelRect& area = monitor.pixels;
         pictures.push_back(screenshot(Display{monitor.displayID, area, double(area.width), double(area.height), 1},
-                                      {QSize(int(area.width), int(area.height)), false}));
+                                      {QSize(int(area.width), int(area.height)), false, std::nullopt}));
     }
 }
 

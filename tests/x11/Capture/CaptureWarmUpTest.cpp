@@ -43,7 +43,7 @@ std::vector<QImage> picturesOfEveryMonitor(X11ScreenCapturer::Transfer transfer)
     for (const Monitor& monitor : monitorsNow()) {
         const kelvra::Display display{monitor.displayID, monitor.pixels, double(monitor.pixels.width),
                                       double(monitor.pixels.height), 1};
-        auto picture = capturer.screenshot(display, {QSize(int(monitor.pixels.width), int(monitor.pixels.height))});
+        auto picture = capturer.screenshot(display, {QSize(int(monitor.pixels.width), int(monitor.pixels.height)), false, std::nullopt});
         if (const auto* error = std::get_if<CaptureError>(&picture)) {
             ADD_FAILURE() << error->description.toStdString();
             return {};
