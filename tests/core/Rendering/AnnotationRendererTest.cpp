@@ -159,9 +159,10 @@ TEST(AnnotationRenderer, DegenerateStrokes)
 }
 
 // A long stroke painted tile by tile, each under a clip of its own (as the
-// editor repaints what a pointer touched), is stroked only near the tile:
-// every tile must look as it does in the stroke painted whole, where the
-// stroke crosses itself and at its square or round caps too.
+// editor repaints what a pointer touched), is stroked only near the tile
+// until the stroke has been drawn whole, and from the outline kept then
+// after: every tile must look as it does in the stroke painted whole, where
+// the stroke crosses itself and at its square or round caps too.
 TEST(AnnotationRenderer, StrokesPaintedTileByTileMatchTheWholeStroke)
 {
     QList<Point> loop;
@@ -169,27 +170,36 @@ TEST(AnnotationRenderer, StrokesPaintedTileByTileMatchTheWholeStroke)
         loop.append({40 + (20 + i / 9.0) * std::cos(i / 10.0), 35 + 18 * std::sin(i / 10.0)});
     const Annotation strokes[] = {Annotation::highlighter(PathShape{newId(), loop, styled(yellow, 4)}),
                                   Annotation::pen(PathShape{newId(), loop, styled(red, 5, std::nullopt, 0.6)})};
+    const auto paintTiled = [](const Annotation& stroke) {
+        QImage tiled = canvas(170, 150, QColor(90, 140, 200));
+        QPainter painter(&tiled);
+        for (int y = 0; y < tiled.height(); y += 13)
+            for (int x = 0; x < tiled.width(); x += 17) {
+                painter.save();
+                painter.setClipRect(QRect(x, y, 17, 13));
+                painter.scale(2, 2);
+                AnnotationRenderer().draw(stroke, painter);
+                painter.restore();
+            }
+        painter.end();
+        return tiled;
+    };
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                count += a.pixel(x, y) != b.pixel(x, y);
+        return count;
+    };
     for (const Annotation& stroke : strokes) {
         SCOPED_TRACE(int(stroke.kind()));
+        const QImage nearOnly = paintTiled(stroke);
+        EXPECT_FALSE(stroke.strokeOutlineCache().holds(2)) << "a tile keeps no outline of the whole";
         QImage whole = canvas(170, 150, QColor(90, 140, 200));
         paint(whole, {stroke}, 2);
-        QImage tiled = canvas(170, 150, QColor(90, 140, 200));
-        {
-            QPainter painter(&tiled);
-            for (int y = 0; y < tiled.height(); y += 13)
-                for (int x = 0; x < tiled.width(); x += 17) {
-                    painter.save();
-                    painter.setClipRect(QRect(x, y, 17, 13));
-                    painter.scale(2, 2);
-                    AnnotationRenderer().draw(stroke, painter);
-                    painter.restore();
-                }
-        }
-        int differing = 0;
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                differing += whole.pixel(x, y) != tiled.pixel(x, y);
-        EXPECT_EQ(differing, 0);
+        EXPECT_TRUE(stroke.strokeOutlineCache().holds(2));
+        EXPECT_EQ(differing(whole, nearOnly), 0);
+        EXPECT_EQ(differing(whole, paintTiled(stroke)), 0);
     }
 }
 
