@@ -2,7 +2,7 @@
 // the repaint it causes, on a 5120 × 2880 capture at scale 2 in a
 // 2560 × 1440 window, with the 300 annotations of the rendering benchmark.
 // Timed against the same move on an empty document early in a stroke, and
-// against one blit of a window-sized image.
+// against one blit of a window-sized image; so is a pan.
 #include "bench/support/BenchRatios.h"
 #include "bench/support/BusyDocument.h"
 
@@ -137,6 +137,21 @@ void BM_SelectMoveOf150th(benchmark::State& bm)
 }
 BENCHMARK(BM_SelectMoveOf150th)->Unit(benchmark::kMillisecond);
 
+// The busy document panned by 40 points and back, the whole canvas
+// repainted each time.
+void BM_PanBy40(benchmark::State& bm)
+{
+    Editor editor(true);
+    double step = 40;
+    for (auto _ : bm) {
+        editor.canvas->setBoundsOrigin(editor.canvas->boundsOrigin() + QPointF(step, step / 2));
+        step = -step;
+        QPainter painter(&editor.frame);
+        editor.canvas->render(painter, editor.frame.rect());
+    }
+}
+BENCHMARK(BM_PanBy40)->Unit(benchmark::kMillisecond);
+
 void BM_BlitWindowImage(benchmark::State& bm)
 {
     QImage source(windowSize(), QImage::Format_ARGB32_Premultiplied);
@@ -157,6 +172,8 @@ KELVRA_TIME_RATIO("highlighter move at the 4000th point among 300 annotations / 
                   "BM_HighlighterMoveAt4000Busy", "BM_HighlighterMoveAt10Empty", bench::Goal::atMost, 1.5);
 KELVRA_TIME_RATIO("highlighter move at the 4000th point among 300 annotations / one window blit",
                   "BM_HighlighterMoveAt4000Busy", "BM_BlitWindowImage", bench::Goal::atMost, 0.5);
+KELVRA_TIME_RATIO("a 40-point pan of the busy document with its repaint / one window blit", "BM_PanBy40",
+                  "BM_BlitWindowImage", bench::Goal::atMost, 1.5);
 KELVRA_TIME_RATIO("select-tool move of the 150th annotation / one window blit", "BM_SelectMoveOf150th",
                   "BM_BlitWindowImage", bench::Goal::atMost, 1.0);
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvra {
 
@@ -39,9 +40,13 @@ const PathShape* growingStroke(const Annotation& annotation)
     return path && path->style.opacity >= 1 && path->style.strokeColor.a == 255 ? path : nullptr;
 }
 
-QRectF deviceRect(const QRect& region, qreal ratio)
+bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
+
+// The device pixels a frame shows.
+QSize screenPixels(const CanvasLayers::Frame& frame)
 {
-    return QRectF(region.x() * ratio, region.y() * ratio, region.width() * ratio, region.height() * ratio);
+    const QSizeF pixels = QSizeF(frame.size) * frame.ratio;
+    return QSize(int(std::ceil(pixels.width() - 1e-6)), int(std::ceil(pixels.height() - 1e-6)));
 }
 
 } // namespace
@@ -55,10 +60,34 @@ void CanvasLayers::invalidate()
 
 QImage CanvasLayers::blankLayer() const
 {
-    QImage image(m_frame->size * m_frame->ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(m_layerSize, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(m_frame->ratio);
     image.fill(Qt::transparent);
     return image;
+}
+
+bool CanvasLayers::covers(const Frame& frame) const
+{
+    // Only a shift by whole device pixels shows the same pixels elsewhere.
+    const QPointF shift = (frame.origin - m_layerOrigin) * frame.ratio;
+    if (!isWhole(shift.x()) || !isWhole(shift.y()))
+        return false;
+    return QRect(QPoint(), m_layerSize).contains(QRect(shift.toPoint(), screenPixels(frame)));
+}
+
+QRectF CanvasLayers::layerPixels(const QRect& region) const
+{
+    const QPointF shift = m_frame->origin - m_layerOrigin;
+    const qreal ratio = m_frame->ratio;
+    return QRectF((region.x() + shift.x()) * ratio, (region.y() + shift.y()) * ratio, region.width() * ratio,
+                  region.height() * ratio);
+}
+
+void CanvasLayers::toLayerPoints(QPainter& painter) const
+{
+    painter.translate(-m_layerOrigin);
+    painter.scale(m_frame->zoom, m_frame->zoom);
+    painter.setRenderHint(QPainter::Antialiasing);
 }
 
 void CanvasLayers::toImagePoints(QPainter& painter) const
@@ -92,12 +121,21 @@ void CanvasLayers::rebuild(const Frame& frame, const QList<Annotation>& shown, q
     m_above = m_hasLive ? shown.mid(live + 1) : QList<Annotation>();
     m_strokePoints = 0;
 
-    const Rect all((frame.origin.x()) / frame.zoom, frame.origin.y() / frame.zoom, frame.size.width() / frame.zoom,
-                   frame.size.height() / frame.zoom);
+    // An eighth of the screen on every side, in whole device pixels: a pan
+    // by a few dozen points draws nothing again.
+    const QSize screen = screenPixels(frame);
+    const QSize margin(screen.width() / 8, screen.height() / 8);
+    m_layerOrigin = frame.origin - QPointF(margin.width(), margin.height()) / frame.ratio;
+    m_layerSize = screen + 2 * margin;
+    const Rect all(m_layerOrigin.x() / frame.zoom, m_layerOrigin.y() / frame.zoom,
+                   m_layerSize.width() / frame.ratio / frame.zoom, m_layerSize.height() / frame.ratio / frame.zoom);
+    // On the canvas's black, as everything drawn over it lies: a highlighter
+    // multiplies into black where there is no picture, whichever layer it is in.
     m_belowImage = blankLayer();
+    m_belowImage.fill(Qt::black);
     {
         QPainter painter(&m_belowImage);
-        toImagePoints(painter);
+        toLayerPoints(painter);
         base(painter, all);
         for (const Annotation& annotation : m_below)
             frame.renderer.draw(annotation, painter, mosaic);
@@ -111,18 +149,16 @@ void CanvasLayers::rebuild(const Frame& frame, const QList<Annotation>& shown, q
         if (!isHighlighter(annotation))
             continue;
         const Rect extent = AnnotationRenderer::highlighterExtent(*annotation.pathShape());
-        // A pixel more on every side for the antialiased rim.
-        m_aboveHighlighters.append(QRectF(extent.minX() * frame.zoom - frame.origin.x(),
-                                          extent.minY() * frame.zoom - frame.origin.y(),
+        // A point more on every side for the antialiased rim.
+        m_aboveHighlighters.append(QRectF(extent.minX() * frame.zoom, extent.minY() * frame.zoom,
                                           extent.width() * frame.zoom, extent.height() * frame.zoom)
-                                       .toAlignedRect()
                                        .adjusted(-1, -1, 1, 1));
     }
     if (m_aboveHighlighters.size() == m_above.size())
         return;
     m_aboveImage = blankLayer();
     QPainter painter(&m_aboveImage);
-    toImagePoints(painter);
+    toLayerPoints(painter);
     for (const Annotation& annotation : m_above)
         if (!isHighlighter(annotation))
             frame.renderer.draw(annotation, painter, mosaic);
@@ -130,7 +166,8 @@ void CanvasLayers::rebuild(const Frame& frame, const QList<Annotation>& shown, q
 
 bool CanvasLayers::highlighterAboveReaches(const QRect& region) const
 {
-    return std::ranges::any_of(m_aboveHighlighters, [&](const QRect& extent) { return extent.intersects(region); });
+    const QRectF inView = QRectF(region).translated(m_frame->origin);
+    return std::ranges::any_of(m_aboveHighlighters, [&](const QRectF& extent) { return extent.intersects(inView); });
 }
 
 void CanvasLayers::drawAboveDirectly(QPainter& painter, const QRect& region, const MosaicProvider& mosaic) const
@@ -170,19 +207,19 @@ void CanvasLayers::drawLive(QPainter& painter, const QRect& region, const Annota
         PathShape tail = *stroke;
         tail.points = stroke->points.mid(from);
         QPainter layer(&m_strokeImage);
-        toImagePoints(layer);
+        toLayerPoints(layer);
         m_frame->renderer.draw(Annotation::pen(tail), layer, mosaic);
         m_strokePoints = stroke->points.size();
         m_strokeFirst = stroke->points.first();
         m_strokeLast = stroke->points.last();
     }
-    painter.drawImage(QRectF(region), m_strokeImage, deviceRect(region, m_frame->ratio));
+    painter.drawImage(QRectF(region), m_strokeImage, layerPixels(region));
 }
 
 void CanvasLayers::draw(QPainter& painter, const QRect& region, const Frame& frame, const QList<Annotation>& shown,
                         const BaseDrawer& base, const MosaicProvider& mosaic)
 {
-    if (!m_frame || !m_frame->sameLayout(frame)) {
+    if (!m_frame || !m_frame->sameLook(frame) || !covers(frame)) {
         invalidate();
         rebuild(frame, shown, -1, base, mosaic);
     } else if (!fits(shown)) {
@@ -190,15 +227,19 @@ void CanvasLayers::draw(QPainter& painter, const QRect& region, const Frame& fra
         // A layer split at the changing annotation, kept while only it changes.
         rebuild(frame, shown, changed ? *changed : -1, base, mosaic);
     }
+    m_frame = frame;
     m_last = shown;
 
-    painter.drawImage(QRectF(region), m_belowImage, deviceRect(region, frame.ratio));
+    // Opaque: copied, not blended.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(region), m_belowImage, layerPixels(region));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_hasLive)
         drawLive(painter, region, shown[m_below.size()], mosaic);
     if (highlighterAboveReaches(region))
         drawAboveDirectly(painter, region, mosaic);
     else if (!m_aboveImage.isNull())
-        painter.drawImage(QRectF(region), m_aboveImage, deviceRect(region, frame.ratio));
+        painter.drawImage(QRectF(region), m_aboveImage, layerPixels(region));
 }
 
 } // namespace kelvra

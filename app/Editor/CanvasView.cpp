@@ -345,7 +345,6 @@ void CanvasView::paintRegion(QPainter& painter, const QRect& region)
     const double zoom = m_state.viewScale();
     painter.save();
     painter.setClipRect(region);
-    painter.fillRect(region, Qt::black);
     QList<Annotation> shown = m_state.document().annotations;
     if (m_editingTextId)
         shown.removeIf([this](const Annotation& annotation) { return annotation.id() == *m_editingTextId; });

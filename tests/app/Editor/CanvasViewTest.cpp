@@ -536,11 +536,18 @@ struct RepaintedFrame {
         for (const QRect& area : canvas.takePendingUpdate())
             canvas.render(painter, area);
     }
+    void repaintAll()
+    {
+        QPainter painter(&image);
+        canvas.render(painter, image.rect());
+        canvas.takePendingUpdate();
+    }
     // The same document drawn whole by a canvas of its own.
     QImage drawnAfresh(EditorState& state, Pasteboard& pasteboard) const
     {
         CanvasView fresh(state, pasteboard);
         fresh.resize(canvas.size());
+        fresh.setBoundsOrigin(canvas.boundsOrigin());
         QImage expected(canvas.size(), QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&expected);
         fresh.render(painter, expected.rect());
@@ -623,4 +630,64 @@ TEST_F(CanvasViewTest, HighlightersRepaintedRegionByRegionLookLikeDrawingEveryth
     // Still dragging: nothing has repainted everything since the tool switch.
     EXPECT_EQ(pixelsApart(frame.image, frame.drawnAfresh(*state, pasteboard)), 0);
     release(at(36, 30));
+}
+
+// The canvas keeps what it drew for a margin around the screen: a pan by
+// whole device pixels within it shows another part, any other pan draws
+// again. In the middle of a drag under a highlighter too, every panned frame
+// equals a fresh drawing at that origin.
+TEST_F(CanvasViewTest, PannedFramesLookLikeDrawingThemAfresh)
+{
+    AnnotationStyle marker = AnnotationStyle::defaultStyle();
+    marker.strokeColor = RGBA8{255, 204, 0, 255};
+    const Annotation moved = rectAnnotation(Rect(60, 40, 40, 30));
+    addAll(*state, {rectAnnotation(Rect(10, 10, 40, 30)), moved,
+                    Annotation::highlighter(PathShape{QUuid::createUuid(), {{20, 50}, {150, 60}}, marker})});
+    state->setViewScale(1.5);
+    RepaintedFrame frame(*canvas);
+    state->setTool(ToolKind::select);
+    const auto pressAt = [&](Point at) { press({at.x * 1.5 - canvas->boundsOrigin().x(), at.y * 1.5 - canvas->boundsOrigin().y()}); };
+    const auto dragTo = [&](Point at) {
+        moveTo({at.x * 1.5 - canvas->boundsOrigin().x(), at.y * 1.5 - canvas->boundsOrigin().y()});
+    };
+    pressAt({80, 70});
+    ASSERT_EQ(state->selection(), std::optional<QUuid>(moved.id()));
+    double x = 80;
+    for (const QPointF origin : {QPointF(10, 0), QPointF(10, 14), QPointF(-3, 14), QPointF(40, 30), QPointF(40.5, 30.25),
+                                 QPointF(0, 0), QPointF(150, 90)}) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(origin.x()).arg(origin.y()).toStdString());
+        canvas->setBoundsOrigin(origin);
+        frame.repaintAll();
+        dragTo({x -= 3, 70});
+        frame.repaint();
+        EXPECT_EQ(pixelsApart(frame.image, frame.drawnAfresh(*state, pasteboard)), 0);
+    }
+    release({0, 0});
+}
+
+
+// Off the picture the canvas is black, and a highlighter multiplies into it:
+// black there, whether it lies in the layer under an annotation being dragged
+// or over it.
+TEST_F(CanvasViewTest, AHighlighterOffThePictureIsBlackInEveryLayer)
+{
+    AnnotationStyle marker = AnnotationStyle::defaultStyle();
+    marker.strokeColor = RGBA8{255, 204, 0, 255};
+    const Annotation under = rectAnnotation(Rect(10, 50, 30, 20));
+    addAll(*state, {under, Annotation::highlighter(PathShape{QUuid::createUuid(), {{-30, 30}, {60, 30}}, marker})});
+    canvas->setBoundsOrigin(QPointF(-40, 0));
+    RepaintedFrame frame(*canvas);
+    const QPoint offThePicture(-15 + 40, 30);
+    const QPoint onThePicture(30 + 40, 30);
+    EXPECT_EQ(frame.image.pixel(offThePicture), qRgb(0, 0, 0));
+    const QRgb marked = frame.image.pixel(onThePicture);
+
+    state->setTool(ToolKind::select);
+    press({10 + 40, 60});
+    ASSERT_EQ(state->selection(), std::optional<QUuid>(under.id()));
+    moveTo({12 + 40, 62});
+    frame.repaintAll();
+    EXPECT_EQ(frame.image.pixel(offThePicture), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.image.pixel(onThePicture), marked);
+    release({12 + 40, 62});
 }
