@@ -54,6 +54,8 @@ void GuideWindow::setFloating(bool floating) { setWindowFlag(Qt::WindowStaysOnTo
 
 void GuideWindow::present()
 {
+    // Iconified when the program was hidden after a capture: shown again.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     centre();
     raise();

@@ -46,8 +46,11 @@ public:
 
     bool hasFirstOverlay() const override { return m_first && m_first->isVisible(); }
     Rect firstBounds() const override { return m_first ? m_first->bounds() : Rect(); }
-    // The developer poses come with the overlay's own developer options.
-    void debugShow(const QString&) override {}
+    void debugShow(const QString& pose) override
+    {
+        if (m_first)
+            m_first->debugShow(pose);
+    }
     void capture(const Rect& localRect) override
     {
         if (m_first)

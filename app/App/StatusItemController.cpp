@@ -94,7 +94,10 @@ void StatusItemController::buildMenu(const QString& hotkeyTitle)
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setShortcutContext(Qt::WidgetShortcut);
     m_menu.addSeparator();
-    QAction* quit = m_menu.addAction(QStringLiteral("Quit Kelvra"), qApp, &QCoreApplication::quit);
+    // Ends the program whatever windows are open: QCoreApplication::quit()
+    // first asks every window to close, and one that keeps itself open on a
+    // close (the welcome window, the stand-in editor) would cancel it.
+    QAction* quit = m_menu.addAction(QStringLiteral("Quit Kelvra"), qApp, [] { QCoreApplication::exit(0); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setShortcutContext(Qt::WidgetShortcut);
 }

@@ -22,9 +22,11 @@ int main(int argc, char** argv)
     if (instance.claim() == kelvra::SingleInstance::Claim::handedOver)
         return 0;
 
+    // Not QApplication::quit(): a window that keeps itself open on a close
+    // would cancel that, and a termination request is not a question.
     kelvra::UnixSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &kelvra::UnixSignalWatcher::terminationRequested, &app,
-                     [] { QApplication::quit(); });
+                     [] { QCoreApplication::exit(0); });
 
     kelvra::AppDelegateServices services = kelvra::makeAppServices(instance);
     const std::function<void()> warmUpCapture = services.warmUpCapture;

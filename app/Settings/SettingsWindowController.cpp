@@ -54,6 +54,8 @@ SettingsWindowController::~SettingsWindowController()
 
 void SettingsWindowController::showWindow()
 {
+    // Iconified when the program was hidden after a capture: shown again.
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

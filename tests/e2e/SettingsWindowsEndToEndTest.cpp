@@ -1,0 +1,262 @@
+// The permission, welcome and settings windows of the real kelvra, driven
+// with real keys and clicks: what the user records or chooses there reaches
+// the capture shortcut and the capture's file.
+#include "tests/e2e/EndToEndSupport.h"
+#include "tests/e2e/WindowTwin.h"
+
+#include "app/App/OnboardingView.h"
+#include "app/App/OnboardingWindowController.h"
+#include "app/App/PermissionView.h"
+#include "app/App/PermissionWindowController.h"
+#include "app/Settings/ShortcutRecorder.h"
+#include "app/Hotkey/HotkeyManager.h"
+#include "app/Settings/ExportPane.h"
+#include "app/Settings/GeneralPane.h"
+#include "app/Settings/SettingsDetail.h"
+#include "app/Settings/SettingsStore.h"
+#include "app/Settings/SettingsWindowController.h"
+#include "core/Settings/SettingsKeys.h"
+#include "platform/Capture/FakeScreenCaptureAccess.h"
+#include "platform/Hotkey/X11HotkeyBackend.h"
+#include "platform/Keys/X11KeyboardMap.h"
+#include "platform/Login/RecordingLoginItem.h"
+#include "platform/UserDefaults/MemoryUserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+// The windows' own services with settings in memory: the twins' makings.
+struct TwinServices {
+    std::unique_ptr<SettingsStore> settings = [] {
+        auto store = std::make_unique<SettingsStore>(std::make_unique<MemoryUserDefaults>());
+        store->defaults().registerDefaults(SettingsKeys::defaults());
+        return store;
+    }();
+    WindowServices services{std::make_shared<FakeScreenCaptureAccess>(),
+                            std::make_shared<Permissions>(Permissions::Relaunch{}),
+                            std::make_shared<LaunchAtLogin>(std::make_shared<RecordingLoginItem>()),
+                            std::make_shared<X11KeyboardMap>()};
+};
+
+// A click's effect (a recorder starting to record) reaches the screen.
+void settle() { waitUntil([] { return false; }, 300); }
+
+bool onePixelPerPoint() { return QGuiApplication::primaryScreen()->devicePixelRatio() == 1; }
+
+QJsonObject storedSettings(const KelvraProcess& kelvra)
+{
+    QFile file(kelvra.configDir() + QStringLiteral("/kelvra/settings.json"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+// The capture shortcut pressed: the overlay covers the screen; Escape ends
+// it.
+bool shortcutCaptures(KelvraProcess& kelvra, const QString& keys)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    if (!xdotool({"key", keys}) || !waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }))
+        return false;
+    xdotool({"key", "Escape"});
+    return waitUntil([&] { return kelvra.overlaysCovering(screen) == 0; });
+}
+
+// Processes of this kelvra binary whose runtime folder is the given one,
+// other than `except`: a relaunched instance the test did not start itself.
+std::vector<qint64> instancesUsing(const QString& runtimeDir, qint64 except)
+{
+    std::vector<qint64> found;
+    const QByteArray marker = "XDG_RUNTIME_DIR=" + runtimeDir.toUtf8();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid == except)
+            continue;
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) != kelvraBinary())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(marker))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(SettingsWindowsEndToEnd, ThePermissionWindowHidesOnEscapeAndRelaunchesTheProgram)
+{
+    if (!onePixelPerPoint())
+        GTEST_SKIP() << "for a display of one pixel per point";
+    KelvraProcess kelvra(kelvraBinary());
+    ASSERT_TRUE(kelvra.start({"--permission", "--timing"}));
+    ASSERT_TRUE(realWindowNamed(kelvra, QStringLiteral("Screen Recording")));
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Screen Recording")); }));
+    ASSERT_EQ(kelvra.terminate(), 0);
+
+    ASSERT_TRUE(kelvra.start({"--permission", "--timing"}));
+    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Screen Recording"));
+    ASSERT_TRUE(real);
+    TwinServices twinServices;
+    PermissionWindowController twin(twinServices.services.access, twinServices.services.permissions);
+    twin.show();
+    twin.window()->hide();
+    const qint64 first = kelvra.pid();
+    ASSERT_TRUE(clickLikeTwin(*real, *twin.view()->relaunchButton()));
+    EXPECT_EQ(kelvra.waitForExit(), 0) << "the old one ends";
+    std::vector<qint64> relaunched;
+    ASSERT_TRUE(waitUntil([&] { return !(relaunched = instancesUsing(kelvra.runtimeDir(), first)).empty(); }));
+    EXPECT_EQ(relaunched.size(), 1u) << "one new kelvra";
+    // It answers on the single-instance socket the old one gave up.
+    EXPECT_TRUE(waitUntil([&] { return kelvra.runSecondInstance() == 0; }));
+    for (const qint64 pid : relaunched)
+        ::kill(pid_t(pid), SIGTERM);
+    EXPECT_TRUE(waitUntil([&] { return instancesUsing(kelvra.runtimeDir(), first).empty(); }));
+}
+
+TEST(SettingsWindowsEndToEnd, AShortcutRecordedInTheWelcomeWindowCaptures)
+{
+    if (!onePixelPerPoint())
+        GTEST_SKIP() << "for a display of one pixel per point";
+    // A first run: no settings but quiet.
+    KelvraProcess kelvra(kelvraBinary(), QJsonObject{{"capture.playSound", false}});
+    // Without any argument, or no welcome window shows.
+    ASSERT_TRUE(kelvra.start({}));
+    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Welcome to Kelvra"));
+    ASSERT_TRUE(real);
+    TwinServices twinServices;
+    OnboardingWindowController::show(*twinServices.settings, std::nullopt, twinServices.services);
+    OnboardingWindowController* twin = OnboardingWindowController::shared();
+    ASSERT_TRUE(twin);
+    twin->window()->hide();
+    ASSERT_TRUE(clickLikeTwin(*real, *twin->view()->recorder()));
+    settle();
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⌥⌘K"))) << "recorded and registered";
+    ASSERT_TRUE(clickLikeTwin(*real, *twin->view()->doneButton()));
+    EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Welcome to Kelvra")); }));
+    EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+alt+k")));
+    ASSERT_EQ(kelvra.terminate(), 0);
+
+    // Onboarded: the next start shows no welcome window.
+    ASSERT_TRUE(kelvra.start({}));
+    EXPECT_FALSE(realWindowNamed(kelvra, QStringLiteral("Welcome to Kelvra"), 1'500));
+    ASSERT_EQ(kelvra.terminate(), 0);
+}
+
+TEST(SettingsWindowsEndToEnd, OnboardingOnRequestLeavesTheFirstRunFlagAlone)
+{
+    KelvraProcess kelvra(kelvraBinary(), QJsonObject{{"capture.playSound", false}});
+    for (const QStringList& arguments : {QStringList{"--onboarding", "permission"}, QStringList{"--onboarding"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        ASSERT_TRUE(kelvra.start(arguments));
+        EXPECT_TRUE(realWindowNamed(kelvra, QStringLiteral("Welcome to Kelvra")));
+        ASSERT_EQ(kelvra.terminate(), 0);
+        EXPECT_FALSE(storedSettings(kelvra).value(QStringLiteral("onboarding.done")).toBool());
+    }
+}
+
+TEST(SettingsWindowsEndToEnd, TheSettingsWindowOpensOnItsTabAndFloats)
+{
+    KelvraProcess kelvra(kelvraBinary());
+    ASSERT_TRUE(kelvra.start({"--settings", "--settings-tab", "shortcuts", "--float"}));
+    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Shortcuts"));
+    ASSERT_TRUE(real);
+    EXPECT_TRUE(waitUntil([&] {
+        return KelvraProcess::tool(QStringLiteral("xprop"), {"-id", QString::number(real->id)})
+            .contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+    })) << "kept above";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneThatCaptures)
+{
+    if (!onePixelPerPoint())
+        GTEST_SKIP() << "for a display of one pixel per point";
+    // Another program holds ⌃⌥J (⌥⌘J as stored) before kelvra starts with
+    // it as its capture shortcut.
+    HotkeyManager holder(std::make_unique<X11HotkeyBackend>());
+    const HotkeySpec commandOptionJ{38, CarbonModifiers::command | CarbonModifiers::option};
+    ASSERT_FALSE(holder.registerSpec(commandOptionJ, HotkeyManager::Slot::capture));
+    QJsonObject settings = KelvraProcess::quietSettings();
+    settings[QStringLiteral("hotkey.keyCode")] = qint64(commandOptionJ.keyCode);
+    settings[QStringLiteral("hotkey.modifiers")] = qint64(commandOptionJ.modifiers);
+    KelvraProcess kelvra(kelvraBinary(), settings);
+    ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
+    EXPECT_TRUE(kelvra.hasLine(QStringLiteral("This shortcut is already used by another app.")));
+    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("General"));
+    ASSERT_TRUE(real);
+    const auto redPixels = [&] {
+        const QImage window = screenPixels().copy(real->geometry);
+        qsizetype red = 0;
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x) {
+                const QColor c = window.pixelColor(x, y);
+                red += c.red() > 170 && c.green() < 110 && c.blue() < 110;
+            }
+        return red;
+    };
+    qsizetype redWithError = 0;
+    EXPECT_TRUE(waitUntil([&] { return (redWithError = redPixels()) > 100; })) << "the error shows in red";
+
+    // ⌃⌥K recorded in "Shortcut" with real keys: registered, the error
+    // gone, and the shortcut captures.
+    TwinServices twinServices;
+    SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
+    twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
+    twin.showWindow();
+    auto* general = static_cast<GeneralPane*>(twin.detail()->pane(SettingsTab::general));
+    ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
+    settle();
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⌥⌘K")));
+    EXPECT_TRUE(waitUntil([&] { return redPixels() < redWithError / 4; })) << "the error goes";
+    EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+alt+k")));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST(SettingsWindowsEndToEnd, AFolderChosenInTheRealDialogReceivesTheCapture)
+{
+    if (!onePixelPerPoint())
+        GTEST_SKIP() << "for a display of one pixel per point";
+    QJsonObject settings = KelvraProcess::quietSettings();
+    settings[QStringLiteral("capture.afterCapture")] = QStringLiteral("saveToFile");
+    KelvraProcess kelvra(kelvraBinary(), settings);
+    QTemporaryDir folder;
+    ASSERT_TRUE(kelvra.start({"--settings", "--settings-tab", "export", "--timing"}));
+    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Export"));
+    ASSERT_TRUE(real);
+    TwinServices twinServices;
+    const LaunchArguments::Override onExport({"kelvra", "--settings-tab", "export"});
+    SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
+    twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
+    twin.showWindow();
+    auto* pane = static_cast<ExportPane*>(twin.detail()->pane(SettingsTab::export_));
+    const std::size_t windowsBefore = kelvra.viewableWindows().size();
+    ASSERT_TRUE(clickLikeTwin(*real, *pane->chooseButton()));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() > windowsBefore; })) << "the dialog opens";
+    settle();
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(xdotool({"type", folder.path()}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(waitUntil([&] {
+        return storedSettings(kelvra).value(QStringLiteral("export.saveDirectory")).toString() == folder.path();
+    })) << "stored";
+
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented")));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenPixels().size()) == 1; }));
+    ASSERT_TRUE(xdotool({"key", "space"}));
+    QStringList saved;
+    ASSERT_TRUE(waitUntil([&] { return !(saved = QDir(folder.path()).entryList(QDir::Files)).isEmpty(); }));
+    EXPECT_TRUE(isDefaultFileName(saved.front())) << saved.front().toStdString();
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
