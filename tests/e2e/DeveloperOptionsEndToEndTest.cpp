@@ -133,3 +133,77 @@ TEST(DeveloperOptionsEndToEnd, TheTestImageGoesOnlyToTheFirstTargetNamed)
     EXPECT_FALSE(kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")));
     EXPECT_EQ(kelvra.terminate(), 0);
 }
+
+namespace {
+
+// "--capture --capture-synthetic window", saved: the fake window in its
+// outline, 760 × 480 points at the display's scale.
+void expectTheSyntheticWindowSaved(int scale)
+{
+    KelvraProcess kelvra(kelvraBinary());
+    kelvra.writeSettings(settingsWithAction(QStringLiteral("saveToFile"), kelvra.scratchDir()));
+    ASSERT_TRUE(kelvra.start({"--timing", "--capture", "--capture-synthetic", "window"}));
+    const std::optional<QString> file = savedFile(kelvra.scratchDir());
+    ASSERT_TRUE(file);
+    const QImage image = QImage(*file).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(760, 480) * scale);
+    const int last = image.width() - 1, bottom = image.height() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, bottom), QPoint(last, bottom),
+                                QPoint(3 * scale, 3 * scale)})
+        EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << corner.x() << "," << corner.y() << " outside the outline";
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2 + 40 * scale);
+    EXPECT_EQ(middle.rgba(), QColor::fromRgbF(0.96, 0.96, 0.96).rgba()) << "the window's grey";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+} // namespace
+
+TEST(DeveloperOptionsEndToEnd, TheSyntheticWindowPoseCapturesTheWindowInItsOutline)
+{
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+        GTEST_SKIP() << "for a display of one pixel per point";
+    expectTheSyntheticWindowSaved(1);
+}
+
+TEST(ScaleTwoEndToEnd, TheSyntheticWindowPoseCapturesEveryDevicePixel)
+{
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 2)
+        GTEST_SKIP() << "for a display of two pixels per point";
+    expectTheSyntheticWindowSaved(2);
+}
+
+// On a private display of two monitors (e2e.TwoMonitors), else on the
+// shared one.
+TEST(TwoMonitorsEndToEnd, TheScrollPoseHandsItsAreaOverAndOnlyTheFirstDisplayIsCovered)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    KelvraProcess kelvra(kelvraBinary());
+    const QString out = QDir(kelvra.scratchDir()).filePath(QStringLiteral("scroll.png"));
+    ASSERT_TRUE(kelvra.start({"--timing", "--capture", "--capture-synthetic", "scroll", "--debug-scroll-out", out}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented")));
+    if (screens.size() > 1) {
+        const QSize first = screens[0]->geometry().size(), second = screens[1]->geometry().size();
+        EXPECT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(first) == 1; }));
+        EXPECT_EQ(kelvra.overlaysCovering(second), first == second ? 1 : 0) << "none over the second display";
+    }
+    // The area (340, 200, 520, 360) scrolls by itself and is written out.
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(out) && QImageReader(out).size().isValid(); }, 30'000));
+    EXPECT_EQ(QImageReader(out).size().width(), 520);
+    EXPECT_GE(QImageReader(out).size().height(), 360) << "stitched frames";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST(DeveloperOptionsEndToEnd, AnUnknownPoseOnlyHovers)
+{
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+        GTEST_SKIP() << "for a display of one pixel per point";
+    KelvraProcess kelvra(kelvraBinary());
+    kelvra.writeSettings(settingsWithAction(QStringLiteral("saveToFile"), kelvra.scratchDir()));
+    ASSERT_TRUE(kelvra.start({"--timing", "--capture", "--capture-synthetic", "no-such-pose"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented")));
+    waitUntil([] { return false; }, 1'500);
+    EXPECT_EQ(kelvra.overlaysCovering(screenPixels().size()), 1) << "still capturing";
+    EXPECT_TRUE(QDir(kelvra.scratchDir()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(kelvra.historyIndex().isEmpty());
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
