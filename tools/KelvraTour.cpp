@@ -22,6 +22,10 @@
 //   capture      kelvra-overlay.png, kelvra-overlay-drag.png, kelvra-copied.png:
 //                the real kelvra's overlay, a drag on it, the toast after
 //                copying
+//   poses        kelvra-pose-POSE@Nx.png: the real kelvra's overlay over its
+//                generated display in the poses drag, window, scrollmode,
+//                corner and textmode, at the display's scale N (for scale 2:
+//                QT_SCREEN_SCALE_FACTORS=2 scripts/preview --size 2560x1600)
 //   settings-general  settings-general-*.png as it opens, -thumbnail-*.png
 //                     with the thumbnail timeout shown and access refused,
 //                     -error-*.png with a refused capture shortcut
@@ -34,6 +38,7 @@
 
 #include "tools/KelvraTour/KelvraRunTour.h"
 #include "tools/KelvraTour/PermissionTour.h"
+#include "tools/KelvraTour/PoseTour.h"
 #include "tools/KelvraTour/ScrollTour.h"
 #include "tools/KelvraTour/SettingsTour.h"
 #include "tools/KelvraTour/ShortcutHolder.h"
@@ -65,6 +70,7 @@ int main(int argc, char** argv)
         {QStringLiteral("settings-tools"), kelvra::tour::settingsTools},
         {QStringLiteral("tray"), kelvra::tour::tray},
         {QStringLiteral("capture"), kelvra::tour::capture},
+        {QStringLiteral("poses"), kelvra::tour::poses},
         {QStringLiteral("settings-general"), kelvra::tour::settingsGeneral},
         {QStringLiteral("scroll"), kelvra::tour::scroll},
         {QStringLiteral("scroll-panel"), kelvra::tour::scrollPanel},
