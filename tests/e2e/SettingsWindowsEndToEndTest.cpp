@@ -3,6 +3,7 @@
 // the capture shortcut and the capture's file.
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/WindowTwin.h"
+#include "tests/support/MemoryWindowServices.h"
 
 #include "app/App/OnboardingView.h"
 #include "app/App/OnboardingWindowController.h"
@@ -13,14 +14,8 @@
 #include "app/Settings/ExportPane.h"
 #include "app/Settings/GeneralPane.h"
 #include "app/Settings/SettingsDetail.h"
-#include "app/Settings/SettingsStore.h"
 #include "app/Settings/SettingsWindowController.h"
-#include "core/Settings/SettingsKeys.h"
-#include "platform/Capture/FakeScreenCaptureAccess.h"
 #include "platform/Hotkey/X11HotkeyBackend.h"
-#include "platform/Keys/X11KeyboardMap.h"
-#include "platform/Login/RecordingLoginItem.h"
-#include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,19 +28,6 @@ using namespace kelvra;
 using namespace kelvra::test;
 
 namespace {
-
-// The windows' own services with settings in memory: the twins' makings.
-struct TwinServices {
-    std::unique_ptr<SettingsStore> settings = [] {
-        auto store = std::make_unique<SettingsStore>(std::make_unique<MemoryUserDefaults>());
-        store->defaults().registerDefaults(SettingsKeys::defaults());
-        return store;
-    }();
-    WindowServices services{std::make_shared<FakeScreenCaptureAccess>(),
-                            std::make_shared<Permissions>(Permissions::Relaunch{}),
-                            std::make_shared<LaunchAtLogin>(std::make_shared<RecordingLoginItem>()),
-                            std::make_shared<X11KeyboardMap>()};
-};
 
 // A click's effect (a recorder starting to record) reaches the screen.
 void settle() { waitUntil([] { return false; }, 300); }
@@ -105,10 +87,10 @@ TEST(SettingsWindowsEndToEnd, ThePermissionWindowHidesOnEscapeAndRelaunchesThePr
     ASSERT_TRUE(kelvra.start({"--permission", "--timing"}));
     const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Screen Recording"));
     ASSERT_TRUE(real);
-    TwinServices twinServices;
+    MemoryWindowServices twinServices;
     PermissionWindowController twin(twinServices.services.access, twinServices.services.permissions);
     twin.show();
-    twin.window()->hide();
+    ASSERT_TRUE(putAway(*twin.window()));
     const qint64 first = kelvra.pid();
     ASSERT_TRUE(clickLikeTwin(*real, *twin.view()->relaunchButton()));
     EXPECT_EQ(kelvra.waitForExit(), 0) << "the old one ends";
@@ -132,11 +114,11 @@ TEST(SettingsWindowsEndToEnd, AShortcutRecordedInTheWelcomeWindowCaptures)
     ASSERT_TRUE(kelvra.start({}));
     const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Welcome to Kelvra"));
     ASSERT_TRUE(real);
-    TwinServices twinServices;
+    MemoryWindowServices twinServices;
     OnboardingWindowController::show(*twinServices.settings, std::nullopt, twinServices.services);
     OnboardingWindowController* twin = OnboardingWindowController::shared();
     ASSERT_TRUE(twin);
-    twin->window()->hide();
+    ASSERT_TRUE(putAway(*twin->window()));
     ASSERT_TRUE(clickLikeTwin(*real, *twin->view()->recorder()));
     settle();
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
@@ -209,7 +191,7 @@ TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneTh
 
     // ⌃⌥K recorded in "Shortcut" with real keys: registered, the error
     // gone, and the shortcut captures.
-    TwinServices twinServices;
+    MemoryWindowServices twinServices;
     SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
     twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
     twin.showWindow();
@@ -234,7 +216,7 @@ TEST(SettingsWindowsEndToEnd, AFolderChosenInTheRealDialogReceivesTheCapture)
     ASSERT_TRUE(kelvra.start({"--settings", "--settings-tab", "export", "--timing"}));
     const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Export"));
     ASSERT_TRUE(real);
-    TwinServices twinServices;
+    MemoryWindowServices twinServices;
     const LaunchArguments::Override onExport({"kelvra", "--settings-tab", "export"});
     SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
     twin.window()->setAttribute(Qt::WA_DontShowOnScreen);

@@ -21,6 +21,19 @@ inline QPoint centreWithin(const QWidget& control)
     return control.mapTo(control.window(), control.rect().center());
 }
 
+// Takes a twin that had to be shown off the screen again, and waits until
+// the X server has unmapped it, so that no click meant for the real window
+// lands on it.
+inline bool putAway(QWidget& twinWindow)
+{
+    const QString id = QString::number(twinWindow.winId());
+    twinWindow.hide();
+    return waitUntil([&] {
+        return !KelvraProcess::tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id})
+                    .contains(QStringLiteral("IsViewable"));
+    });
+}
+
 // The real kelvra's viewable window of that title, once shown.
 inline std::optional<KelvraProcess::Window> realWindowNamed(KelvraProcess& kelvra, const QString& title,
                                                             int timeoutMilliseconds = 15'000)

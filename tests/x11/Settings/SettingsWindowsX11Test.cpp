@@ -16,6 +16,7 @@
 #include "platform/Login/RecordingLoginItem.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 #include "support/LaunchArguments.h"
+#include "tests/support/MemoryWindowServices.h"
 #include "tests/x11/Support/X11TestTools.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,6 @@
 using namespace kelvra;
 
 namespace {
-
-struct RealServices {
-    std::unique_ptr<SettingsStore> settings = [] {
-        auto store = std::make_unique<SettingsStore>(std::make_unique<MemoryUserDefaults>());
-        store->defaults().registerDefaults(SettingsKeys::defaults());
-        return store;
-    }();
-    WindowServices services{std::make_shared<FakeScreenCaptureAccess>(),
-                            std::make_shared<Permissions>(Permissions::Relaunch{}),
-                            std::make_shared<LaunchAtLogin>(std::make_shared<RecordingLoginItem>()),
-                            std::make_shared<X11KeyboardMap>()};
-};
 
 bool clickOn(const QWidget& widget)
 {
@@ -96,7 +85,7 @@ TEST(SettingsWindowsX11, TheSettingsWindowOpensOnItsTabAndFloats)
 {
     const LaunchArguments::Override arguments({QStringLiteral("kelvra"), QStringLiteral("--settings-tab"),
                                                QStringLiteral("shortcuts"), QStringLiteral("--float")});
-    RealServices real;
+    test::MemoryWindowServices real;
     SettingsWindowController controller(*real.settings, nullptr, real.services);
     controller.showWindow();
     ASSERT_TRUE(test::waitUntilShown(*controller.window()));
@@ -109,7 +98,7 @@ TEST(SettingsWindowsX11, TheSettingsWindowOpensOnItsTabAndFloats)
 
 TEST(SettingsWindowsX11, AShortcutRecordedInTheWelcomeWindowIsStoredAndDoneClosesIt)
 {
-    RealServices real;
+    test::MemoryWindowServices real;
     OnboardingWindowController::show(*real.settings, std::nullopt, real.services);
     OnboardingWindowController* controller = OnboardingWindowController::shared();
     ASSERT_TRUE(controller);
@@ -128,7 +117,7 @@ TEST(SettingsWindowsX11, AShortcutRecordedInTheWelcomeWindowIsStoredAndDoneClose
 TEST(SettingsWindowsX11, AFolderTypedIntoTheRealDialogBecomesTheSaveFolder)
 {
     QTemporaryDir folder;
-    RealServices real;
+    test::MemoryWindowServices real;
     SettingsWindowController controller(*real.settings, nullptr, real.services);
     controller.nav().setTab(SettingsTab::export_);
     controller.showWindow();
