@@ -27,13 +27,18 @@
 //                              an orange bar; measure-1x.png once pinned,
 //                              with the copied size's message
 //   measure-rays-1x.png        the rays under the pointer, stepped once with ]
+//   textcopy-toast-1x.png      the display right after the textcopy pose read
+//                              the words inside its drag: the overlay gone and
+//                              the confirming toast
 
 #include "app/App/PlatformServices.h"
 #include "app/Capture/CaptureOverlaySet.h"
 #include "app/Capture/CaptureOverlayView.h"
 #include "app/Settings/SettingsStore.h"
+#include "app/Text/TextRecognizer.h"
 #include "platform/Pasteboard/ClipboardPasteboard.h"
 #include "platform/Screen/CoordinateSpaces.h"
+#include "platform/Text/TesseractEngine.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 #include "tests/support/DisplayScene.h"
 #include "tools/OverlayPreview/Scene.h"
@@ -251,6 +256,57 @@ void writePoses(const QString& out)
     }
 }
 
+// A line of text where the text poses read, on a plain card.
+class TextCard final : public QWidget {
+public:
+    TextCard() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    {
+        test::fillWithColor(*this, Qt::white);
+        setGeometry(300, 160, 600, 120);
+        show();
+        test::waitUntilShown(*this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(22);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        // The line's box ends 220 points from the display's top.
+        painter.drawText(QPointF(30, 54), QStringLiteral("Kelvra reads text on screen"));
+    }
+};
+
+void writeTextCopy(const QString& out)
+{
+    movePointer(40, 40);
+    const TextCard card;
+    ClipboardPasteboard clipboard;
+    const auto recognizer = std::make_shared<TextRecognizer>(
+        std::make_shared<TextEnginePool>(TesseractEngine::factory(TesseractSetup::forLanguages({QStringLiteral("en")})),
+                                         2),
+        clipboard);
+    Overlays overlays;
+    CaptureOverlayView& view = overlays.set->view(0);
+    view.textReader = [recognizer](const QImage& image, double scale, std::stop_token stop, QObject* receiver,
+                                   auto completion) {
+        recognizer->read(image, scale, std::move(stop), receiver, std::move(completion));
+    };
+    view.textCopier = [recognizer](const RecognizedContent& content, const Screen& screen) {
+        recognizer->copy(content, screen);
+    };
+    view.onCancel = [&overlays] { overlays.set->dismiss(); };
+    view.debugShow(QStringLiteral("textcopy"));
+    settle(200);
+    write(allScreens(), out, named(QStringLiteral("textcopy-reading")));
+    test::waitUntil([&] { return overlays.set->size() == 0; }, 30000);
+    settle(400);
+    write(allScreens(), out, named(QStringLiteral("textcopy-toast")));
+}
+
 void writeTwoMonitors(const QString& out)
 {
     if (QGuiApplication::screens().size() < 2)
@@ -277,5 +333,6 @@ int main(int argc, char** argv)
     writeDragAndCaptures(out, desktop);
     writeTwoMonitors(out);
     writePoses(out);
+    writeTextCopy(out);
     return 0;
 }
