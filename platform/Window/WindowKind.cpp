@@ -179,6 +179,12 @@ void makeTranslucent(QWidget& window)
     window.setAutoFillBackground(false);
 }
 
+void addPanelStates(QWidget& window)
+{
+    if (!window.findChild<PanelStates*>(QString(), Qt::FindDirectChildrenOnly))
+        window.installEventFilter(new PanelStates(&window));
+}
+
 } // namespace
 
 void applyWindowKind(QWidget& window, WindowKind kind, ClickHandling clicks)
@@ -207,8 +213,13 @@ void applyWindowKind(QWidget& window, WindowKind kind, ClickHandling clicks)
                               Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
         window.setAttribute(Qt::WA_ShowWithoutActivating);
         makeTranslucent(window);
-        if (!window.findChild<PanelStates*>(QString(), Qt::FindDirectChildrenOnly))
-            window.installEventFilter(new PanelStates(&window));
+        addPanelStates(window);
+        return;
+    case WindowKind::editor:
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                              Qt::NoDropShadowWindowHint);
+        makeTranslucent(window);
+        addPanelStates(window);
         return;
     case WindowKind::passiveOverlay: {
         Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |

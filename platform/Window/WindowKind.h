@@ -31,6 +31,12 @@ enum class WindowKind {
     // only when asked to (its first click works: nothing needs focusing).
     // Marked so compositors that honour the hints draw no shadow under it.
     passiveOverlay,
+    // The editor over a whole screen: frameless, above ordinary windows, on
+    // every desktop, out of the taskbar and the pager. The window manager
+    // keeps it (so a save dialog it opens stacks above it) and gives it the
+    // keyboard focus; activate it with activateWindow and raise. Draws its
+    // own background with translucency.
+    editor,
 };
 
 enum class ClickHandling { passesThrough, takesClicks };

@@ -1,0 +1,44 @@
+#include "app/Editor/EditorWindow.h"
+
+#include "app/Support/EditingKeys.h"
+#include "core/Settings/KeyTable.h"
+#include "platform/Window/WindowKind.h"
+
+#include <QKeyEvent>
+
+namespace kelvra {
+
+EditorWindow::EditorWindow()
+{
+    applyWindowKind(*this, WindowKind::editor);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (keyHandler && keyHandler(*event)) {
+        event->accept();
+        return;
+    }
+    if (EditingKeys::perform(event, *this))
+        return;
+    event->ignore();
+}
+
+void EditorWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (keyUpHandler)
+        keyUpHandler(*event);
+    event->ignore();
+}
+
+bool EditorWindow::focusNextPrevChild(bool /*next*/) { return false; }
+
+KeyEvent canvasKeyEvent(const QKeyEvent& event)
+{
+    return KeyEvent{KeyTable::keyCodeForQtKey(event.keyCombination()),
+                    KeyTable::carbonModifiersFromQt(event.modifiers()), event.text(), event.isAutoRepeat()};
+}
+
+} // namespace kelvra

@@ -1,0 +1,230 @@
+// The editor window: where the image opens and how it moves and zooms,
+// backdrop and outline, closing, and the Space drag on the dimmed area.
+#include "app/Editor/EditorBackdropView.h"
+#include "app/Editor/EditorGeometry.h"
+#include "tests/app/Editor/EditorWindowFixture.h"
+#include "tests/support/ImageBuilder.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+QImage plain(int width, int height) { return ImageBuilder(width, height, grey(120)).toQImage(); }
+
+// Where an image point lies in the window.
+QPointF viewPosition(const EditorWindowController& editor, Point point)
+{
+    const double zoom = editor.state().viewScale();
+    return QPointF(editor.origin().x + point.x * zoom, editor.origin().y + point.y * zoom);
+}
+
+} // namespace
+
+TEST(EditorGeometry, OpeningZoomAndPlace)
+{
+    const Rect frame(0, 0, 1440, 900);
+    const Rect visible(0, 0, 1440, 875);
+    struct Row {
+        const char* name;
+        Rect framed;
+        Rect frame;
+        Rect visible;
+        bool display;
+        double zoom;
+        std::optional<Point> origin;
+    };
+    const Row rows[] = {
+        // At zoom 1 exactly where it was on the screen.
+        {"a display capture that fits", Rect(200, 100, 600, 400), frame, visible, true, 1, Point{0, 0}},
+        // The palette's 150 points at the bottom are not free for it.
+        {"a display capture over the palette's room", Rect(0, 30, 800, 800), frame, visible, true, 677.0 / 800,
+         std::nullopt},
+        {"a small window capture is never enlarged", Rect(0, 0, 300, 200), frame, visible, false, 1,
+         Point{720 - 150, 49 + 338.5 - 100}},
+        {"a wide capture fits its width", Rect(0, 0, 4000, 500), Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875), false,
+         (1440.0 - 48) / 4000, std::nullopt},
+        // 2000 × 40000 pixels at scale 2: 1000 × 20000 points.
+        {"a tall capture may fit below the zoom floor", Rect(0, 0, 1000, 20000), frame, Rect(0, 0, 1440, 900), false,
+         702.0 / 20000, std::nullopt},
+        // No room at all: the smallest zoom, not zero or less.
+        {"a tiny screen", Rect(0, 0, 300, 200), Rect(0, 0, 40, 150), Rect(0, 0, 40, 150), false, 0.1, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const EditorGeometry::Fit fit = EditorGeometry::fitToScreen(
+            row.framed, EditorGeometry::usableRect(row.frame, row.visible), row.display);
+        EXPECT_NEAR(fit.viewScale, row.zoom, 1e-9);
+        if (row.origin) {
+            EXPECT_DOUBLE_EQ(fit.origin.x, row.origin->x);
+            EXPECT_DOUBLE_EQ(fit.origin.y, row.origin->y);
+        }
+    }
+    EXPECT_NEAR(EditorGeometry::fitToScreen(Rect(0, 0, 4000, 500), EditorGeometry::usableRect(frame, visible), false)
+                    .viewScale,
+                0.348, 1e-12);
+    EXPECT_NEAR(EditorGeometry::fitToScreen(Rect(0, 0, 1000, 20000),
+                                            EditorGeometry::usableRect(frame, Rect(0, 0, 1440, 900)), false)
+                    .viewScale,
+                0.035, 0.0002);
+}
+
+TEST(EditorGeometry, FramedBoundsAndScreenFrame)
+{
+    const BackdropStyle backdrop{BackdropFill::ocean, 20, 8, true};
+    EXPECT_EQ(EditorGeometry::framedBounds(std::nullopt, Size{300, 200}, std::nullopt), Rect(0, 0, 300, 200));
+    EXPECT_EQ(EditorGeometry::framedBounds(Rect(10, 10, 50, 40), Size{300, 200}, backdrop), Rect(-10, -10, 90, 80));
+    // Global points, y up: the view's top is the screen frame's top.
+    EXPECT_EQ(EditorGeometry::imageScreenFrame(Rect(0, 0, 100, 50), 2, Point{10, 20}, Rect(1440, 0, 1280, 1024)),
+              Rect(1450, 1024 - 120, 200, 100));
+}
+
+TEST_F(EditorWindowFixture, ADisplayCaptureOpensAtItsPlaceAndAWindowCaptureCentred)
+{
+    EditorWindowController& display = openEditor(plain(1440, 900), 1, Rect(300, 200, 400, 300));
+    EXPECT_TRUE(display.isDisplaySnapshot());
+    EXPECT_EQ(display.state().viewScale(), 1);
+    EXPECT_EQ(display.containerFrame(), Rect(300, 200, 400, 300));
+    EXPECT_EQ(display.imageScreenFrame(), Rect(300, 900 - 500, 400, 300));
+
+    EditorWindowController& window = openEditor(plain(400, 300));
+    EXPECT_FALSE(window.isDisplaySnapshot());
+    EXPECT_EQ(window.state().viewScale(), 1);
+    const Rect usable = window.usableRect();
+    EXPECT_EQ(window.containerFrame(), Rect(usable.midX() - 200, usable.midY() - 150, 400, 300));
+}
+
+TEST_F(EditorWindowFixture, PanningKeepsSixtyPointsOnScreenAndZoomKeepsThePointUnderThePointer)
+{
+    EditorWindowController& editor = openEditor(plain(400, 300));
+    editor.canvas().controller().onPan(QPointF(5000, 0));
+    EXPECT_EQ(editor.containerFrame().minX(), 1440 - 60);
+    editor.canvas().controller().onPan(QPointF(-10000, -10000));
+    EXPECT_EQ(editor.containerFrame().maxX(), 60);
+    EXPECT_EQ(editor.containerFrame().maxY(), 60);
+
+    EditorWindowController& zoomed = openEditor(plain(400, 300));
+    const Point anchor{50, 80};
+    const QPointF before = viewPosition(zoomed, anchor);
+    zoomed.canvas().controller().onMagnify(2, anchor);
+    EXPECT_EQ(zoomed.state().viewScale(), 2);
+    EXPECT_EQ(viewPosition(zoomed, anchor), before);
+
+    for (int i = 0; i < 40; ++i)
+        zoomed.setZoom(zoomed.state().viewScale() * 1.25);
+    EXPECT_EQ(zoomed.state().viewScale(), 8);
+    for (int i = 0; i < 60; ++i)
+        zoomed.setZoom(zoomed.state().viewScale() * 0.8);
+    EXPECT_EQ(zoomed.state().viewScale(), 0.1);
+}
+
+TEST_F(EditorWindowFixture, CroppingADisplayCaptureHappensInPlaceAndLeavingRefits)
+{
+    EditorWindowController& editor = openEditor(plain(1440, 900), 1, Rect(300, 200, 400, 300));
+    editor.setZoom(2);
+    editor.state().setTool(ToolKind::crop);
+    settle();
+    EXPECT_EQ(editor.state().viewScale(), 1);
+    EXPECT_EQ(editor.origin(), (Point{0, 0}));
+    EXPECT_EQ(editor.containerFrame(), Rect(0, 0, 1440, 900));
+
+    AnnotationDocument cropped = editor.state().document();
+    cropped.crop = Rect(0, 0, 1400, 880);
+    editor.state().push(cropped);
+    editor.state().setTool(ToolKind::select);
+    settle();
+    // The new crop no longer fits the free area: scaled down and centred.
+    EXPECT_NEAR(editor.state().viewScale(), 677.0 / 880, 1e-9);
+    const Rect usable = editor.usableRect();
+    EXPECT_NEAR(editor.containerFrame().midX(), usable.midX(), 1);
+    EXPECT_NEAR(editor.containerFrame().midY(), usable.midY(), 1);
+}
+
+TEST_F(EditorWindowFixture, CroppingAWindowCaptureKeepsTheZoomAndShowsTheWholeImage)
+{
+    EditorWindowController& editor = openEditor(plain(400, 300));
+    editor.setZoom(2);
+    editor.state().setTool(ToolKind::crop);
+    settle();
+    EXPECT_EQ(editor.state().viewScale(), 2);
+    EXPECT_EQ(editor.containerFrame().width(), 800);
+}
+
+TEST_F(EditorWindowFixture, TheBackdropRefitsAndRoundsOnlyWhatHasNoOutline)
+{
+    // A window capture: the display picture with its outline.
+    const ShapeMask outline = *ShapeMask::roundedRect(400, 300, 12);
+    EditorWindowController& editor = openEditor(plain(1440, 900), 1, Rect(300, 200, 400, 300), outline);
+    EXPECT_TRUE(editor.isShapeMasked());
+
+    editor.state().setBackdrop(BackdropStyle{BackdropFill::ocean, 48, 10, true});
+    settle();
+    EXPECT_EQ(editor.framedBounds(), Rect(252, 152, 496, 396));
+    ASSERT_TRUE(editor.backdrop().look().frame);
+    EXPECT_EQ(editor.backdrop().look().frame->rect, QRectF(252, 152, 496, 396));
+    // The outline stays; the backdrop's corners do not apply.
+    EXPECT_TRUE(editor.isShapeMasked());
+    ASSERT_TRUE(editor.backdrop().look().shadow);
+    EXPECT_EQ(editor.backdrop().look().shadow->shadow.blur, 14);
+
+    AnnotationDocument cropped = editor.state().document();
+    cropped.crop = Rect(300, 200, 200, 100);
+    editor.state().push(cropped);
+    settle();
+    EXPECT_FALSE(editor.isShapeMasked());
+    EXPECT_EQ(editor.backdrop().look().shadow->radius, 10);
+
+    editor.state().setBackdrop(std::nullopt);
+    settle();
+    EXPECT_FALSE(editor.backdrop().look().frame);
+    EXPECT_EQ(editor.backdrop().look().shadow->shadow.blur, 24);
+    EXPECT_EQ(editor.containerFrame(), Rect(300, 200, 200, 100));
+}
+
+TEST_F(EditorWindowFixture, ClosingTwiceClosesOnceWithOneMessage)
+{
+    EditorWindowController& editor = openEditor(plain(400, 300));
+    int closed = 0;
+    editor.onClose = [&] { ++closed; };
+    editor.present();
+    editor.close(QStringLiteral("Copied to clipboard"), Lucide::clipboardCheck);
+    editor.close(QStringLiteral("Copied to clipboard"), Lucide::clipboardCheck);
+    EXPECT_EQ(closed, 1);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, QStringLiteral("Copied to clipboard"));
+    EXPECT_TRUE(editor.isClosed());
+}
+
+TEST_F(EditorWindowFixture, TheDimmedAreaPansOnlyWithSpaceHeld)
+{
+    EditorWindowController& editor = openEditor(plain(400, 300));
+    EditorBackdropView& backdrop = editor.backdrop();
+    const Point before = editor.origin();
+    const auto mouse = [&](QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, backdrop.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&backdrop, &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPointF(20, 20));
+    mouse(QEvent::MouseMove, QPointF(60, 50));
+    mouse(QEvent::MouseButtonRelease, QPointF(60, 50));
+    EXPECT_EQ(editor.origin(), before);
+    EXPECT_EQ(editor.state().undoStack().canUndo(), false);
+
+    editor.canvas().controller().setSpaceDown(true);
+    mouse(QEvent::MouseButtonPress, QPointF(20, 20));
+    mouse(QEvent::MouseMove, QPointF(60, 50));
+    mouse(QEvent::MouseButtonRelease, QPointF(60, 50));
+    EXPECT_EQ(editor.origin(), (Point{before.x + 40, before.y + 30}));
+    EXPECT_FALSE(backdrop.isForwardingDrag());
+
+    // The wheel over the dimmed area zooms as over the image.
+    editor.canvas().controller().setSpaceDown(false);
+    QWheelEvent wheel(QPointF(20, 20), backdrop.mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&backdrop, &wheel);
+    EXPECT_NEAR(editor.state().viewScale(), 1.1, 1e-9);
+}
