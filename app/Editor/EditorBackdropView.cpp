@@ -5,6 +5,7 @@
 #include "app/Support/Theme.h"
 #include "core/Settings/KeyTable.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>

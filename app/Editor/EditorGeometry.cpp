@@ -25,9 +25,13 @@ Fit fitToScreen(const Rect& framed, const Rect& usable, bool displaySnapshot)
 {
     if (displaySnapshot && usable.insetBy(-screenMargin, -screenMargin).contains(framed))
         return Fit{1, Point{0, 0}};
-    double scale = std::min({usable.width() / framed.width(), usable.height() / framed.height(), 1.0});
-    // No room at all (a screen of a few dozen points): zero or a negative
-    // zoom would break every division by it.
+    // No room at all (a screen of a few dozen points) leaves the usable
+    // rectangle with no or a negative size: the ratios would give a zoom
+    // of zero, a negative one, or (the rectangle standardized) a
+    // meaningless one.
+    const bool roomLeft = usable.size.width > 0 && usable.size.height > 0;
+    double scale = roomLeft ? std::min({usable.width() / framed.width(), usable.height() / framed.height(), 1.0})
+                            : minimumZoom;
     if (!(scale > 0))
         scale = minimumZoom;
     return Fit{scale, Point{usable.midX() - framed.midX() * scale, usable.midY() - framed.midY() * scale}};

@@ -2,9 +2,13 @@
 
 #include "app/Support/EditingKeys.h"
 #include "core/Settings/KeyTable.h"
+#include "platform/Screen/CoordinateSpaces.h"
 #include "platform/Window/WindowKind.h"
 
 #include <QKeyEvent>
+#include <QWindow>
+
+#include <cmath>
 
 namespace kelvra {
 
@@ -13,6 +17,17 @@ EditorWindow::EditorWindow()
     applyWindowKind(*this, WindowKind::editor);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void EditorWindow::cover(const Screen& screen)
+{
+    if (screen.qtScreen) {
+        create();
+        windowHandle()->setScreen(screen.qtScreen);
+        setGeometry(CoordinateSpaces::toQt(screen.frame).toAlignedRect());
+    } else {
+        resize(int(std::round(screen.frame.width())), int(std::round(screen.frame.height())));
+    }
 }
 
 void EditorWindow::keyPressEvent(QKeyEvent* event)

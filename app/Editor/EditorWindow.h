@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Editor/Tools/CanvasTool.h"
+#include "platform/Screen/Screen.h"
 
 #include <QWidget>
 
@@ -21,6 +22,9 @@ class EditorWindow final : public QWidget {
 
 public:
     EditorWindow();
+
+    // Covers the screen's frame, on that screen.
+    void cover(const Screen& screen);
 
     std::function<bool(QKeyEvent& event)> keyHandler;
     std::function<void(QKeyEvent& event)> keyUpHandler;

@@ -113,13 +113,7 @@ EditorWindowController::~EditorWindowController()
 void EditorWindowController::buildContent()
 {
     m_window = std::make_unique<EditorWindow>();
-    if (m_screen.qtScreen) {
-        m_window->create();
-        m_window->windowHandle()->setScreen(m_screen.qtScreen);
-        m_window->setGeometry(CoordinateSpaces::toQt(m_screen.frame).toAlignedRect());
-    } else {
-        m_window->resize(int(std::round(m_screen.frame.width())), int(std::round(m_screen.frame.height())));
-    }
+    m_window->cover(m_screen);
     const QPointer<EditorWindowController> self(this);
     m_window->keyHandler = [self](QKeyEvent& event) { return self && self->handleKey(event); };
     m_window->keyUpHandler = [self](QKeyEvent& event) {

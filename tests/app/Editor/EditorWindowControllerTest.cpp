@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <cmath>
+#include <QWheelEvent>
+
 using namespace kelvra;
 using namespace kelvra::test;
 
@@ -94,7 +97,8 @@ TEST_F(EditorWindowFixture, ADisplayCaptureOpensAtItsPlaceAndAWindowCaptureCentr
     EXPECT_FALSE(window.isDisplaySnapshot());
     EXPECT_EQ(window.state().viewScale(), 1);
     const Rect usable = window.usableRect();
-    EXPECT_EQ(window.containerFrame(), Rect(usable.midX() - 200, usable.midY() - 150, 400, 300));
+    // Centred, on whole points (the usable rectangle's middle is 387.5).
+    EXPECT_EQ(window.containerFrame(), Rect(std::round(usable.midX() - 200), std::round(usable.midY() - 150), 400, 300));
 }
 
 TEST_F(EditorWindowFixture, PanningKeepsSixtyPointsOnScreenAndZoomKeepsThePointUnderThePointer)
