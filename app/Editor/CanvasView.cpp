@@ -138,6 +138,9 @@ QPointF CanvasView::viewPoint(Point point) const
 void CanvasView::setClipShape(std::optional<QPainterPath> shape)
 {
     m_clipShape = std::move(shape);
+    // Outside a shape the window's backdrop shows through: Qt paints it
+    // first only under a widget that does not cover all of itself.
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_clipShape);
     update();
 }
 
@@ -334,8 +337,15 @@ void CanvasView::render(QPainter& painter, const QRect& region)
         inner.translate(-m_boundsOrigin);
         inner.scale(zoom, zoom);
         inner.setRenderHint(QPainter::Antialiasing);
-        inner.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        inner.fillPath(*m_clipShape, Qt::black);
+        // A composition mode acts only where something is drawn: clear
+        // what lies outside the shape (the layer's area, less the shape).
+        QPainterPath outside;
+        outside.setFillRule(Qt::OddEvenFill);
+        const QRectF area = QRectF(QPointF(region.topLeft()) + m_boundsOrigin, QSizeF(region.size()));
+        outside.addRect(QRectF(area.topLeft() / zoom, area.size() / zoom).adjusted(-1, -1, 1, 1));
+        outside.addPath(*m_clipShape);
+        inner.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        inner.fillPath(outside, Qt::black);
     }
     painter.drawImage(region.topLeft(), layer);
 }

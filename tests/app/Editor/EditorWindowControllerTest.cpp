@@ -6,6 +6,7 @@
 #include "tests/support/ImageBuilder.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -23,6 +24,17 @@ QPointF viewPosition(const EditorWindowController& editor, Point point)
 {
     const double zoom = editor.state().viewScale();
     return QPointF(editor.origin().x + point.x * zoom, editor.origin().y + point.y * zoom);
+}
+
+// The canvas as the window paints it: the image cut to its clip shape.
+QImage renderedCanvas(EditorWindowController& editor)
+{
+    CanvasView& canvas = editor.canvas();
+    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    canvas.render(painter, canvas.rect());
+    return image;
 }
 
 } // namespace
@@ -163,6 +175,7 @@ TEST_F(EditorWindowFixture, TheBackdropRefitsAndRoundsOnlyWhatHasNoOutline)
     const ShapeMask outline = *ShapeMask::roundedRect(400, 300, 12);
     EditorWindowController& editor = openEditor(plain(1440, 900), 1, Rect(300, 200, 400, 300), outline);
     EXPECT_TRUE(editor.isShapeMasked());
+    EXPECT_EQ(qAlpha(renderedCanvas(editor).pixel(0, 0)), 0);
 
     editor.state().setBackdrop(BackdropStyle{BackdropFill::ocean, 48, 10, true});
     settle();
@@ -180,6 +193,10 @@ TEST_F(EditorWindowFixture, TheBackdropRefitsAndRoundsOnlyWhatHasNoOutline)
     settle();
     EXPECT_FALSE(editor.isShapeMasked());
     EXPECT_EQ(editor.backdrop().look().shadow->radius, 10);
+    // The image itself is cut to the backdrop's corners.
+    const QImage shown = renderedCanvas(editor);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(100, 50)), 255);
 
     editor.state().setBackdrop(std::nullopt);
     settle();
