@@ -156,11 +156,7 @@ Rect EditorWindowController::imageScreenFrame() const
     return EditorGeometry::imageScreenFrame(framedBounds(), m_state->viewScale(), m_origin, m_screen.frame);
 }
 
-Rect EditorWindowController::containerFrame() const
-{
-    const QRect frame = m_canvas->geometry();
-    return Rect(frame.x(), frame.y(), frame.width(), frame.height());
-}
+Rect EditorWindowController::containerFrame() const { return m_container; }
 
 void EditorWindowController::fitToScreen()
 {
@@ -177,13 +173,18 @@ void EditorWindowController::layoutCanvas()
     const EditorGeometry::CanvasPlacement placed = EditorGeometry::placeCanvas(
         visible, zoom, m_origin, Size{m_screen.frame.width(), m_screen.frame.height()});
     m_origin = placed.origin;
-    const QRect frame(int(placed.container.minX()), int(placed.container.minY()), int(placed.container.width()),
-                      int(placed.container.height()));
+    m_container = placed.container;
+    // The canvas covers only the part of the container on the screen: zoomed
+    // in, the container grows far beyond it, and the canvas keeps layers of
+    // its own size.
+    const QRect container = placed.container.toQRectF().toRect();
+    const QRect shown = container & m_backdrop->rect();
     // Only what changed: the canvas repaints itself for its own changes,
-    // and a pan merely moves it.
-    if (m_canvas->geometry() != frame)
-        m_canvas->setGeometry(frame);
-    m_canvas->setBoundsOrigin(QPointF(visible.minX() * zoom, visible.minY() * zoom));
+    // and a pan of a wholly shown image merely moves it.
+    if (m_canvas->geometry() != shown)
+        m_canvas->setGeometry(shown);
+    m_canvas->setBoundsOrigin(QPointF(visible.minX() * zoom + (shown.x() - container.x()),
+                                      visible.minY() * zoom + (shown.y() - container.y())));
     applyClipShape(placed.container);
     layoutBackdrop();
 }
@@ -217,7 +218,7 @@ void EditorWindowController::layoutBackdrop()
 {
     const double zoom = m_state->viewScale();
     const std::optional<BackdropStyle> backdrop = m_state->shownBackdrop();
-    const QRectF container = m_canvas->geometry();
+    const QRectF container = m_container.toQRectF();
     EditorBackdropView::Look look;
     // The outline's corners, or the backdrop's rounding, shape the shadow.
     double radius = 0;

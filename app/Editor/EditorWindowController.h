@@ -106,7 +106,8 @@ public:
     Rect framedBounds() const;
     // Where that is on the screen (global points).
     Rect imageScreenFrame() const;
-    // The container of the image: the canvas's frame (view points).
+    // The frame of the shown image in the view, whole points; the canvas
+    // covers the part of it on the screen.
     Rect containerFrame() const;
     // Whether the image is cut to the window's outline now.
     bool isShapeMasked() const { return m_shapeMasked; }
@@ -161,6 +162,7 @@ private:
     EditorBackdropView* m_backdrop = nullptr;
     CanvasView* m_canvas = nullptr;
     Point m_origin;
+    Rect m_container;
     bool m_hadBackdrop = false;
     ToolKind m_lastTool = ToolKind::select;
     bool m_layoutPending = false;

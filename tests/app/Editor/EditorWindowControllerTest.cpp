@@ -132,6 +132,16 @@ TEST_F(EditorWindowFixture, PanningKeepsSixtyPointsOnScreenAndZoomKeepsThePointU
     for (int i = 0; i < 40; ++i)
         zoomed.setZoom(zoomed.state().viewScale() * 1.25);
     EXPECT_EQ(zoomed.state().viewScale(), 8);
+    // The container is 3200 × 2400 points now; the canvas covers only what
+    // of it is on the screen, and still finds the image point under the
+    // pointer.
+    EXPECT_EQ(zoomed.containerFrame().width(), 3200);
+    const QRect canvas = zoomed.canvas().geometry();
+    EXPECT_TRUE(zoomed.backdrop().rect().contains(canvas));
+    const QPointF under = viewPosition(zoomed, anchor);
+    const Point found = zoomed.canvas().imagePoint(under - QPointF(canvas.topLeft()));
+    EXPECT_NEAR(found.x, anchor.x, 0.2);
+    EXPECT_NEAR(found.y, anchor.y, 0.2);
     for (int i = 0; i < 60; ++i)
         zoomed.setZoom(zoomed.state().viewScale() * 0.8);
     EXPECT_EQ(zoomed.state().viewScale(), 0.1);

@@ -1,0 +1,200 @@
+// What a user feels in the editor window: a pan and a wheel-zoom step with
+// the repaint the window makes of them, on a 5120 × 2880 capture at scale 2
+// with the 300 annotations of the rendering benchmark in a 2560 × 1440
+// window at the fitting zoom; the same zoom step with a backdrop, its shadow
+// and a window outline; a copy; and the memory of opening a very tall
+// capture. Timed against one blit of a window-sized image, a zoom step
+// without the backdrop, the final image with one PNG encode, and the
+// capture's own pixel bytes.
+#include "bench/support/BenchRatios.h"
+#include "bench/support/BusyDocument.h"
+#include "bench/support/PeakMemory.h"
+
+#include "app/Editor/CanvasView.h"
+#include "app/Editor/EditorState.h"
+#include "app/Editor/EditorWindow.h"
+#include "app/Editor/EditorWindowController.h"
+#include "app/Settings/SettingsStore.h"
+#include "core/Capture/ShapeMask.h"
+#include "core/Rendering/ImageExporter.h"
+#include "core/Settings/SettingsKeys.h"
+#include "platform/Pasteboard/RecordingPasteboard.h"
+#include "platform/UserDefaults/MemoryUserDefaults.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+using namespace kelvra;
+
+KELVRA_BENCH_WIDGETS_OFFSCREEN();
+
+namespace {
+
+QSize windowSize() { return bench::smokeMode() ? QSize(640, 360) : QSize(2560, 1440); }
+constexpr double scale = 2;
+
+const QImage& capture()
+{
+    static const QImage image = [] {
+        QImage picture(windowSize() * scale, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        QLinearGradient wallpaper(0, 0, picture.width(), picture.height());
+        wallpaper.setColorAt(0, QColor(52, 64, 110));
+        wallpaper.setColorAt(1, QColor(120, 70, 130));
+        painter.fillRect(picture.rect(), wallpaper);
+        return picture;
+    }();
+    return image;
+}
+
+// Lets the window paint what its last change made dirty, as the event loop
+// does between two inputs.
+void paintPending() { QCoreApplication::processEvents(); }
+
+// An editor shown over a screen of the window's size.
+struct Editor {
+    enum class Look { plain, backdropAndOutline };
+
+    Editor(const QImage& image, Look look, bool busy)
+    {
+        settings.defaults().registerDefaults(SettingsKeys::defaults());
+        settings.setCloseAfterCopy(false);
+        const Rect frame(0, 0, windowSize().width(), windowSize().height());
+        const Screen screen{std::nullopt, frame, scale, nullptr, frame};
+        EditorServices services;
+        services.pasteboard = pasteboard;
+        services.screenPicture = [](const Screen&) { return QImage(); };
+        std::optional<Rect> selection;
+        std::optional<ShapeMask> outline;
+        if (look == Look::backdropAndOutline) {
+            // A window capture: the whole picture as its selection, its
+            // rounded outline.
+            selection = Rect(0, 0, image.width() / scale, image.height() / scale);
+            outline = ShapeMask::roundedRect(image.width(), image.height(), 24);
+        }
+        editor = EditorWindowController::create(image, scale, screen, settings, selection, {}, std::move(outline),
+                                                std::move(services));
+        if (busy)
+            editor->state().push(bench::busyDocument());
+        if (look == Look::backdropAndOutline)
+            editor->state().setBackdrop(BackdropStyle{BackdropFill::ocean, 48, 10, true});
+        editor->present();
+        paintPending();
+        paintPending();
+    }
+
+    SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
+    std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
+    std::unique_ptr<EditorWindowController> editor;
+};
+
+void BM_Pan40Points(benchmark::State& bm)
+{
+    Editor shown(capture(), Editor::Look::plain, true);
+    double step = 40;
+    for (auto _ : bm) {
+        shown.editor->canvas().controller().onPan(QPointF(step, 0));
+        step = -step;
+        paintPending();
+    }
+}
+BENCHMARK(BM_Pan40Points)->Unit(benchmark::kMillisecond);
+
+void zoomSteps(benchmark::State& bm, Editor::Look look)
+{
+    Editor shown(capture(), look, true);
+    EditorWindowController& editor = *shown.editor;
+    const Point anchor = editor.state().visibleRect().center();
+    bool in = true;
+    for (auto _ : bm) {
+        editor.setZoom(editor.state().viewScale() * (in ? 1.25 : 0.8), anchor);
+        in = !in;
+        paintPending();
+    }
+}
+
+void BM_WheelZoomStep(benchmark::State& bm) { zoomSteps(bm, Editor::Look::plain); }
+BENCHMARK(BM_WheelZoomStep)->Unit(benchmark::kMillisecond);
+
+void BM_WheelZoomStepWithBackdropShadowAndOutline(benchmark::State& bm)
+{
+    zoomSteps(bm, Editor::Look::backdropAndOutline);
+}
+BENCHMARK(BM_WheelZoomStepWithBackdropShadowAndOutline)->Unit(benchmark::kMillisecond);
+
+void BM_Copy(benchmark::State& bm)
+{
+    Editor shown(capture(), Editor::Look::plain, true);
+    for (auto _ : bm)
+        shown.editor->copy();
+    if (shown.pasteboard->contents().size() != 2)
+        bm.SkipWithError("the copy did not put both forms on the pasteboard");
+}
+BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
+
+void BM_FinalImageAndOnePng(benchmark::State& bm)
+{
+    Editor shown(capture(), Editor::Look::plain, true);
+    for (auto _ : bm) {
+        const std::optional<QImage> image = shown.editor->state().renderFinal();
+        benchmark::DoNotOptimize(ImageExporter::encodePng(*image, scale));
+    }
+}
+BENCHMARK(BM_FinalImageAndOnePng)->Unit(benchmark::kMillisecond);
+
+void BM_BlitWindowImage(benchmark::State& bm)
+{
+    QImage source(windowSize(), QImage::Format_ARGB32_Premultiplied);
+    source.fill(QColor(90, 90, 100));
+    QImage target(windowSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : bm) {
+        QPainter painter(&target);
+        painter.drawImage(0, 0, source);
+    }
+}
+BENCHMARK(BM_BlitWindowImage)->Unit(benchmark::kMillisecond);
+
+// Opening a 2000 × 40000-pixel capture and zooming it: the memory that adds
+// over the capture itself, against the capture's pixel bytes.
+void BM_TallCaptureMemory(benchmark::State& bm)
+{
+    const QSize pixels = bench::smokeMode() ? QSize(200, 4000) : QSize(2000, 40000);
+    for (auto _ : bm) {
+        QImage tall(pixels, QImage::Format_ARGB32_Premultiplied);
+        tall.fill(QColor(200, 210, 220));
+        const double pixelBytes = double(tall.sizeInBytes());
+        if (!bench::resetPeak()) {
+            bm.SkipWithError("the peak memory cannot be reset here");
+            return;
+        }
+        const double before = double(bench::residentBytes());
+        {
+            Editor shown(tall, Editor::Look::plain, false);
+            EditorWindowController& editor = *shown.editor;
+            for (int step = 0; step < 6; ++step) {
+                editor.setZoom(editor.state().viewScale() * 1.25);
+                paintPending();
+            }
+        }
+        const double added = double(bench::peakResidentBytes()) - before;
+        bench::reportValue("peak memory opening and zooming a 2000 x 40000 capture / its pixel bytes",
+                           added / pixelBytes, bench::Goal::atMost, 1.6);
+    }
+}
+BENCHMARK(BM_TallCaptureMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+KELVRA_TIME_RATIO("40-point pan with its repaint / one window blit", "BM_Pan40Points", "BM_BlitWindowImage",
+                  bench::Goal::atMost, 1.5);
+KELVRA_TIME_RATIO("wheel-zoom step with its repaint / one window blit", "BM_WheelZoomStep", "BM_BlitWindowImage",
+                  bench::Goal::atMost, 4);
+KELVRA_TIME_RATIO("zoom step with backdrop, shadow and outline / without", "BM_WheelZoomStepWithBackdropShadowAndOutline",
+                  "BM_WheelZoomStep", bench::Goal::atMost, 1.5);
+KELVRA_TIME_RATIO("copy (final image, PNG and TIFF on the pasteboard) / final image and one PNG", "BM_Copy",
+                  "BM_FinalImageAndOnePng", bench::Goal::atMost, 1.3);
+
+} // namespace
