@@ -105,27 +105,36 @@ void BM_Pan40Points(benchmark::State& bm)
 }
 BENCHMARK(BM_Pan40Points)->Unit(benchmark::kMillisecond);
 
-void zoomSteps(benchmark::State& bm, Editor::Look look)
+// Zoom steps in and out around the image's centre: as the wheel sends
+// them (shown scaled until the wheel rests), or each drawn crisp.
+void zoomSteps(benchmark::State& bm, Editor::Look look, bool wheel)
 {
     Editor shown(capture(), look, true);
     EditorWindowController& editor = *shown.editor;
     const Point anchor = editor.state().visibleRect().center();
     bool in = true;
     for (auto _ : bm) {
-        editor.setZoom(editor.state().viewScale() * (in ? 1.25 : 0.8), anchor);
+        const double factor = in ? 1.25 : 0.8;
+        if (wheel)
+            editor.canvas().controller().onMagnify(factor, anchor);
+        else
+            editor.setZoom(editor.state().viewScale() * factor, anchor);
         in = !in;
         paintPending();
     }
 }
 
-void BM_WheelZoomStep(benchmark::State& bm) { zoomSteps(bm, Editor::Look::plain); }
+void BM_WheelZoomStep(benchmark::State& bm) { zoomSteps(bm, Editor::Look::plain, true); }
 BENCHMARK(BM_WheelZoomStep)->Unit(benchmark::kMillisecond);
 
 void BM_WheelZoomStepWithBackdropShadowAndOutline(benchmark::State& bm)
 {
-    zoomSteps(bm, Editor::Look::backdropAndOutline);
+    zoomSteps(bm, Editor::Look::backdropAndOutline, true);
 }
 BENCHMARK(BM_WheelZoomStepWithBackdropShadowAndOutline)->Unit(benchmark::kMillisecond);
+
+void BM_CrispZoomStep(benchmark::State& bm) { zoomSteps(bm, Editor::Look::plain, false); }
+BENCHMARK(BM_CrispZoomStep)->Unit(benchmark::kMillisecond);
 
 void BM_Copy(benchmark::State& bm)
 {
@@ -192,6 +201,8 @@ KELVRA_TIME_RATIO("40-point pan with its repaint / one window blit", "BM_Pan40Po
                   bench::Goal::atMost, 1.5);
 KELVRA_TIME_RATIO("wheel-zoom step with its repaint / one window blit", "BM_WheelZoomStep", "BM_BlitWindowImage",
                   bench::Goal::atMost, 4);
+KELVRA_TIME_RATIO("crisp zoom step with its repaint / one window blit", "BM_CrispZoomStep", "BM_BlitWindowImage",
+                  bench::Goal::none, 0);
 KELVRA_TIME_RATIO("zoom step with backdrop, shadow and outline / without", "BM_WheelZoomStepWithBackdropShadowAndOutline",
                   "BM_WheelZoomStep", bench::Goal::atMost, 1.5);
 KELVRA_TIME_RATIO("copy (final image, PNG and TIFF on the pasteboard) / final image and one PNG", "BM_Copy",

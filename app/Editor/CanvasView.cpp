@@ -27,6 +27,9 @@ namespace kelvra {
 namespace {
 
 // The fields whose change the canvas shows.
+// How long a zoom gesture rests before the canvas draws crisp again.
+constexpr double quickZoomRest = 0.15;
+
 constexpr EditorState::Fields redrawFields = EditorState::Field::undoStack | EditorState::Field::selection |
                                              EditorState::Field::hoverMeasurement |
                                              EditorState::Field::overlayRevision | EditorState::Field::tool |
@@ -93,6 +96,8 @@ CanvasView::CanvasView(EditorState& state, Pasteboard& pasteboard, std::unique_p
     connect(&m_state, &EditorState::changed, this, [this](EditorState::Fields fields) {
         // A document change alone (a drag's step) repaints only what it
         // touched; anything else shown repaints everything.
+        if (fields & ~EditorState::Fields(EditorState::Field::viewScale) & redrawFields)
+            endQuickZoom();
         if (fields & (redrawFields & ~EditorState::Fields(EditorState::Field::undoStack)))
             repaintAll();
         else if (fields.testFlag(EditorState::Field::undoStack))
@@ -133,6 +138,30 @@ QPointF CanvasView::viewPoint(Point point) const
 {
     const double zoom = m_state.viewScale();
     return QPointF(point.x * zoom, point.y * zoom) - m_boundsOrigin;
+}
+
+void CanvasView::beginQuickZoom()
+{
+    if (!m_quickZoom && !size().isEmpty()) {
+        const qreal ratio = devicePixelRatioF();
+        QImage shown(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(ratio);
+        shown.fill(Qt::black);
+        QPainter painter(&shown);
+        render(painter, rect());
+        painter.end();
+        m_quickZoom = QuickZoom{std::move(shown), m_state.viewScale(), m_boundsOrigin};
+    }
+    m_quickZoomRest.cancel();
+    m_quickZoomRest = Scheduler::main().after(quickZoomRest, this, [this] { endQuickZoom(); });
+}
+
+void CanvasView::endQuickZoom()
+{
+    m_quickZoomRest.cancel();
+    if (!std::exchange(m_quickZoom, std::nullopt))
+        return;
+    repaintAll();
 }
 
 void CanvasView::setClipShape(std::optional<QPainterPath> shape)
@@ -355,6 +384,20 @@ void CanvasView::paintRegion(QPainter& painter, const QRect& region)
     const double zoom = m_state.viewScale();
     painter.save();
     painter.setClipRect(region);
+    if (m_quickZoom) {
+        // What was shown, moved and scaled so that each image point lies
+        // where the new zoom puts it.
+        painter.fillRect(region, Qt::black);
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(-m_boundsOrigin);
+        painter.scale(zoom / m_quickZoom->zoom, zoom / m_quickZoom->zoom);
+        painter.translate(m_quickZoom->boundsOrigin);
+        painter.drawImage(QPointF(0, 0), m_quickZoom->shown);
+        painter.restore();
+        painter.restore();
+        return;
+    }
     QList<Annotation> shown = m_state.document().annotations;
     if (m_editingTextId)
         shown.removeIf([this](const Annotation& annotation) { return annotation.id() == *m_editingTextId; });

@@ -5,6 +5,7 @@
 #include "app/Editor/CanvasSurface.h"
 #include "app/Editor/LoupeView.h"
 #include "app/Editor/TextEditorOverlay.h"
+#include "app/Support/Scheduler.h"
 
 #include <QPainterPath>
 #include <QPointer>
@@ -50,6 +51,12 @@ public:
     // The window's outline or rounded corners, in image points, applied last
     // to everything drawn; none draws unclipped.
     void setClipShape(std::optional<QPainterPath> shape);
+
+    // Zoom steps of a gesture in progress (wheel, pinch) show what the
+    // canvas showed last, scaled, until the gesture rests 0.15 s; then it
+    // draws crisp at the zoom reached. Any other change draws crisp at once.
+    void beginQuickZoom();
+    bool isQuickZooming() const { return m_quickZoom.has_value(); }
 
     // The canvas's share of a key press (see CanvasController::handleKey).
     bool handleKey(const KeyEvent& event) { return m_controller->handleKey(event); }
@@ -98,6 +105,7 @@ private:
     // The canvas's content for a region, the painter in widget coordinates.
     void paintRegion(QPainter& painter, const QRect& region);
     void drawOverlays(QPainter& painter);
+    void endQuickZoom();
     void placeTextEditor();
     // Asks for a repaint of part of the widget, or all of it.
     void repaint(const QRect& area);
@@ -121,6 +129,15 @@ private:
     QList<Annotation> m_announced;
     QRegion m_pending;
     std::optional<Rect> m_lastCrop;
+    // What was shown when a quick zoom began, and the zoom and bounds origin
+    // it was drawn at.
+    struct QuickZoom {
+        QImage shown;
+        double zoom = 1;
+        QPointF boundsOrigin;
+    };
+    std::optional<QuickZoom> m_quickZoom;
+    Scheduler::Handle m_quickZoomRest;
 };
 
 } // namespace kelvra

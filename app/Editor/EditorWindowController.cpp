@@ -126,8 +126,12 @@ void EditorWindowController::buildContent()
     m_canvas = new CanvasView(*m_state, *m_services.pasteboard, nullptr, m_backdrop);
     m_backdrop->setCanvas(m_canvas);
     m_canvas->controller().onMagnify = [self](double factor, std::optional<Point> anchor) {
-        if (self)
-            self->setZoom(self->m_state->viewScale() * factor, anchor);
+        if (!self)
+            return;
+        // A wheel or pinch sends many small steps: the canvas shows them
+        // scaled and draws crisp once they rest.
+        self->m_canvas->beginQuickZoom();
+        self->setZoom(self->m_state->viewScale() * factor, anchor);
     };
     m_canvas->controller().onPan = [self](QPointF delta) {
         if (!self)
