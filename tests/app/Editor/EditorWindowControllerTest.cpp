@@ -128,6 +128,15 @@ TEST_F(EditorWindowFixture, PanningKeepsSixtyPointsOnScreenAndZoomKeepsThePointU
     zoomed.canvas().controller().onMagnify(2, anchor);
     EXPECT_EQ(zoomed.state().viewScale(), 2);
     EXPECT_EQ(viewPosition(zoomed, anchor), before);
+    // Shown scaled while the gesture goes on; crisp once it rests 0.15 s.
+    EXPECT_TRUE(zoomed.canvas().isQuickZooming());
+    clock.advance(0.1);
+    zoomed.canvas().controller().onMagnify(1.25, anchor);
+    clock.advance(0.1);
+    EXPECT_TRUE(zoomed.canvas().isQuickZooming());
+    clock.advance(0.06);
+    EXPECT_FALSE(zoomed.canvas().isQuickZooming());
+    zoomed.setZoom(2);
 
     for (int i = 0; i < 40; ++i)
         zoomed.setZoom(zoomed.state().viewScale() * 1.25);
