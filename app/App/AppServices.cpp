@@ -7,6 +7,7 @@
 #include "app/App/WindowBindings.h"
 #include "app/Capture/OverlayWarmUp.h"
 #include "app/Scroll/ScreenScrollCapture.h"
+#include "app/Editor/EditorWindowController.h"
 #include "app/Settings/StandardUserDefaults.h"
 #include "app/Support/CaptureSound.h"
 #include "app/Text/TextRecognizer.h"
@@ -59,7 +60,7 @@ CaptureServices makeCaptureServices(const PlatformServices& platform)
     services.sound = makeCaptureSound();
     services.text = std::make_shared<TextRecognizer>(TesseractEngine::userPool(), *pasteboard);
     services.overlays = makeOverlayWindows;
-    services.editors = makeStandInEditor;
+    services.editors = EditorWindowController::factory(pasteboard, services.text);
     services.scrolls = ScreenScrollCapture::factory(platform.screenCapturer);
     services.pins = std::make_unique<StandInPinManager>();
     services.thumbnails = std::make_unique<StandInThumbnailManager>();

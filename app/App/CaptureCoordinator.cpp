@@ -381,6 +381,11 @@ void CaptureCoordinator::openEditor(const QImage& image, double scale, std::opti
                                                 std::move(measurements), std::move(shape)},
                                   m_settings);
     const double t1 = Scheduler::main().now();
+    if (!m_editor) {
+        // A picture the editor cannot open (it logged why): as if it closed.
+        editorClosed();
+        return;
+    }
     QPointer<CaptureCoordinator> self(this);
     m_editor->onClose = [self] {
         if (self)

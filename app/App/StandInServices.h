@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Editor/EditorController.h"
 #include "app/Pin/PinManager.h"
 #include "app/Thumbnail/ThumbnailManager.h"
 
@@ -9,9 +8,8 @@
 #include <memory>
 
 // What the capture flow uses in place of the windows that are not built yet:
-// pinned images and thumbnails log one line each, and
-// the editor is a plain window showing the picture. Each goes once its real
-// window is there.
+// pinned images and thumbnails log one line each.
+// Each goes once its real window is there.
 namespace kelvra {
 
 class StandInPinManager final : public PinManager {
@@ -36,10 +34,6 @@ private:
     bool m_hidden = false;
     HotkeyManager* m_hotkeys = nullptr;
 };
-
-// A plain window titled "Kelvra Editor" showing the picture; closing it
-// closes the editor.
-std::unique_ptr<EditorController> makeStandInEditor(EditorRequest request, SettingsStore& settings);
 
 // "(x, y, width, height)" in points, without the locale.
 QString rectText(const Rect& rect);

@@ -68,6 +68,16 @@ EditorServices EditorServices::desktop(std::shared_ptr<Pasteboard> pasteboard, s
     return services;
 }
 
+EditorFactory EditorWindowController::factory(std::shared_ptr<Pasteboard> pasteboard,
+                                              std::shared_ptr<const TextRecognizer> text)
+{
+    return [pasteboard, text](EditorRequest request, SettingsStore& settings) -> std::unique_ptr<EditorController> {
+        const QList<PinnedMeasurement> measurements(request.measurements.begin(), request.measurements.end());
+        return create(request.image, request.scale, request.screen, settings, request.selection, measurements,
+                      std::move(request.shape), EditorServices::desktop(pasteboard, text));
+    };
+}
+
 std::unique_ptr<EditorWindowController> EditorWindowController::create(const QImage& image, double scale,
                                                                        const Screen& screen, SettingsStore& settings,
                                                                        std::optional<Rect> selection,

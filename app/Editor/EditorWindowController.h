@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Editor/EditorActions.h"
+#include "app/Editor/EditorController.h"
 #include "app/Editor/ToolKind.h"
 #include "app/Support/Lucide.h"
 #include "core/Capture/ShapeMask.h"
@@ -60,7 +61,7 @@ struct EditorServices {
 // View coordinates are the window's: points from the screen's top-left
 // corner, y down; image point p lies at origin() + viewScale × p. Screen
 // frames (imageScreenFrame, pins) are in global screen points, y up.
-class EditorWindowController final : public QObject {
+class EditorWindowController final : public QObject, public EditorController {
     Q_OBJECT
 
 public:
@@ -74,21 +75,21 @@ public:
                                                           std::optional<ShapeMask> shape, EditorServices services);
     ~EditorWindowController() override;
 
-    // Called once, when the editor closes.
-    std::function<void()> onClose;
-    // Pins the finished image: its pixels per point and its frame on the
-    // screen (global points).
-    std::function<void(const QImage& image, double scale, const Rect& frame)> onPin;
+    // The capture coordinator's editors: the desktop's services over the
+    // program's pasteboard and text recognition. A request the editor
+    // cannot open gives none.
+    static EditorFactory factory(std::shared_ptr<Pasteboard> pasteboard, std::shared_ptr<const TextRecognizer> text);
 
     // Shows the window (fading in where a compositor runs) and takes the
     // keyboard; then the developer options of the command line.
-    void present();
+    void present() override;
     // Activates the window again, the canvas focused.
-    void bringToFront();
+    void bringToFront() override;
     // Effective once: commits an open text edit, hides the colour panel and
     // the loupe, fades the window out, calls onClose at once, and shows the
     // feedback (when given) as a message on the editor's screen.
-    void close(const std::optional<QString>& feedback = std::nullopt, Lucide icon = Lucide::check);
+    void close(const std::optional<QString>& feedback, Lucide icon) override;
+    void close() { close(std::nullopt, Lucide::check); }
     bool isClosed() const { return m_closed; }
 
     EditorState& state() const { return *m_state; }

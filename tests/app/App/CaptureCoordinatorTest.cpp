@@ -2,9 +2,11 @@
 // five after-capture actions, the scrolling capture and opening the editor.
 #include "tests/app/App/CoordinatorFixture.h"
 
-#include "app/App/StandInServices.h"
+#include "app/Editor/EditorWindow.h"
+#include "app/Editor/EditorWindowController.h"
 #include "app/Editor/Export/ClipboardWriter.h"
 
+#include "platform/Pasteboard/RecordingPasteboard.h"
 #include "tests/support/LogCatcher.h"
 #include "tests/support/WaitUntil.h"
 
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QWidget>
 
 using namespace kelvra;
@@ -467,19 +470,42 @@ TEST_F(CaptureCoordinatorTest, ObjectsEndingInsideTheirOwnHandlersAreLetGoLater)
     EXPECT_EQ(overlays.live, nullptr);
 }
 
-TEST_F(CaptureCoordinatorTest, TheStandInEditorClosesFromItsOwnWindow)
+TEST_F(CaptureCoordinatorTest, TheEditorWindowClosesFromItsOwnKeysAndPinsThroughThePinPort)
 {
     CaptureServices s = services();
-    s.editors = makeStandInEditor;
+    s.editors = EditorWindowController::factory(std::make_shared<RecordingPasteboard>(), nullptr);
     coordinator = std::make_unique<CaptureCoordinator>(*settings, *history, std::move(s));
     coordinator->openEditor(picture(120, 80), 1, std::nullopt);
-    QWidget* window = nullptr;
+    ASSERT_TRUE(coordinator->hasEditor());
+    EditorWindow* window = nullptr;
     for (QWidget* candidate : QApplication::topLevelWidgets())
-        if (candidate->windowTitle() == "Kelvra Editor" && candidate->isVisible())
-            window = candidate;
+        if (auto* editor = qobject_cast<EditorWindow*>(candidate); editor && editor->isVisible())
+            window = editor;
     ASSERT_TRUE(window);
-    window->close();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QCoreApplication::sendEvent(window, &escape);
     EXPECT_FALSE(coordinator->hasEditor());
     EXPECT_EQ(coordinator->state(), State::idle);
     turn();
+
+    coordinator->openEditor(picture(120, 80), 1, std::nullopt);
+    for (QWidget* candidate : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<EditorWindow*>(candidate); editor && editor->isVisible())
+            window = editor;
+    QKeyEvent pin(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier, QStringLiteral("\x10"));
+    QCoreApplication::sendEvent(window, &pin);
+    EXPECT_FALSE(coordinator->hasEditor());
+    ASSERT_EQ(pins->pins().size(), 1u);
+    EXPECT_EQ(pins->last().image.size(), QSize(120, 80));
+    turn();
+}
+
+TEST_F(CaptureCoordinatorTest, APictureNoEditorCanOpenLeavesTheCoordinatorIdle)
+{
+    CaptureServices s = services();
+    s.editors = [](EditorRequest, SettingsStore&) { return std::unique_ptr<EditorController>(); };
+    coordinator = std::make_unique<CaptureCoordinator>(*settings, *history, std::move(s));
+    coordinator->openEditor(picture(120, 80), 1, std::nullopt);
+    EXPECT_FALSE(coordinator->hasEditor());
+    EXPECT_EQ(coordinator->state(), State::idle);
 }
