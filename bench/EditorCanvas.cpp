@@ -5,6 +5,7 @@
 // against one blit of a window-sized image; so is a pan.
 #include "bench/support/BenchRatios.h"
 #include "bench/support/BusyDocument.h"
+#include "bench/support/WallpaperCapture.h"
 
 #include "app/Editor/CanvasView.h"
 #include "app/Editor/EditorState.h"
@@ -32,15 +33,7 @@ constexpr double scale = 2;
 
 const QImage& capture()
 {
-    static const QImage image = [] {
-        QImage picture(windowSize() * scale, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&picture);
-        QLinearGradient wallpaper(0, 0, picture.width(), picture.height());
-        wallpaper.setColorAt(0, QColor(52, 64, 110));
-        wallpaper.setColorAt(1, QColor(120, 70, 130));
-        painter.fillRect(picture.rect(), wallpaper);
-        return picture;
-    }();
+    static const QImage image = bench::wallpaperCapture(windowSize() * scale);
     return image;
 }
 

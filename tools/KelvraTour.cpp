@@ -26,6 +26,10 @@
 //                generated display in the poses drag, window, scrollmode,
 //                corner and textmode, at the display's scale N (for scale 2:
 //                QT_SCREEN_SCALE_FACTORS=2 scripts/preview --size 2560x1600)
+//   editor       kelvra-editor.png, kelvra-editor-rect.png, kelvra-editor-zoomed.png:
+//                the real kelvra's editor over the dimmed screen after a
+//                capture, with a rectangle drawn by keys and a drag, and
+//                zoomed in with Ctrl+=
 //   settings-general  settings-general-*.png as it opens, -thumbnail-*.png
 //                     with the thumbnail timeout shown and access refused,
 //                     -error-*.png with a refused capture shortcut
@@ -71,6 +75,7 @@ int main(int argc, char** argv)
         {QStringLiteral("tray"), kelvra::tour::tray},
         {QStringLiteral("capture"), kelvra::tour::capture},
         {QStringLiteral("poses"), kelvra::tour::poses},
+        {QStringLiteral("editor"), kelvra::tour::editor},
         {QStringLiteral("settings-general"), kelvra::tour::settingsGeneral},
         {QStringLiteral("scroll"), kelvra::tour::scroll},
         {QStringLiteral("scroll-panel"), kelvra::tour::scrollPanel},

@@ -15,6 +15,7 @@ namespace kelvra {
 EditorWindow::EditorWindow()
 {
     applyWindowKind(*this, WindowKind::editor);
+    setWindowTitle(QStringLiteral("Kelvra Editor"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
 }

@@ -27,35 +27,14 @@ QJsonObject copySettings()
     return settings;
 }
 
-class CaptureEndToEnd : public testing::Test {
+class CaptureEndToEnd : public KelvraEndToEnd {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
-            GTEST_SKIP() << "for a display of one pixel per point";
-        ASSERT_TRUE(kelvra.start());
-        ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); })) << "the icon docks in the tray";
-        ASSERT_TRUE(fixture.showActive());
-    }
-
-    // The capture shortcut, then the overlay over the whole screen.
-    void startCapture()
-    {
-        const qsizetype from = kelvra.lineCount();
-        ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
-        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
-        ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 1; })) << "the overlay is mapped";
-    }
+    CaptureEndToEnd() : KelvraEndToEnd(copySettings()) {}
 
     bool noOverlayLeft()
     {
         return waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; });
     }
-
-    static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
-
-    KelvraProcess kelvra{kelvraBinary(), copySettings()};
-    FixtureWindow fixture{QRect(200, 150, 900, 550)};
 };
 
 } // namespace

@@ -80,4 +80,37 @@ inline bool isDefaultFileName(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
+// The real kelvra started with some settings, its icon docked, and the
+// fixture window in front, on a display of one pixel per point.
+class KelvraEndToEnd : public testing::Test {
+protected:
+    explicit KelvraEndToEnd(QJsonObject settings = KelvraProcess::quietSettings())
+        : kelvra(kelvraBinary(), std::move(settings))
+    {
+    }
+
+    void SetUp() override
+    {
+        if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+            GTEST_SKIP() << "for a display of one pixel per point";
+        ASSERT_TRUE(kelvra.start());
+        ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); })) << "the icon docks in the tray";
+        ASSERT_TRUE(fixture.showActive());
+    }
+
+    // The capture shortcut, then the overlay over the whole screen.
+    void startCapture()
+    {
+        const qsizetype from = kelvra.lineCount();
+        ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+        ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 1; })) << "the overlay is mapped";
+    }
+
+    static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+    KelvraProcess kelvra;
+    FixtureWindow fixture{QRect(200, 150, 900, 550)};
+};
+
 } // namespace kelvra::test

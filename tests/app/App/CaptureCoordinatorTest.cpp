@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 using namespace kelvra;
@@ -488,10 +489,13 @@ TEST_F(CaptureCoordinatorTest, TheEditorWindowClosesFromItsOwnKeysAndPinsThrough
     EXPECT_EQ(coordinator->state(), State::idle);
     turn();
 
+    // The first window may still be fading out.
+    const QPointer<EditorWindow> first(window);
     coordinator->openEditor(picture(120, 80), 1, std::nullopt);
     for (QWidget* candidate : QApplication::topLevelWidgets())
-        if (auto* editor = qobject_cast<EditorWindow*>(candidate); editor && editor->isVisible())
+        if (auto* editor = qobject_cast<EditorWindow*>(candidate); editor && editor != first && editor->isVisible())
             window = editor;
+    ASSERT_NE(window, first.data());
     QKeyEvent pin(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier, QStringLiteral("\x10"));
     QCoreApplication::sendEvent(window, &pin);
     EXPECT_FALSE(coordinator->hasEditor());
