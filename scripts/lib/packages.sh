@@ -34,6 +34,8 @@ KELVRA_PACKAGES=(
   openssl
   # the login item test checks the autostart entry it writes
   desktop-file-utils
+  # scripts/docs-pictures scales the tour's pictures down for the README
+  imagemagick
 )
 
 # Installs whatever of KELVRA_PACKAGES is missing (as root, or through sudo).
