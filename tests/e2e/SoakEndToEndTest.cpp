@@ -175,7 +175,8 @@ TEST_F(Soak, CapturesInARowKeepMemoryAndDescriptors)
     EXPECT_EQ(last->descriptors, baseline->descriptors);
     // The smoke runs under the sanitizers, whose quarantine keeps freed
     // memory for a while: its memory is printed, not held to the goal.
-    if (qEnvironmentVariableIsSet("KELVRA_SOAK_CAPTURES"))
+    if (qEnvironmentVariableIsSet("KELVRA_SOAK_CAPTURES")) {
         EXPECT_LE(memoryRatio, 1.1);
+    }
     EXPECT_EQ(kelvra.terminate(), 0);
 }
