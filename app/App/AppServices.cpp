@@ -1,5 +1,6 @@
 #include "app/App/AppServices.h"
 
+#include "app/App/CaptureWarmUp.h"
 #include "app/App/OverlayWindows.h"
 #include "app/App/PlatformServices.h"
 #include "app/App/SingleInstance.h"
@@ -20,6 +21,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+
+#include <memory>
+#include <optional>
 
 namespace kelvra {
 
@@ -87,9 +91,13 @@ AppDelegateServices makeAppServices(SingleInstance& instance)
         return std::make_unique<SettingsWindowBinding>(settings, updates, windows);
     };
     services.arguments = LaunchArguments::current();
-    services.warmUpCapture = [platform] {
-        const ScreenSnapshotService snapshots = platform.snapshotService();
-        OverlayWarmUp::run(&snapshots);
+    // The capture paths stay warm for the whole run (the segments follow the
+    // displays), so the overlay's warm-up needs no throw-away snapshot.
+    services.warmUpCapture = [capturer = platform.screenCapturer,
+                              captureWarmUp = std::make_shared<std::optional<CaptureWarmUp>>()] {
+        if (!captureWarmUp->has_value())
+            captureWarmUp->emplace(capturer);
+        OverlayWarmUp::run();
     };
     return services;
 }
