@@ -33,6 +33,11 @@ QString rawValue(ColorFormat format) { return QString::fromLatin1(texts(format).
 
 QString title(ColorFormat format) { return QString::fromLatin1(texts(format).title); }
 
+QString shortTitle(ColorFormat format)
+{
+    return format == ColorFormat::swiftUI ? QStringLiteral("SwiftUI") : title(format);
+}
+
 bool isOptional(ColorFormat format) { return format > ColorFormat::hsl; }
 
 std::optional<ColorFormat> colorFormatFromRawValue(const QString& raw)

@@ -31,6 +31,9 @@ inline constexpr std::array<ColorFormat, 7> allColorFormats = {
 QString rawValue(ColorFormat format);
 inline QString id(ColorFormat format) { return rawValue(format); }
 QString title(ColorFormat format);
+// The short label of the copy-format menu: the title, but "SwiftUI" for
+// SwiftUI Color.
+QString shortTitle(ColorFormat format);
 bool isOptional(ColorFormat format);
 
 // Exactly the seven raw values, case included.

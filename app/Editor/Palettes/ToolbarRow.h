@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/Editor/EditorActions.h"
+#include "app/Editor/Palettes/PaletteControl.h"
+#include "app/Editor/ToolKind.h"
+
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+namespace kelvra {
+
+class EditorState;
+class IconButton;
+
+// The colour picker's button: the pipette, and while the picker is the
+// current tool with nothing selected, the copy-format menu beside it on one
+// selected capsule (30 points wide, or 30 plus the format's menu width).
+class ColorPickerToolButton final : public PaletteControl {
+    Q_OBJECT
+
+public:
+    explicit ColorPickerToolButton(EditorState& state, QWidget* parent = nullptr);
+
+    // The picker is current and nothing is selected.
+    bool isActive() const;
+    // Brings width, fill and label up to the state.
+    void sync();
+    // The format menu's items, as it would show them now.
+    QStringList menuTitles() const;
+    // The label of the unfolded menu.
+    QString menuLabel() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void showFormatMenu();
+
+    EditorState& m_state;
+    bool m_shownActive = false;
+};
+
+// The palette's always-visible row: three capsule groups, "tools" (every
+// tool, then the colour picker), "history" (undo, redo, the zoom menu) and
+// "output" (pin, save, copy, close). Buttons run the same actions as the
+// editor's keys. The row follows the state once per turn of the event loop,
+// touching only controls whose look changed.
+class ToolbarRow final : public QWidget {
+    Q_OBJECT
+
+public:
+    ToolbarRow(EditorState& state, EditorActions actions, QWidget* parent = nullptr);
+
+    IconButton* toolButton(ToolKind kind) const;
+    IconButton* undoButton() const { return m_undo; }
+    IconButton* redoButton() const { return m_redo; }
+    IconButton* copyButton() const { return m_copy; }
+    ColorPickerToolButton* picker() const { return m_picker; }
+    // The zoom menu's label ("100%") and items.
+    QString zoomLabel() const;
+    QStringList zoomMenuTitles() const;
+    QStringList copyMenuTitles() const;
+    // How many times the row followed the state; for tests.
+    int syncCount() const { return m_syncCount; }
+
+    // Brings every control up to the state.
+    void sync();
+
+private:
+    QWidget* group(const QString& name, const std::vector<QWidget*>& items);
+    void scheduleSync();
+
+    EditorState& m_state;
+    EditorActions m_actions;
+    std::map<ToolKind, IconButton*> m_tools;
+    IconButton* m_undo = nullptr;
+    IconButton* m_redo = nullptr;
+    IconButton* m_copy = nullptr;
+    PaletteControl* m_zoom = nullptr;
+    ColorPickerToolButton* m_picker = nullptr;
+    bool m_syncPending = false;
+    int m_syncCount = 0;
+};
+
+} // namespace kelvra
