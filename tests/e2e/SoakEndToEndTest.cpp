@@ -72,29 +72,22 @@ std::optional<Usage> usageOf(qint64 pid)
     return usage.residentKilobytes > 0 ? std::optional<Usage>(usage) : std::nullopt;
 }
 
-class Soak : public testing::Test {
+class Soak : public KelvraEndToEnd {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
-            GTEST_SKIP() << "for a display of one pixel per point";
         QJsonObject settings = KelvraProcess::quietSettings();
         settings[QStringLiteral("capture.afterCapture")] = action;
         settings[QStringLiteral("export.saveDirectory")] = kelvra.scratchDir();
         kelvra.writeSettings(settings);
-        ASSERT_TRUE(kelvra.start());
-        ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); })) << "the icon docks in the tray";
-        ASSERT_TRUE(fixture.showActive());
+        KelvraEndToEnd::SetUp();
     }
 
     // One capture of the kind, through the shortcut, until the history
     // holds it and what the action shows is gone again.
     void capture(CaptureKind kind, int number)
     {
-        const qsizetype from = kelvra.lineCount();
-        ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
-        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from)) << number;
-        ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 1; })) << number;
+        ASSERT_NO_FATAL_FAILURE(startCapture()) << number;
         switch (kind) {
         case CaptureKind::area:
             ASSERT_TRUE(drag(QPoint(300, 200), QPoint(700, 500)));
@@ -137,12 +130,8 @@ protected:
         return index.isEmpty() ? QString() : index[0].toObject()[QStringLiteral("file")].toString();
     }
 
-    static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
-
     const QString action = environmentText("KELVRA_SOAK_ACTION", QStringLiteral("copyToClipboard"));
     const int captures = environmentNumber("KELVRA_SOAK_CAPTURES", 10);
-    KelvraProcess kelvra{kelvraBinary()};
-    FixtureWindow fixture{QRect(200, 150, 900, 550)};
     QString m_lastHistoryFile;
 };
 
