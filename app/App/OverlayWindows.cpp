@@ -2,12 +2,24 @@
 
 #include "app/Capture/CaptureOverlaySet.h"
 #include "app/Capture/CaptureOverlayView.h"
+#include "app/Text/TextRecognizer.h"
 
 #include <QPointer>
 
 namespace kelvra {
 
 namespace {
+
+// Text mode reads and copies through the program's one recognizer, which
+// the coordinator keeps for the whole run.
+void connectTextMode(CaptureOverlayView& view, const TextRecognizer& text)
+{
+    view.textReader = [&text](const QImage& image, double scale, std::stop_token stop, QObject* receiver,
+                              std::function<void(TextMap)> completion) {
+        text.read(image, scale, std::move(stop), receiver, std::move(completion));
+    };
+    view.textCopier = [&text](const RecognizedContent& content, const Screen& screen) { text.copy(content, screen); };
+}
 
 class OverlayWindows final : public CaptureOverlays {
 public:
@@ -21,6 +33,8 @@ public:
             view->onCancel = request.onCancel;
             view->onScroll = request.onScroll;
             view->shapeProvider = request.shapes;
+            if (const TextRecognizer* text = request.text)
+                connectTextMode(*view, *text);
             overlays.emplace_back(snapshot, view);
             views.push_back(view);
         }
