@@ -33,6 +33,8 @@
 //   settings-general  settings-general-*.png as it opens, -thumbnail-*.png
 //                     with the thumbnail timeout shown and access refused,
 //                     -error-*.png with a refused capture shortcut
+//   pin          pin-*.png: a pinned capture active and inactive, zoomed,
+//                translucent under a compositor, and a rounded window capture
 //   scroll       scroll-page.png, scroll-mid-capture.png, scroll-stitched.png:
 //                a scrolling capture of another program's page, the screen
 //                halfway down, and the stitched result
@@ -43,6 +45,7 @@
 #include "tools/KelvraTour/KelvraRunTour.h"
 #include "tools/KelvraTour/PermissionTour.h"
 #include "tools/KelvraTour/PoseTour.h"
+#include "tools/KelvraTour/PinTour.h"
 #include "tools/KelvraTour/ScrollTour.h"
 #include "tools/KelvraTour/SettingsTour.h"
 #include "tools/KelvraTour/ShortcutHolder.h"
@@ -68,6 +71,7 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
     const std::map<QString, std::function<bool(const QString&)>> scenarios{
         {QStringLiteral("permission"), kelvra::tour::permission},
+        {QStringLiteral("pin"), kelvra::tour::pin},
         {QStringLiteral("welcome"), kelvra::tour::welcome},
         {QStringLiteral("settings"), kelvra::tour::settings},
         {QStringLiteral("settings-export"), kelvra::tour::settingsExport},

@@ -94,7 +94,11 @@ const std::vector<QByteArray>& panelStates()
 // is mapped.
 class PanelStates final : public QObject {
 public:
-    using QObject::QObject;
+    // Found by name: without a meta-object of its own, a search by type
+    // would take any child for it.
+    static constexpr const char* name = "kelvraPanelStates";
+
+    explicit PanelStates(QWidget* window) : QObject(window) { setObjectName(QLatin1String(name)); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -209,12 +213,17 @@ void applyWindowKind(QWidget& window, WindowKind kind, ClickHandling clicks)
         return;
     }
     case WindowKind::panel:
-        window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                              Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
-        window.setAttribute(Qt::WA_ShowWithoutActivating);
+    case WindowKind::pin: {
+        Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+        if (kind == WindowKind::panel) {
+            flags |= Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
+            window.setAttribute(Qt::WA_ShowWithoutActivating);
+        }
+        window.setWindowFlags(flags);
         makeTranslucent(window);
         addPanelStates(window);
         return;
+    }
     case WindowKind::editor:
         window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                               Qt::NoDropShadowWindowHint);

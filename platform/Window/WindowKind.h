@@ -37,6 +37,11 @@ enum class WindowKind {
     // keyboard focus; activate it with activateWindow and raise. Draws its
     // own background with translucency.
     editor,
+    // A pinned image: a floating tool window as the panel, but one that
+    // takes the focus when it is made and when it is clicked, so that its
+    // keys reach it (X11 has no key window that leaves another application
+    // active).
+    pin,
 };
 
 enum class ClickHandling { passesThrough, takesClicks };

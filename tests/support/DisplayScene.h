@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QProcess>
+#include <QStringList>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -74,13 +75,14 @@ inline QBitmap roundedShape(const QSize& size, int radius)
     return shape;
 }
 
-// A compositing manager (xcompmgr without shadows of its own) while it
-// lives.
+// A compositing manager while it lives: xcompmgr without shadows of its own
+// by default, or with the options given ("-c": soft shadows, as a desktop
+// shows windows).
 class Compositor {
 public:
-    Compositor()
+    explicit Compositor(const QStringList& options = {QStringLiteral("-n")})
     {
-        m_process.start(QStringLiteral("xcompmgr"), {QStringLiteral("-n")});
+        m_process.start(QStringLiteral("xcompmgr"), options);
         m_started = m_process.waitForStarted() && waitUntil([] { return compositorRunning(); });
     }
     ~Compositor()

@@ -3,6 +3,7 @@
 #include "app/Settings/SettingsStore.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
+#include "tests/support/FakeSavePanel.h"
 #include "tests/support/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -57,20 +58,7 @@ struct RecordingEncoder {
     std::vector<Call> calls;
 };
 
-// A save panel that answers at once with a prepared path (none: cancel).
-class FakeSavePanel final : public SavePanel {
-public:
-    explicit FakeSavePanel(std::optional<QString> answer) : m_answer(std::move(answer)) {}
-    void run(const SavePanelRequest& request, QWidget*, Completion done) override
-    {
-        requests.push_back(request);
-        done(m_answer);
-    }
-    std::vector<SavePanelRequest> requests;
-
-private:
-    std::optional<QString> m_answer;
-};
+using test::FakeSavePanel;
 
 const QDateTime march3 = QDateTime(QDate(2025, 3, 3), QTime(14, 5, 9), Qt::LocalTime);
 
