@@ -3,11 +3,8 @@
 #include "app/Editor/Export/FileDialogSavePanel.h"
 #include "app/Pin/PinPanelManager.h"
 #include "app/Pin/PinPanel.h"
-#include "app/Settings/SettingsStore.h"
-#include "core/Settings/SettingsKeys.h"
 #include "platform/Pasteboard/ClipboardPasteboard.h"
 #include "platform/Screen/CoordinateSpaces.h"
-#include "platform/UserDefaults/MemoryUserDefaults.h"
 #include "tools/KelvraTour/CapturePicture.h"
 #include "tools/KelvraTour/TourSupport.h"
 
@@ -18,11 +15,7 @@ namespace kelvra::tour {
 // What the capture windows' scenarios share: settings over memory with the
 // program's defaults, the real clipboard and save panel, the real toast.
 struct CaptureWindowTour {
-    std::unique_ptr<SettingsStore> settings = [] {
-        auto store = std::make_unique<SettingsStore>(std::make_unique<MemoryUserDefaults>());
-        store->defaults().registerDefaults(SettingsKeys::defaults());
-        return store;
-    }();
+    std::unique_ptr<SettingsStore> settings = memorySettings();
     ClipboardPasteboard pasteboard;
     FileDialogSavePanel savePanel;
     CaptureOutputs outputs() { return CaptureOutputs{*settings, pasteboard, savePanel}; }

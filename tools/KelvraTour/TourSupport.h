@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/Settings/SettingsStore.h"
+#include "core/Settings/SettingsKeys.h"
+#include "platform/UserDefaults/MemoryUserDefaults.h"
 #include "tools/KitPreview/PreviewSupport.h"
 
 #include <QApplication>
@@ -42,6 +45,14 @@ inline std::vector<Appearance> appearances()
 {
     return {{QStringLiteral("light"), QApplication::style()->standardPalette()},
             {QStringLiteral("dark"), darkPalette()}};
+}
+
+// Settings over memory with the program's defaults.
+inline std::unique_ptr<SettingsStore> memorySettings()
+{
+    auto store = std::make_unique<SettingsStore>(std::make_unique<MemoryUserDefaults>());
+    store->defaults().registerDefaults(SettingsKeys::defaults());
+    return store;
 }
 
 inline void use(const Appearance& appearance) { QApplication::setPalette(appearance.palette); }

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "app/App/OnboardingWindowController.h"
-#include "app/Settings/SettingsStore.h"
-#include "core/Settings/SettingsKeys.h"
 #include "platform/Capture/FakeScreenCaptureAccess.h"
 #include "platform/Keys/X11KeyboardMap.h"
 #include "platform/Login/RecordingLoginItem.h"
-#include "platform/UserDefaults/MemoryUserDefaults.h"
 #include "tools/KelvraTour/ShortcutHolder.h"
 #include "tools/KelvraTour/TourSupport.h"
 
@@ -15,11 +12,7 @@ namespace kelvra::tour {
 // Settings over memory, with the program's defaults, and the window
 // services with a fake access check (granted or not) and login item.
 struct TourServices {
-    std::unique_ptr<SettingsStore> settings = [] {
-        auto store = std::make_unique<SettingsStore>(std::make_unique<MemoryUserDefaults>());
-        store->defaults().registerDefaults(SettingsKeys::defaults());
-        return store;
-    }();
+    std::unique_ptr<SettingsStore> settings = memorySettings();
     std::shared_ptr<FakeScreenCaptureAccess> access = std::make_shared<FakeScreenCaptureAccess>();
     std::shared_ptr<RecordingLoginItem> loginItem = std::make_shared<RecordingLoginItem>();
     WindowServices services{access, std::make_shared<Permissions>(Permissions::Relaunch{}),
