@@ -41,6 +41,8 @@
 //   scroll-panel scroll-panel-*.png: the frame and the panel of a scrolling
 //                capture below, above and inside the region, waiting and
 //                growing, with and without a compositor
+//   thumbnails   thumbnails-*.png: two cards stacked, five cards, a hovered
+//                card, and with --two-monitors cards on both screens
 
 #include "tools/KelvraTour/KelvraRunTour.h"
 #include "tools/KelvraTour/PermissionTour.h"
@@ -49,6 +51,7 @@
 #include "tools/KelvraTour/ScrollTour.h"
 #include "tools/KelvraTour/SettingsTour.h"
 #include "tools/KelvraTour/ShortcutHolder.h"
+#include "tools/KelvraTour/ThumbnailTour.h"
 #include "tools/KelvraTour/WelcomeTour.h"
 
 #include <QApplication>
@@ -83,6 +86,7 @@ int main(int argc, char** argv)
         {QStringLiteral("settings-general"), kelvra::tour::settingsGeneral},
         {QStringLiteral("scroll"), kelvra::tour::scroll},
         {QStringLiteral("scroll-panel"), kelvra::tour::scrollPanel},
+        {QStringLiteral("thumbnails"), kelvra::tour::thumbnails},
     };
     QStringList chosen;
     for (int i = 2; i < argc; ++i)
