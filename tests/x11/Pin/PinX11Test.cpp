@@ -45,19 +45,6 @@ QRect xGeometry(const QWidget& window)
                  number("Height:"));
 }
 
-QByteArray xclipRead(const QString& target)
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", target, "-o"});
-    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 20'000)) {
-        xclip.kill();
-        xclip.waitForFinished();
-        ADD_FAILURE() << "xclip did not finish";
-        return {};
-    }
-    return xclip.readAllStandardOutput();
-}
-
 // A normal window of another kind that counts the presses it gets.
 class PressCounter final : public QWidget {
 public:

@@ -87,6 +87,20 @@ inline bool xdotoolWhileRunning(const QStringList& arguments)
 }
 
 // Whether two colours differ by at most `tolerance` in every channel.
+// What another program gets from the clipboard for `target` (a MIME type).
+inline QByteArray xclipRead(const QString& target)
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", target, "-o"});
+    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 20'000)) {
+        xclip.kill();
+        xclip.waitForFinished();
+        ADD_FAILURE() << "xclip did not finish";
+        return {};
+    }
+    return xclip.readAllStandardOutput();
+}
+
 inline bool near(const QColor& a, const QColor& b, int tolerance = 2)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&

@@ -1,0 +1,115 @@
+// Thumbnail cards on a real display with a window manager: placed at the
+// bottom right without taking the focus, hovered with the real pointer, and
+// a hovered card's Ctrl+C as a global shortcut that another program's
+// clipboard sees, released once the pointer leaves.
+#include "app/Hotkey/HotkeyManager.h"
+#include "app/Thumbnail/ThumbnailCardManager.h"
+#include "app/Settings/SettingsStore.h"
+#include "core/Settings/SettingsKeys.h"
+#include "platform/Hotkey/X11HotkeyBackend.h"
+#include "platform/Pasteboard/ClipboardPasteboard.h"
+#include "platform/Screen/CoordinateSpaces.h"
+#include "platform/UserDefaults/MemoryUserDefaults.h"
+
+#include "tests/support/FakeSavePanel.h"
+#include "tests/x11/Support/OtherClient.h"
+#include "tests/x11/Support/X11TestTools.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+CaptureResult capture(int width, int height)
+{
+    CaptureResult result;
+    result.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    result.image.fill(QColor(40, 120, 200));
+    result.scale = 1;
+    result.screen = Screen::screens().front();
+    result.sourceRect = Rect(100, 100, width, height);
+    return result;
+}
+
+// The centre of a card in Qt's global coordinates, as xdotool takes them.
+QStringList pointAt(const QWidget& window)
+{
+    const QPoint centre = window.geometry().center();
+    return {QString::number(centre.x()), QString::number(centre.y())};
+}
+
+class ThumbnailX11 : public testing::Test {
+protected:
+    ThumbnailX11()
+    {
+        settings.defaults().registerDefaults(SettingsKeys::defaults());
+        settings.setThumbnailTimeout(0);
+        manager.setHotkeys(&hotkeys);
+        xdotool({"mousemove", "10", "500"});
+    }
+
+    QTemporaryDir dragBase;
+    SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
+    ClipboardPasteboard pasteboard;
+    FakeSavePanel savePanel;
+    HotkeyManager hotkeys{std::make_unique<X11HotkeyBackend>()};
+    ThumbnailCardManager manager{CaptureOutputs{settings, pasteboard, savePanel,
+                                                [](const QString&, Lucide, const std::optional<Screen>&, double) {}},
+                                 nullptr, DragFolder(dragBase.filePath(QStringLiteral("KelvraDrag")))};
+};
+
+} // namespace
+
+TEST_F(ThumbnailX11, CardsStackAtTheBottomRightWithoutTakingTheFocus)
+{
+    QWidget other;
+    other.setGeometry(100, 100, 300, 200);
+    other.show();
+    ASSERT_TRUE(waitUntilShown(other));
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(other.winId())}));
+
+    manager.show(capture(800, 600));
+    manager.show(capture(400, 300));
+    const std::vector<ThumbnailCard*> cards = manager.cards();
+    ASSERT_TRUE(waitUntil([&] { return cards[0]->isVisible() && cards[1]->isVisible(); }));
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    // Newest lowest: 200 × 150 points, 16 from the right and the bottom.
+    const QRect newest(visible.right() + 1 - 16 - 200, visible.bottom() + 1 - 16 - 150, 200, 150);
+    EXPECT_TRUE(waitUntil([&] { return cards[1]->geometry() == newest && cards[0]->geometry() == newest.translated(0, -160); }));
+    const QString info = xwininfo(*cards[1]);
+    EXPECT_TRUE(info.contains(QStringLiteral("Width: 200")) && info.contains(QStringLiteral("Height: 150")))
+        << info.toStdString();
+    EXPECT_EQ(focusedWindow(), other.winId()) << "a card never takes the focus";
+}
+
+TEST_F(ThumbnailX11, AHoveredCardsCtrlCReachesItFromAnyProgramUntilThePointerLeaves)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed";
+    manager.show(capture(640, 400));
+    manager.show(capture(300, 200));
+    ThumbnailCard* lower = manager.cards().back();
+    ThumbnailCard* upper = manager.cards().front();
+    ASSERT_TRUE(waitUntil([&] { return lower->isVisible() && lower->geometry() == QRectF(CoordinateSpaces::toQt(lower->targetFrame())).toRect(); }));
+
+    ASSERT_TRUE(xdotool(QStringList{"mousemove"} + pointAt(*lower)));
+    ASSERT_TRUE(waitUntil([&] { return manager.hovered() == lower; }));
+    ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
+    ASSERT_TRUE(waitUntil([&] { return manager.cards().size() == 1; })) << "copied, then closed";
+    QByteArray png;
+    ASSERT_TRUE(waitUntil([&] { return !(png = xclipRead(QStringLiteral("image/png"))).isEmpty(); }));
+    EXPECT_EQ(QImage::fromData(png, "png").size(), QSize(300, 200));
+
+    ASSERT_TRUE(waitUntil([&] { return upper->geometry() == QRectF(CoordinateSpaces::toQt(upper->targetFrame())).toRect(); }));
+    ASSERT_TRUE(xdotool(QStringList{"mousemove"} + pointAt(*upper)));
+    ASSERT_TRUE(waitUntil([&] { return manager.hovered() == upper; }));
+    const HotkeySpec ctrlC{8, CarbonModifiers::command};
+    EXPECT_FALSE(OtherClient().grab(ctrlC)) << "held while the card is hovered";
+    ASSERT_TRUE(xdotool({"mousemove", "10", "500"}));
+    ASSERT_TRUE(waitUntil([&] { return manager.hovered() == nullptr; }));
+    EXPECT_TRUE(OtherClient().grab(ctrlC)) << "another program may have Ctrl+C again";
+    EXPECT_EQ(manager.cards().size(), 1u);
+}
