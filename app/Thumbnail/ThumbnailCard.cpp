@@ -2,6 +2,7 @@
 
 #include "app/Pin/ClosureMenuItem.h"
 #include "app/Thumbnail/ThumbnailCardManager.h"
+#include "app/Thumbnail/ThumbnailControls.h"
 #include "app/Thumbnail/ThumbnailView.h"
 #include "platform/Screen/CoordinateSpaces.h"
 #include "platform/Window/WindowKind.h"
@@ -54,6 +55,8 @@ ThumbnailCard::ThumbnailCard(const CaptureResult& result, ThumbnailCardManager& 
     resize(int(m_sizes.window.width), int(m_sizes.window.height));
     m_view->setGeometry(rect());
     m_view->setCard(this);
+    m_view->controls().setActions({action(&ThumbnailCardManager::copy), action(&ThumbnailCardManager::save),
+                                   action(&ThumbnailCardManager::pin), action(&ThumbnailCardManager::closeCard)});
     startTimer();
 }
 
@@ -102,17 +105,21 @@ void ThumbnailCard::moveTo(const Rect& frame, double seconds, QEasingCurve curve
     m_move = move;
 }
 
+std::function<void()> ThumbnailCard::action(void (ThumbnailCardManager::*run)(ThumbnailCard&))
+{
+    return [self = QPointer<ThumbnailCard>(this), run] {
+        if (self && self->m_manager)
+            (self->m_manager->*run)(*self);
+    };
+}
+
 Rect ThumbnailCard::frame() const { return CoordinateSpaces::fromQt(QRectF(geometry())); }
 
 QMenu* ThumbnailCard::contextMenu()
 {
     auto* menu = new QMenu();
-    const QPointer<ThumbnailCard> self(this);
-    const auto item = [&](const QString& title, const QKeySequence& key, void (ThumbnailCardManager::*action)(ThumbnailCard&)) {
-        menu->addAction(new ClosureMenuItem(title, key, [self, action] {
-            if (self && self->m_manager)
-                (self->m_manager->*action)(*self);
-        }, menu));
+    const auto item = [&](const QString& title, const QKeySequence& key, void (ThumbnailCardManager::*run)(ThumbnailCard&)) {
+        menu->addAction(new ClosureMenuItem(title, key, action(run), menu));
     };
     item(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &ThumbnailCardManager::copy);
     item(QStringLiteral("Copy Text"), QKeySequence(), &ThumbnailCardManager::copyText);
@@ -123,10 +130,12 @@ QMenu* ThumbnailCard::contextMenu()
     item(QStringLiteral("Pin to Screen"), QKeySequence(Qt::CTRL | Qt::Key_P), &ThumbnailCardManager::pin);
     menu->addSeparator();
     item(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), &ThumbnailCardManager::closeCard);
-    menu->addAction(new ClosureMenuItem(QStringLiteral("Close All"), QKeySequence(), [self] {
-        if (self && self->m_manager)
-            self->m_manager->closeAll();
-    }, menu));
+    menu->addAction(new ClosureMenuItem(QStringLiteral("Close All"), QKeySequence(),
+                                        [manager = m_manager] {
+                                            if (manager)
+                                                manager->closeAll();
+                                        },
+                                        menu));
     return menu;
 }
 

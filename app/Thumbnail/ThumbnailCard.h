@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 class QPropertyAnimation;
 
@@ -79,6 +81,11 @@ public:
     QMenu* contextMenu();
 
     void setControlsVisible(bool visible);
+
+    // A function that runs the manager's action on this card, and nothing
+    // once the card or the manager is gone: for menu items, buttons and
+    // shortcuts that may outlive either.
+    std::function<void()> action(void (ThumbnailCardManager::*run)(ThumbnailCard&));
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,6 +6,7 @@
 #include "app/Settings/SettingsStore.h"
 #include "app/Support/WindowFade.h"
 #include "app/Text/TextRecognizer.h"
+#include "app/Thumbnail/ThumbnailView.h"
 #include "platform/Screen/CoordinateSpaces.h"
 #include "support/AtomicFile.h"
 #include "support/Log.h"
@@ -174,25 +175,16 @@ void ThumbnailCardManager::setHovered(ThumbnailCard* card)
         m_hotkeys->clearTransient();
 }
 
-std::function<void()> ThumbnailCardManager::onCard(ThumbnailCard& card,
-                                                   void (ThumbnailCardManager::*action)(ThumbnailCard&))
-{
-    return [manager = QPointer<ThumbnailCardManager>(this), card = QPointer<ThumbnailCard>(&card), action] {
-        if (manager && card)
-            ((*manager).*action)(*card);
-    };
-}
-
 void ThumbnailCardManager::bindKeys(ThumbnailCard& card)
 {
     m_hotkeys->setTransient({
-        {HotkeySpec{keyC, command}, onCard(card, &ThumbnailCardManager::copy)},
-        {HotkeySpec{keyS, command}, onCard(card, &ThumbnailCardManager::save)},
-        {HotkeySpec{keyS, command | CarbonModifiers::shift}, onCard(card, &ThumbnailCardManager::saveAs)},
-        {HotkeySpec{keyE, command}, onCard(card, &ThumbnailCardManager::edit)},
-        {HotkeySpec{keyP, command}, onCard(card, &ThumbnailCardManager::pin)},
-        {HotkeySpec{keyW, command}, onCard(card, &ThumbnailCardManager::closeCard)},
-        {HotkeySpec{keyEscape, 0}, onCard(card, &ThumbnailCardManager::closeCard)},
+        {HotkeySpec{keyC, command}, card.action(&ThumbnailCardManager::copy)},
+        {HotkeySpec{keyS, command}, card.action(&ThumbnailCardManager::save)},
+        {HotkeySpec{keyS, command | CarbonModifiers::shift}, card.action(&ThumbnailCardManager::saveAs)},
+        {HotkeySpec{keyE, command}, card.action(&ThumbnailCardManager::edit)},
+        {HotkeySpec{keyP, command}, card.action(&ThumbnailCardManager::pin)},
+        {HotkeySpec{keyW, command}, card.action(&ThumbnailCardManager::closeCard)},
+        {HotkeySpec{keyEscape, 0}, card.action(&ThumbnailCardManager::closeCard)},
     });
 }
 
@@ -201,7 +193,9 @@ void ThumbnailCardManager::checkHover()
     ThumbnailCard* card = m_hovered;
     if (!card)
         return;
-    if (!card->isVisible() || !card->frame().insetBy(-hoverSlack, -hoverSlack).contains(pointerLocation())) {
+    // A drag of the card runs with the pointer off it; the drop decides.
+    const bool dragged = card->view().dragging();
+    if (!dragged && (!card->isVisible() || !card->frame().insetBy(-hoverSlack, -hoverSlack).contains(pointerLocation()))) {
         setHovered(nullptr);
         return;
     }

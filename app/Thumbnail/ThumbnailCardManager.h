@@ -105,8 +105,6 @@ public:
 private:
     void bindKeys(ThumbnailCard& card);
     void checkHover();
-    // Runs an action on a card that is still open and a manager still there.
-    std::function<void()> onCard(ThumbnailCard& card, void (ThumbnailCardManager::*action)(ThumbnailCard&));
 
     CaptureOutputs m_outputs;
     std::shared_ptr<const TextRecognizer> m_text;
