@@ -2,6 +2,7 @@
 // picture it keeps scaled for its size, and pins that were closed give their
 // memory back.
 #include "bench/support/BenchRatios.h"
+#include "bench/support/PeakMemory.h"
 
 #include "app/Editor/Export/SavePanel.h"
 #include "app/Pin/PinContentView.h"
@@ -16,10 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPainter>
 
-#include <unistd.h>
 
 using namespace kelvra;
 
@@ -97,15 +96,6 @@ BENCHMARK(BM_DrawPinPictureAlone)->Unit(benchmark::kMillisecond);
 KELVRA_TIME_RATIO("painting a zoomed 5K pin / drawing its scaled picture alone", "BM_PaintZoomedPin",
                   "BM_DrawPinPictureAlone", kelvra::bench::Goal::atMost, 1.5);
 
-double residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
-}
-
 // Pins one picture and closes it, letting the fade pass on the fake clock.
 void pinAndClose(Pins& pins, FakeClock& clock, const QImage& image)
 {
@@ -127,10 +117,10 @@ void BM_ClosedPinsAreFreed(benchmark::State& state)
         // The first pin makes what every later one shares (the connection's
         // buffers, fonts, the window's backing store pool).
         pinAndClose(pins, clock, fiveK());
-        const double before = residentBytes();
+        const double before = double(bench::residentBytes());
         for (int i = 0; i < count; ++i)
             pinAndClose(pins, clock, fiveK());
-        ratio = std::max(0.0, residentBytes() - before) / (5120.0 * 2880 * 4);
+        ratio = std::max(0.0, double(bench::residentBytes()) - before) / (5120.0 * 2880 * 4);
     }
     state.counters["growth/image"] = ratio;
     bench::reportValue("resident growth after 50 closed 5K pins / one image's bytes", ratio, bench::Goal::atMost, 2.0);

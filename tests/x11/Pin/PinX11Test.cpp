@@ -9,6 +9,7 @@
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include "tests/support/FakeSavePanel.h"
+#include "tests/support/ScrollFixtureProcess.h"
 #include "tests/x11/Support/X11TestTools.h"
 
 #include <gtest/gtest.h>

@@ -70,23 +70,6 @@ inline void runThisTestAtScaleTwo(const char* testName)
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
-// Runs one xdotool command while this process keeps handling its events,
-// for a gesture the program must answer while it runs (a press it starts a
-// window move from, a drag). One command for the whole gesture: the X
-// server lets go of the buttons xdotool holds when it exits.
-inline bool xdotoolWhileRunning(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20'000)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Whether two colours differ by at most `tolerance` in every channel.
 // What another program gets from the clipboard for `target` (a MIME type).
 inline QByteArray xclipRead(const QString& target)
 {
@@ -101,6 +84,7 @@ inline QByteArray xclipRead(const QString& target)
     return xclip.readAllStandardOutput();
 }
 
+// Whether two colours differ by at most `tolerance` in every channel.
 inline bool near(const QColor& a, const QColor& b, int tolerance = 2)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
