@@ -43,6 +43,8 @@
 //                growing, with and without a compositor
 //   thumbnails   thumbnails-*.png: two cards stacked, five cards, a hovered
 //                card, and with --two-monitors cards on both screens
+//   thumbnail-card    thumbnail-card-*.png: a hovered card with its controls,
+//                     a button's tooltip, a card faded while it is dragged
 
 #include "tools/KelvraTour/KelvraRunTour.h"
 #include "tools/KelvraTour/PermissionTour.h"
@@ -87,6 +89,7 @@ int main(int argc, char** argv)
         {QStringLiteral("scroll"), kelvra::tour::scroll},
         {QStringLiteral("scroll-panel"), kelvra::tour::scrollPanel},
         {QStringLiteral("thumbnails"), kelvra::tour::thumbnails},
+        {QStringLiteral("thumbnail-card"), kelvra::tour::thumbnailCard},
     };
     QStringList chosen;
     for (int i = 2; i < argc; ++i)

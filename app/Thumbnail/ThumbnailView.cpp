@@ -2,6 +2,7 @@
 
 #include "app/Support/CapsuleSurface.h"
 #include "app/Support/Theme.h"
+#include "app/Support/Tooltip.h"
 #include "app/Support/WindowFade.h"
 #include "app/Thumbnail/ThumbnailCard.h"
 #include "app/Thumbnail/ThumbnailCardManager.h"
@@ -65,6 +66,8 @@ ThumbnailView::ThumbnailView(const QImage& image, Size imageSize, QWidget* paren
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
+    // The cards sit at the bottom of the screen: tooltips open above.
+    setTooltipEdge(*m_controls, TooltipEdge::above);
     m_controlsOpacity->setOpacity(0);
     m_controls->setGraphicsEffect(m_controlsOpacity);
     // Hidden while faded out, so its buttons take no click then.

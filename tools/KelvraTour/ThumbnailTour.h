@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/Thumbnail/ThumbnailButton.h"
 #include "app/Thumbnail/ThumbnailCardManager.h"
+#include "app/Thumbnail/ThumbnailControls.h"
+#include "app/Thumbnail/ThumbnailView.h"
 #include "tools/KelvraTour/PinTour.h"
+
+#include <QTimer>
 
 namespace kelvra::tour {
 
@@ -75,6 +80,54 @@ inline bool thumbnails(const QString& out)
                         std::max(primary.frame.maxY(), second.frame.maxY()) - std::min(primary.frame.minY(), second.frame.minY()));
         preview::write(preview::screenshot(CoordinateSpaces::toQt(both).toAlignedRect()).scaled(1600, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation),
                        out, QStringLiteral("thumbnails-second-monitor.png"));
+        manager.closeAll();
+        preview::settle(400);
+    }
+    return ok;
+}
+
+// thumbnail-card-hovered.png: a card under the pointer with its control
+// row; thumbnail-card-button-tooltip.png: the pointer on the Pin button with
+// its tooltip; thumbnail-card-dragging-compositor.png: under xcompmgr -c, a
+// card faded while an xdotool drag of it runs.
+inline bool thumbnailCard(const QString& out)
+{
+    CaptureWindowTour tour;
+    tour.settings->setThumbnailTimeout(0);
+    ThumbnailCardManager manager(tour.outputs(), nullptr);
+    const Screen primary = Screen::screens().front();
+    const auto desktop = desktopOn(primary, QColor(86, 104, 132));
+    bool ok = true;
+
+    manager.show(tourCapture(primary, {800, 500}, QStringLiteral("Hovered")));
+    ThumbnailCard* card = manager.cards().back();
+    preview::settle(400);
+    const QPoint centre = card->geometry().center();
+    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    ok = ok && test::waitUntil([&] { return manager.hovered() == card; });
+    preview::write(screenCorner(primary, 300, 220), out, QStringLiteral("thumbnail-card-hovered.png"));
+
+    const QWidget& pinButton = *card->view().controls().buttons()[2];
+    const QPoint onPin = pinButton.mapToGlobal(pinButton.rect().center());
+    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(onPin.x()), QString::number(onPin.y())});
+    preview::settle(1500);
+    preview::write(screenCorner(primary, 300, 260), out, QStringLiteral("thumbnail-card-button-tooltip.png"));
+
+    {
+        const test::Compositor compositor({QStringLiteral("-c")});
+        ok = ok && compositor.started();
+        QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+        preview::settle(300);
+        QImage during;
+        // The picture is taken from inside the drag's own event loop.
+        QTimer::singleShot(1200, [&] { during = preview::screenshot(CoordinateSpaces::toQt(Rect(primary.visibleFrame.maxX() - 700, primary.visibleFrame.minY(), 700, 400)).toAlignedRect()); });
+        QProcess drag;
+        drag.start(QStringLiteral("xdotool"), {"mousedown", "1", "sleep", "0.2", "mousemove", "--sync", QString::number(centre.x() - 60), QString::number(centre.y() - 20),
+                                              "sleep", "0.2", "mousemove", QString::number(centre.x() - 200), QString::number(centre.y() - 80),
+                                              "sleep", "2", "mouseup", "1"});
+        test::waitUntil([&] { return drag.state() == QProcess::NotRunning; }, 20'000);
+        ok = ok && !during.isNull();
+        preview::write(during, out, QStringLiteral("thumbnail-card-dragging-compositor.png"));
         manager.closeAll();
         preview::settle(400);
     }

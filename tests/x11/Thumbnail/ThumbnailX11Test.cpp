@@ -4,6 +4,7 @@
 // clipboard sees, released once the pointer leaves.
 #include "app/Hotkey/HotkeyManager.h"
 #include "app/Thumbnail/ThumbnailCardManager.h"
+#include "app/Thumbnail/ThumbnailView.h"
 #include "app/Settings/SettingsStore.h"
 #include "core/Settings/SettingsKeys.h"
 #include "platform/Hotkey/X11HotkeyBackend.h"
@@ -12,9 +13,11 @@
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include "tests/support/FakeSavePanel.h"
+#include "tests/support/ScrollFixtureProcess.h"
 #include "tests/x11/Support/OtherClient.h"
 #include "tests/x11/Support/X11TestTools.h"
 
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -112,4 +115,84 @@ TEST_F(ThumbnailX11, AHoveredCardsCtrlCReachesItFromAnyProgramUntilThePointerLea
     ASSERT_TRUE(waitUntil([&] { return manager.hovered() == nullptr; }));
     EXPECT_TRUE(OtherClient().grab(ctrlC)) << "another program may have Ctrl+C again";
     EXPECT_EQ(manager.cards().size(), 1u);
+}
+
+namespace {
+
+// The drop target (tools/DropTarget) running as a program of its own.
+class DropTargetProcess {
+public:
+    DropTargetProcess()
+    {
+        m_process.start(QStringLiteral(KELVRA_DROP_TARGET), {});
+        if (waitUntil([&] { return m_process.canReadLine(); })) {
+            const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
+            if (words.size() == 5 && words[0] == "ready")
+                m_frame = QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
+        }
+    }
+    ~DropTargetProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    QRect frame() const { return m_frame; }
+    // "dropped PATH W H", once a drop came.
+    QString nextLine()
+    {
+        waitUntil([&] { return m_process.canReadLine(); });
+        return QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+
+private:
+    QProcess m_process;
+    QRect m_frame;
+};
+
+// A drag with the left button from one point to another, in steps, as a
+// hand moves.
+QStringList dragFromTo(QPoint from, QPoint to)
+{
+    QStringList steps{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint at = from + (to - from) * i / 8;
+        steps << "sleep" << "0.05" << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+    }
+    steps << "sleep" << "0.2" << "mouseup" << "1";
+    return steps;
+}
+
+} // namespace
+
+TEST_F(ThumbnailX11, ACardDroppedOnAnotherProgramGivesItTheFileAndCloses)
+{
+    DropTargetProcess target;
+    ASSERT_FALSE(target.frame().isEmpty()) << "the drop target did not come up";
+    manager.show(capture(640, 400));
+    const QPointer<ThumbnailCard> card = manager.cards().back();
+    ASSERT_TRUE(waitUntil([&] {
+        return card->isVisible() && card->geometry() == QRectF(CoordinateSpaces::toQt(card->targetFrame())).toRect();
+    }));
+
+    ASSERT_TRUE(xdotoolWhileRunning(dragFromTo(card->geometry().center(), target.frame().center())));
+    const QStringList dropped = target.nextLine().split(' ');
+    ASSERT_GE(dropped.size(), 4) << dropped.join(' ').toStdString();
+    EXPECT_EQ(dropped.front(), QStringLiteral("dropped"));
+    EXPECT_EQ(dropped.mid(dropped.size() - 2), QStringList({"640", "400"})) << "the file holds the capture";
+    EXPECT_TRUE(waitUntil([&] { return manager.cards().empty(); }));
+}
+
+TEST_F(ThumbnailX11, ACardReleasedOverTheBareDesktopComesBack)
+{
+    manager.show(capture(640, 400));
+    const QPointer<ThumbnailCard> card = manager.cards().back();
+    ASSERT_TRUE(waitUntil([&] {
+        return card->isVisible() && card->geometry() == QRectF(CoordinateSpaces::toQt(card->targetFrame())).toRect();
+    }));
+    ASSERT_TRUE(xdotoolWhileRunning(dragFromTo(card->geometry().center(), QPoint(300, 300))));
+    EXPECT_TRUE(waitUntil([&] { return !card->view().dragging(); }));
+    EXPECT_EQ(manager.cards().size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return card->windowOpacity() > 0.99; }));
+    EXPECT_EQ(manager.hovered(), nullptr);
 }
