@@ -166,7 +166,7 @@ public:
     CaptureRig() : m_hotkeys(std::make_unique<X11HotkeyBackend>())
     {
         m_settings.defaults().registerDefaults(SettingsKeys::defaults());
-        CaptureServices services = makeCaptureServices(m_services);
+        CaptureServices services = makeCaptureServices(m_services, m_settings);
         services.permission = m_windows.permission;
         m_coordinator = std::make_unique<CaptureCoordinator>(m_settings, m_history, std::move(services));
         m_hotkeys.onTrigger = [this](HotkeyManager::Slot) { m_coordinator->startCapture(CaptureMode::capture); };

@@ -50,7 +50,7 @@ struct Pins {
     RecordingPasteboard pasteboard;
     NoSavePanel savePanel;
     PinPanelManager manager{CaptureOutputs{settings, pasteboard, savePanel,
-                                      [](const QString&, Lucide, const std::optional<Screen>&, double) {}}};
+                                      [](const QString&, Lucide, const std::optional<Screen>&, double) {}, {}}};
 };
 
 // Zoomed to 0.75, the pin is 1920 × 1080 points on a 1920 × 1080 display.

@@ -57,7 +57,7 @@ void BM_TwentyCapturesAsCards(benchmark::State& state)
         NoSavePanel savePanel;
         FakeClock clock;
         ThumbnailCardManager manager(CaptureOutputs{settings, pasteboard, savePanel,
-                                                    [](const QString&, Lucide, const std::optional<Screen>&, double) {}},
+                                                    [](const QString&, Lucide, const std::optional<Screen>&, double) {}, {}},
                                      nullptr, DragFolder(dragBase.filePath(QStringLiteral("KelvraDrag"))));
         const auto settle = [&] {
             clock.advance(1);

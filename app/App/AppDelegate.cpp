@@ -35,7 +35,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // 3. The global shortcuts, none registered yet.
     m_hotkeys = std::make_unique<HotkeyManager>(m_services.makeHotkeyBackend());
     // 4. The capture coordinator, with its pins and thumbnails.
-    CaptureServices captureServices = m_services.makeCaptureServices();
+    CaptureServices captureServices = m_services.makeCaptureServices(*m_settings);
     captureServices.permission = m_services.permission;
     m_coordinator = std::make_unique<CaptureCoordinator>(*m_settings, *m_history, std::move(captureServices));
 

@@ -33,7 +33,7 @@ struct AppDelegateServices {
     std::function<std::unique_ptr<HotkeyBackend>()> makeHotkeyBackend;
     // The capture coordinator's services; its permission window is
     // `permission` below.
-    std::function<CaptureServices()> makeCaptureServices;
+    std::function<CaptureServices(SettingsStore&)> makeCaptureServices;
     // None when the program has no update feed.
     std::function<std::unique_ptr<UpdateController>()> makeUpdates;
     std::shared_ptr<ScreenCaptureAccess> access;

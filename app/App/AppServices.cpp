@@ -4,14 +4,15 @@
 #include "app/App/OverlayWindows.h"
 #include "app/App/PlatformServices.h"
 #include "app/App/SingleInstance.h"
-#include "app/App/StandInServices.h"
 #include "app/App/WindowBindings.h"
 #include "app/Capture/OverlayWarmUp.h"
 #include "app/Scroll/ScreenScrollCapture.h"
 #include "app/Editor/EditorWindowController.h"
+#include "app/Pin/PinPanelManager.h"
 #include "app/Settings/StandardUserDefaults.h"
 #include "app/Support/CaptureSound.h"
 #include "app/Text/TextRecognizer.h"
+#include "app/Thumbnail/ThumbnailCardManager.h"
 #include "platform/Hotkey/X11HotkeyBackend.h"
 #include "platform/Keys/X11KeyboardMap.h"
 #include "platform/Login/XdgLoginItem.h"
@@ -45,7 +46,7 @@ WindowServices windowServices(const PlatformServices& platform, SingleInstance& 
 
 } // namespace
 
-CaptureServices makeCaptureServices(const PlatformServices& platform)
+CaptureServices makeCaptureServices(const PlatformServices& platform, SettingsStore& settings)
 {
     CaptureServices services = CaptureServices::withDesktopDefaults();
     services.access = platform.captureAccess;
@@ -66,8 +67,9 @@ CaptureServices makeCaptureServices(const PlatformServices& platform)
     services.overlays = makeOverlayWindows;
     services.editors = EditorWindowController::factory(pasteboard, services.text);
     services.scrolls = ScreenScrollCapture::factory(platform.screenCapturer);
-    services.pins = std::make_unique<StandInPinManager>();
-    services.thumbnails = std::make_unique<StandInThumbnailManager>();
+    services.pins = std::make_unique<PinPanelManager>(CaptureOutputs::desktop(settings, pasteboard));
+    services.thumbnails =
+        std::make_unique<ThumbnailCardManager>(CaptureOutputs::desktop(settings, pasteboard), services.text);
     services.arguments = LaunchArguments::current();
     return services;
 }
@@ -80,7 +82,7 @@ AppDelegateServices makeAppServices(SingleInstance& instance)
     services.makeDefaults = [] { return makeStandardUserDefaults(); };
     services.historyDirectory = HistoryStore::defaultDirectory();
     services.makeHotkeyBackend = [] { return std::make_unique<X11HotkeyBackend>(); };
-    services.makeCaptureServices = [platform] { return makeCaptureServices(platform); };
+    services.makeCaptureServices = [platform](SettingsStore& settings) { return makeCaptureServices(platform, settings); };
     services.makeUpdates = [] { return UpdateController::make(); };
     services.access = platform.captureAccess;
     services.permission = std::make_shared<PermissionWindowBinding>(windows);

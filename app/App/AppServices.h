@@ -14,7 +14,8 @@ struct PlatformServices;
 AppDelegateServices makeAppServices(SingleInstance& instance);
 
 // The capture coordinator's services over the platform's, without a
-// permission window (start-up adds its own).
-CaptureServices makeCaptureServices(const PlatformServices& platform);
+// permission window (start-up adds its own); pins and thumbnail cards save
+// with these settings.
+CaptureServices makeCaptureServices(const PlatformServices& platform, SettingsStore& settings);
 
 } // namespace kelvra

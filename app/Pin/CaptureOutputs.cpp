@@ -1,6 +1,7 @@
 #include "app/Pin/CaptureOutputs.h"
 
 #include "app/Editor/Export/ClipboardWriter.h"
+#include "app/Editor/Export/FileDialogSavePanel.h"
 #include "app/Editor/Export/FileSaver.h"
 #include "app/Support/HUDToast.h"
 
@@ -13,6 +14,16 @@ namespace {
 QString savedText(const QUrl& file) { return QStringLiteral("Saved ") + QFileInfo(file.toLocalFile()).fileName(); }
 
 } // namespace
+
+CaptureOutputs CaptureOutputs::desktop(SettingsStore& settings, std::shared_ptr<Pasteboard> pasteboard)
+{
+    struct Owned {
+        std::shared_ptr<Pasteboard> pasteboard;
+        FileDialogSavePanel savePanel;
+    };
+    auto owned = std::make_shared<Owned>(Owned{std::move(pasteboard), {}});
+    return CaptureOutputs{settings, *owned->pasteboard, owned->savePanel, showHUDToast, owned};
+}
 
 void CaptureOutputs::showHUDToast(const QString& text, Lucide icon, const std::optional<Screen>& screen, double seconds)
 {

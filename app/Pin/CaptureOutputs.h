@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kelvra {
@@ -19,7 +20,8 @@ class SettingsStore;
 // hand their picture on: the settings a save reads, the clipboard, the save
 // panel, and the toast that confirms. Made by the shell; tests hand a
 // recording pasteboard, an answering save panel and a toast they read.
-// The pasteboard, the panel and the settings must outlive every window.
+// The settings must outlive every window; so must the pasteboard and the
+// panel, unless the outputs own them (desktop()).
 struct CaptureOutputs {
     // Shows a short message with an icon on a screen (the main one when
     // none) for `seconds`.
@@ -30,6 +32,12 @@ struct CaptureOutputs {
     Pasteboard& pasteboard;
     SavePanel& savePanel;
     ShowToast toast = showHUDToast;
+    // What the outputs keep alive themselves; empty when the caller does.
+    std::shared_ptr<void> owned;
+
+    // The program's own: the clipboard given, the file dialog and the HUD
+    // toast.
+    static CaptureOutputs desktop(SettingsStore& settings, std::shared_ptr<Pasteboard> pasteboard);
 
     // How long the confirmations of copying and saving stay.
     static constexpr double toastSeconds = 1.4;

@@ -5,6 +5,7 @@
 #include "tests/support/EncodedImageSize.h"
 #include "tests/support/KelvraProcess.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/Xclip.h"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +32,6 @@ inline bool drag(QPoint from, QPoint to)
                     QString::number(middle.x()), QString::number(middle.y()), "mousemove", QString::number(to.x()),
                     QString::number(to.y()), "mouseup", "1"});
 }
-
-// What another program reads from the clipboard for a target; nothing when
-// xclip fails.
-inline QByteArray xclipRead(const QString& target)
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", target, "-o"});
-    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 20'000)) {
-        xclip.kill();
-        xclip.waitForFinished();
-        return {};
-    }
-    return xclip.exitCode() == 0 ? xclip.readAllStandardOutput() : QByteArray();
-}
-
 
 // The root as the X server shows it now, in device pixels.
 inline QImage screenPixels()

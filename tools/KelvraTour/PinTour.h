@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Editor/Export/FileDialogSavePanel.h"
 #include "app/Pin/PinPanelManager.h"
 #include "app/Pin/PinPanel.h"
 #include "platform/Pasteboard/ClipboardPasteboard.h"
@@ -16,9 +15,7 @@ namespace kelvra::tour {
 // program's defaults, the real clipboard and save panel, the real toast.
 struct CaptureWindowTour {
     std::unique_ptr<SettingsStore> settings = memorySettings();
-    ClipboardPasteboard pasteboard;
-    FileDialogSavePanel savePanel;
-    CaptureOutputs outputs() { return CaptureOutputs{*settings, pasteboard, savePanel}; }
+    CaptureOutputs outputs() { return CaptureOutputs::desktop(*settings, std::make_shared<ClipboardPasteboard>()); }
 };
 
 // A frame of `size` points centred on the primary screen, in global points.

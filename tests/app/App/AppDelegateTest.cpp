@@ -45,7 +45,7 @@ protected:
             backend = made.get();
             return made;
         };
-        services.makeCaptureServices = [this] { return this->services(); };
+        services.makeCaptureServices = [this](SettingsStore&) { return this->services(); };
         if (withFeed)
             services.makeUpdates = [this] {
                 auto updater = std::make_unique<FakeUpdater>();

@@ -46,7 +46,8 @@ protected:
     {
         return CaptureOutputs{settings, pasteboard, savePanel,
                               [this](const QString& text, Lucide icon, const std::optional<Screen>& screen,
-                                     double seconds) { toasts.push_back({text, icon, screen, seconds}); }};
+                                     double seconds) { toasts.push_back({text, icon, screen, seconds}); },
+                              {}};
     }
 
     QString lastToast() const { return toasts.empty() ? QString() : toasts.back().text; }

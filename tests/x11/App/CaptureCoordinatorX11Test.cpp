@@ -104,7 +104,7 @@ TEST(CaptureCoordinatorX11, ACopyCaptureOfADragReachesAnotherProgramAndTheFocusR
     QTemporaryDir folder;
     HistoryStore history(20, folder.path());
     RecordingShellWindows windows;
-    CaptureServices services = makeCaptureServices(PlatformServices::x11());
+    CaptureServices services = makeCaptureServices(PlatformServices::x11(), settings);
     services.permission = windows.permission;
     CaptureCoordinator coordinator(settings, history, std::move(services));
 

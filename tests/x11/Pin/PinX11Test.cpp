@@ -9,7 +9,6 @@
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include "tests/support/FakeSavePanel.h"
-#include "tests/support/ScrollFixtureProcess.h"
 #include "tests/x11/Support/X11TestTools.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +70,7 @@ protected:
     ClipboardPasteboard pasteboard;
     FakeSavePanel savePanel;
     PinPanelManager manager{CaptureOutputs{settings, pasteboard, savePanel,
-                                      [](const QString&, Lucide, const std::optional<Screen>&, double) {}}};
+                                      [](const QString&, Lucide, const std::optional<Screen>&, double) {}, {}}};
 };
 
 } // namespace
@@ -110,7 +109,7 @@ TEST_F(PinX11, ADragMovesThePinAndADoubleClickClosesIt)
     PinPanel& pin = pinAt(picture(400, 300), 1, Rect(300, 400, 400, 300));
     const QRect start = xGeometry(pin);
     // The window manager moves it from the first movement on.
-    ASSERT_TRUE(xdotoolWhileRunning({"mousemove", "450", "550", "mousedown", "1", "sleep", "0.2", "mousemove", "451",
+    ASSERT_TRUE(xdotool({"mousemove", "450", "550", "mousedown", "1", "sleep", "0.2", "mousemove", "451",
                                      "551", "sleep", "0.2", "mousemove", "500", "580", "sleep", "0.1", "mousemove",
                                      "550", "610", "sleep", "0.1", "mouseup", "1"}));
     EXPECT_TRUE(waitUntil([&] { return xGeometry(pin) == start.translated(99, 59); }))
@@ -118,7 +117,7 @@ TEST_F(PinX11, ADragMovesThePinAndADoubleClickClosesIt)
     EXPECT_EQ(pin.frame().size, (Size{400, 300}));
 
     const QPointer<PinPanel> held(&pin);
-    ASSERT_TRUE(xdotoolWhileRunning({"sleep", "0.5", "click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(xdotool({"sleep", "0.5", "click", "--repeat", "2", "--delay", "80", "1"}));
     EXPECT_TRUE(waitUntil([&] { return manager.pins().empty(); }));
     EXPECT_TRUE(waitUntil([&] { return held.isNull() || !held->isVisible(); }));
 }
@@ -142,14 +141,14 @@ TEST_F(PinX11, AClickThroughPinLetsClicksReachTheWindowBeneath)
     beneath.show();
     ASSERT_TRUE(waitUntilShown(beneath));
     PinPanel& pin = pinAt(picture(300, 200), 1, Rect(300, 1080 - 300 - 200, 300, 200));
-    ASSERT_TRUE(xdotoolWhileRunning({"mousemove", "450", "400", "click", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", "450", "400", "click", "1"}));
     QThread::msleep(150);
     QCoreApplication::processEvents();
     EXPECT_EQ(beneath.presses, 0) << "the pin takes the click";
 
     pin.setClickThrough(true);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(xdotoolWhileRunning({"mousemove", "451", "401", "click", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", "451", "401", "click", "1"}));
     EXPECT_TRUE(waitUntil([&] { return beneath.presses == 1; }));
     pin.setClickThrough(false);
     EXPECT_TRUE(pin.isVisible());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/DisplayScene.h"
+#include "tests/support/Xclip.h"
 #include "tests/support/Xdotool.h"
 
 #include <gtest/gtest.h>
@@ -68,20 +69,6 @@ inline void runThisTestAtScaleTwo(const char* testName)
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
-
-// What another program gets from the clipboard for `target` (a MIME type).
-inline QByteArray xclipRead(const QString& target)
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", target, "-o"});
-    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 20'000)) {
-        xclip.kill();
-        xclip.waitForFinished();
-        ADD_FAILURE() << "xclip did not finish";
-        return {};
-    }
-    return xclip.readAllStandardOutput();
 }
 
 // Whether two colours differ by at most `tolerance` in every channel.

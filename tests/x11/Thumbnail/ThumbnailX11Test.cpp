@@ -13,7 +13,6 @@
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include "tests/support/FakeSavePanel.h"
-#include "tests/support/ScrollFixtureProcess.h"
 #include "tests/x11/Support/OtherClient.h"
 #include "tests/x11/Support/X11TestTools.h"
 
@@ -60,7 +59,7 @@ protected:
     FakeSavePanel savePanel;
     HotkeyManager hotkeys{std::make_unique<X11HotkeyBackend>()};
     ThumbnailCardManager manager{CaptureOutputs{settings, pasteboard, savePanel,
-                                                [](const QString&, Lucide, const std::optional<Screen>&, double) {}},
+                                                [](const QString&, Lucide, const std::optional<Screen>&, double) {}, {}},
                                  nullptr, DragFolder(dragBase.filePath(QStringLiteral("KelvraDrag")))};
 };
 
@@ -175,7 +174,7 @@ TEST_F(ThumbnailX11, ACardDroppedOnAnotherProgramGivesItTheFileAndCloses)
         return card->isVisible() && card->geometry() == QRectF(CoordinateSpaces::toQt(card->targetFrame())).toRect();
     }));
 
-    ASSERT_TRUE(xdotoolWhileRunning(dragFromTo(card->geometry().center(), target.frame().center())));
+    ASSERT_TRUE(xdotool(dragFromTo(card->geometry().center(), target.frame().center())));
     const QStringList dropped = target.nextLine().split(' ');
     ASSERT_GE(dropped.size(), 4) << dropped.join(' ').toStdString();
     EXPECT_EQ(dropped.front(), QStringLiteral("dropped"));
@@ -190,7 +189,7 @@ TEST_F(ThumbnailX11, ACardReleasedOverTheBareDesktopComesBack)
     ASSERT_TRUE(waitUntil([&] {
         return card->isVisible() && card->geometry() == QRectF(CoordinateSpaces::toQt(card->targetFrame())).toRect();
     }));
-    ASSERT_TRUE(xdotoolWhileRunning(dragFromTo(card->geometry().center(), QPoint(300, 300))));
+    ASSERT_TRUE(xdotool(dragFromTo(card->geometry().center(), QPoint(300, 300))));
     EXPECT_TRUE(waitUntil([&] { return !card->view().dragging(); }));
     EXPECT_EQ(manager.cards().size(), 1u);
     EXPECT_TRUE(waitUntil([&] { return card->windowOpacity() > 0.99; }));
