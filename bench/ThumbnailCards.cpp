@@ -1,6 +1,7 @@
 // Thumbnail cards keep what they need and no more: after twenty captures
 // shown as cards, five cards stay, only the newest keeps its display's
-// picture, and the closed ones are freed.
+// picture, and the closed ones are freed. A card holding a 5K capture paints
+// about as fast as its small picture alone, since it is scaled once.
 #include "bench/support/BenchRatios.h"
 #include "bench/support/PeakMemory.h"
 
@@ -8,12 +9,14 @@
 #include "app/Settings/SettingsStore.h"
 #include "app/Support/Scheduler.h"
 #include "app/Thumbnail/ThumbnailCardManager.h"
+#include "app/Thumbnail/ThumbnailView.h"
 #include "platform/Pasteboard/RecordingPasteboard.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace kelvra;
@@ -45,20 +48,69 @@ CaptureResult capture(int index)
     return result;
 }
 
+struct Cards {
+    QTemporaryDir dragBase;
+    SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
+    RecordingPasteboard pasteboard;
+    NoSavePanel savePanel;
+    ThumbnailCardManager manager{CaptureOutputs{settings, pasteboard, savePanel,
+                                                [](const QString&, Lucide, const std::optional<Screen>&, double) {}, {}},
+                                 nullptr, DragFolder(dragBase.filePath(QStringLiteral("KelvraDrag")))};
+};
+
+// A card of a 5120 × 2880 capture at scale 2.
+ThumbnailView& fiveKCard(Cards& cards)
+{
+    CaptureResult result = capture(0);
+    result.image = QImage(displayPixels, QImage::Format_ARGB32_Premultiplied);
+    result.image.fill(QColor(40, 120, 200));
+    cards.manager.show(result);
+    QCoreApplication::processEvents();
+    return cards.manager.cards().back()->view();
+}
+
+void BM_PaintFiveKCard(benchmark::State& state)
+{
+    Cards cards;
+    ThumbnailView& view = fiveKCard(cards);
+    QImage target(view.size(), QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    view.render(&target);
+    if (target.pixelColor(target.width() / 2, target.height() / 2).alpha() != 255)
+        state.SkipWithError("the card painted nothing");
+    for (auto _ : state) {
+        view.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_PaintFiveKCard)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawCardPictureAlone(benchmark::State& state)
+{
+    Cards cards;
+    ThumbnailView& view = fiveKCard(cards);
+    QImage target(view.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.drawImage(QRectF(view.pictureRect()), view.picture());
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_DrawCardPictureAlone)->Unit(benchmark::kMicrosecond);
+
+KELVRA_TIME_RATIO("painting a card of a 5K capture / drawing its scaled picture alone", "BM_PaintFiveKCard",
+                  "BM_DrawCardPictureAlone", kelvra::bench::Goal::atMost, 1.5);
+
 void BM_TwentyCapturesAsCards(benchmark::State& state)
 {
     const int count = bench::smokeMode() ? 7 : 20;
     double ratio = 0;
     for (auto _ : state) {
-        QTemporaryDir dragBase;
-        SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
-        settings.setThumbnailTimeout(0);
-        RecordingPasteboard pasteboard;
-        NoSavePanel savePanel;
+        Cards cards;
+        cards.settings.setThumbnailTimeout(0);
+        ThumbnailCardManager& manager = cards.manager;
         FakeClock clock;
-        ThumbnailCardManager manager(CaptureOutputs{settings, pasteboard, savePanel,
-                                                    [](const QString&, Lucide, const std::optional<Screen>&, double) {}, {}},
-                                     nullptr, DragFolder(dragBase.filePath(QStringLiteral("KelvraDrag"))));
         const auto settle = [&] {
             clock.advance(1);
             QCoreApplication::processEvents();
