@@ -1,6 +1,7 @@
 // The windows a capture floats in, through the real kelvra: a capture pinned
 // over where it was taken, and one shown as a thumbnail card whose Ctrl+C
-// works while the pointer is on it.
+// works while the pointer is on it; the developer options' synthetic pin and
+// thumbnail cards, handled as a user handles them.
 #include "tests/e2e/EndToEndSupport.h"
 
 using namespace kelvra;
@@ -91,5 +92,124 @@ TEST_F(CaptureWindowsEndToEnd, AThumbnailCardAtTheBottomRightCopiesWithCtrlCWhil
     }));
     EXPECT_EQ(copied.size(), QSize(400, 300));
     EXPECT_TRUE(waitUntil([&] { return !windowNamed(QStringLiteral("Kelvra Thumbnail")); })) << "copied, then closed";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+namespace {
+
+// Runs kelvra with the developer options and finds its windows by title.
+class DeveloperWindowsEndToEnd : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+            GTEST_SKIP() << "for a display of one pixel per point";
+    }
+
+    std::vector<KelvraProcess::Window> windowsNamed(const QString& name) const
+    {
+        std::vector<KelvraProcess::Window> found;
+        for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+            if (window.name == name)
+                found.push_back(window);
+        return found;
+    }
+
+    static QColor pixel(QPoint at) { return screenPixels().pixelColor(at); }
+
+    KelvraProcess kelvra{kelvraBinary()};
+};
+
+const QColor accent(255, 90, 31);
+
+} // namespace
+
+TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinShowsCentredFollowsTheFocusCopiesMovesAndCloses)
+{
+    FixtureWindow fixture{QRect(40, 40, 300, 200)};
+    ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-pin"}));
+    const QSize screen = screenPixels().size();
+    const QRect centred(QPoint(screen.width() / 2 - 400, screen.height() / 2 - 250), QSize(800, 500));
+    std::vector<KelvraProcess::Window> pins;
+    ASSERT_TRUE(waitUntil([&] { return (pins = windowsNamed(QStringLiteral("Kelvra Pin"))).size() == 1; }));
+    EXPECT_EQ(pins.front().geometry, centred);
+    const QPoint onBorder(centred.left(), centred.center().y());
+    EXPECT_TRUE(waitUntil([&] { return pixel(onBorder) == accent; })) << "the accent while it has the focus";
+
+    ASSERT_TRUE(fixture.showActive());
+    QColor dimmed;
+    EXPECT_TRUE(waitUntil([&] { return (dimmed = pixel(onBorder)) != accent; }));
+    const QColor inside = pixel(onBorder + QPoint(2, 0));
+    EXPECT_LE(dimmed.red(), inside.red()) << "black at 25 % over the picture";
+    EXPECT_LE(dimmed.green(), inside.green());
+
+    // A click gives it the keys back; Ctrl+C copies its 1600 × 1000 pixels.
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(centred.center().x()), QString::number(centred.center().y()),
+                         "click", "1", "sleep", "0.3", "key", "ctrl+c"}));
+    QImage copied;
+    ASSERT_TRUE(waitUntil([&] {
+        copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png");
+        return !copied.isNull();
+    }));
+    EXPECT_EQ(copied.size(), QSize(1600, 1000));
+
+    // A drag moves it with the pointer; a double click closes it.
+    const QPoint from = centred.center();
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "sleep",
+                         "0.2", "mousemove", QString::number(from.x() + 1), QString::number(from.y() + 1), "sleep",
+                         "0.2", "mousemove", QString::number(from.x() - 60), QString::number(from.y() - 40), "sleep",
+                         "0.2", "mousemove", QString::number(from.x() - 100), QString::number(from.y() - 80), "sleep",
+                         "0.2", "mouseup", "1"}));
+    // The window manager moves it from the first movement on.
+    const QRect dragged = centred.translated(-101, -81);
+    EXPECT_TRUE(waitUntil([&] {
+        pins = windowsNamed(QStringLiteral("Kelvra Pin"));
+        return pins.size() == 1 && pins.front().geometry == dragged;
+    })) << (pins.empty() ? 0 : pins.front().geometry.x()) << "," << (pins.empty() ? 0 : pins.front().geometry.y());
+    const QPoint moved = dragged.center();
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(moved.x()), QString::number(moved.y()), "sleep", "0.6", "click",
+                         "--repeat", "2", "--delay", "80", "1"}));
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kelvra Pin")).empty(); }));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(DeveloperWindowsEndToEnd, TheSyntheticCardsStackCopyWithCtrlCAndHideDuringACapture)
+{
+    ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-thumbnail", "hover", "--timing"}));
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    // The test image, 800 × 500 points, fits as 220 × 137.5 in a 220 × 138
+    // window; its 80 × 50 point part, the newer, stays that size in a 150 × 90
+    // one at the bottom.
+    const QRect newer(visible.right() + 1 - 16 - 150, visible.bottom() + 1 - 16 - 90, 150, 90);
+    const QRect older(visible.right() + 1 - 16 - 220, newer.top() - 10 - 138, 220, 138);
+    const auto stacked = [&] {
+        const auto cards = windowsNamed(QStringLiteral("Kelvra Thumbnail"));
+        return cards.size() == 2 && std::any_of(cards.begin(), cards.end(), [&](const auto& c) { return c.geometry == newer; }) &&
+               std::any_of(cards.begin(), cards.end(), [&](const auto& c) { return c.geometry == older; });
+    };
+    ASSERT_TRUE(waitUntil(stacked)) << "two cards at their slots";
+
+    // A capture started while a card is hovered hides the cards; they come
+    // back when it is cancelled.
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(older.center().x()), QString::number(older.center().y())}));
+    waitUntil([] { return false; }, 500);
+    const qsizetype from = kelvra.lineCount();
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kelvra Thumbnail")).empty(); }));
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitUntil(stacked)) << "back after the capture";
+
+    // The pointer on the newer card: Ctrl+C copies its picture for another
+    // program and closes it.
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(newer.center().x()), QString::number(newer.center().y()), "sleep",
+                         "0.5", "key", "ctrl+c"}));
+    QImage copied;
+    ASSERT_TRUE(waitUntil([&] {
+        copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png");
+        return !copied.isNull();
+    }));
+    EXPECT_EQ(copied.size(), QSize(160, 100));
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kelvra Thumbnail")).size() == 1; }));
     EXPECT_EQ(kelvra.terminate(), 0);
 }

@@ -118,13 +118,10 @@ TEST(DeveloperOptionsEndToEnd, TheTestImageGoesOnlyToTheFirstTargetNamed)
 {
     KelvraProcess kelvra(kelvraBinary());
     ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-pin", "--debug-shape", "--timing"}));
-    // The pin: 800 × 500 points in the middle of the screen, or the line of
-    // the program's pin stand-in.
+    // The pin: 800 × 500 points in the middle of the screen.
     const QSize screen = screenPixels().size();
     const QRect pinned(QPoint(screen.width() / 2 - 400, screen.height() / 2 - 250), QSize(800, 500));
     ASSERT_TRUE(waitUntil([&] {
-        if (kelvra.hasLine(QStringLiteral("pin (stand-in)")))
-            return true;
         const auto windows = kelvra.viewableWindows();
         return std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return w.geometry == pinned; });
     })) << "pinned";
