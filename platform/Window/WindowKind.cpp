@@ -185,7 +185,7 @@ void makeTranslucent(QWidget& window)
 
 void addPanelStates(QWidget& window)
 {
-    if (!window.findChild<PanelStates*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window.findChild<QObject*>(QLatin1String(PanelStates::name), Qt::FindDirectChildrenOnly))
         window.installEventFilter(new PanelStates(&window));
 }
 
