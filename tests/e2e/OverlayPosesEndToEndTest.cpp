@@ -1,0 +1,44 @@
+// Text mode through the real kelvra on its generated display: each pose
+// copies by itself, into the file "--debug-ocr" names.
+#include "tests/e2e/EndToEndSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+// What the pose copied into the "--debug-ocr" file, once there.
+QString textCopiedByPose(const QString& pose)
+{
+    KelvraProcess kelvra(kelvraBinary());
+    const QString out = QDir(kelvra.scratchDir()).filePath(QStringLiteral("ocr.txt"));
+    if (!kelvra.start({"--capture", "--capture-synthetic", pose, "--debug-ocr", out}))
+        return QStringLiteral("(kelvra did not start)");
+    QString text;
+    waitUntil(
+        [&] {
+            QFile file(out);
+            if (file.open(QIODevice::ReadOnly))
+                text = QString::fromUtf8(file.readAll());
+            return !text.isEmpty();
+        },
+        30'000);
+    kelvra.terminate();
+    return text;
+}
+
+bool oneToOne() { return QGuiApplication::primaryScreen()->devicePixelRatio() == 1; }
+
+} // namespace
+
+TEST(OverlayPosesEndToEnd, TheTextPosesCopyWhatTheyRead)
+{
+    if (!oneToOne())
+        GTEST_SKIP() << "for a display of one pixel per point";
+    EXPECT_EQ(textCopiedByPose(QStringLiteral("text")).split(u'\n').value(0).trimmed(),
+              QStringLiteral("Kelvra reads text on screen"));
+    EXPECT_EQ(textCopiedByPose(QStringLiteral("qr")).trimmed(), QStringLiteral("https://example.com/kelvra/qr-test"));
+}
