@@ -2,43 +2,14 @@
 // paragraph of another program's window, and the paragraph on the
 // clipboard as another program reads it.
 #include "tests/e2e/EndToEndSupport.h"
-#include "tests/support/DisplayScene.h"
-
-#include <QPainter>
+#include "tests/support/ParagraphsWindow.h"
 
 using namespace kelvra;
 using namespace kelvra::test;
 
-namespace {
-
-// Two paragraphs far apart, in a plain font a reader has no doubt about.
-class ParagraphsWindow final : public QWidget {
-public:
-    ParagraphsWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    {
-        fillWithColor(*this, Qt::white);
-        setGeometry(300, 200, 900, 500);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(26);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPointF(40, 80), QStringLiteral("The first paragraph is here"));
-        painter.drawText(QPointF(40, 300), QStringLiteral("Copy this second paragraph"));
-    }
-};
-
-} // namespace
-
 TEST_F(KelvraEndToEnd, AClickInTextModeCopiesTheParagraphUnderIt)
 {
     ParagraphsWindow paragraphs;
-    paragraphs.show();
     ASSERT_TRUE(waitUntilShown(paragraphs));
     ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
     startCapture();

@@ -11,6 +11,7 @@
 #include "platform/Screen/CoordinateSpaces.h"
 #include "platform/Text/TesseractEngine.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
+#include "tests/support/ParagraphsWindow.h"
 #include "tests/x11/Capture/ScreenTestSupport.h"
 #include "tests/x11/Support/X11TestTools.h"
 
@@ -439,31 +440,6 @@ TEST(CaptureOverlayX11, AMeasureDragSnapsOntoABarAndReturnCopiesItsSize)
     EXPECT_EQ(QString::fromUtf8(xclip.readAllStandardOutput()), QStringLiteral("220 \u00D7 60 pt"));
     EXPECT_EQ(overlays.cancels[0], 0) << "copying a measurement keeps the overlay";
 }
-
-// Two paragraphs of known text in a plain window.
-class ParagraphsWindow final : public QWidget {
-public:
-    ParagraphsWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    {
-        fillWithColor(*this, Qt::white);
-        setGeometry(300, 200, 900, 500);
-        show();
-        waitUntilShown(*this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(26);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPointF(40, 80), QStringLiteral("The first paragraph is here"));
-        painter.drawText(QPointF(40, 116), QStringLiteral("and it has two lines"));
-        painter.drawText(QPointF(40, 300), QStringLiteral("Copy this second paragraph"));
-    }
-};
 
 TEST(CaptureOverlayX11, ATextClickCopiesTheParagraphUnderIt)
 {
