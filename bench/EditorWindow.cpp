@@ -3,9 +3,10 @@
 // with the 300 annotations of the rendering benchmark in a 2560 × 1440
 // window at the fitting zoom; the same zoom step with a backdrop, its shadow
 // and a window outline; a copy; and the memory of opening a very tall
-// capture. Timed against one blit of a window-sized image, a zoom step
-// without the backdrop, the final image with one PNG encode, and the
-// capture's own pixel bytes.
+// capture; a pen move with the palette attached. Timed against one blit of
+// a window-sized image, a zoom step without the backdrop, the final image
+// with one PNG encode, the capture's own pixel bytes, and the same pen move
+// with no palette.
 #include "bench/support/BenchRatios.h"
 #include "bench/support/BusyDocument.h"
 #include "bench/support/WallpaperCapture.h"
@@ -15,6 +16,7 @@
 #include "app/Editor/EditorState.h"
 #include "app/Editor/EditorWindow.h"
 #include "app/Editor/EditorWindowController.h"
+#include "app/Editor/Palettes/PaletteWindow.h"
 #include "app/Settings/SettingsStore.h"
 #include "core/Capture/ShapeMask.h"
 #include "core/Rendering/ImageExporter.h"
@@ -28,6 +30,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <memory>
 
 using namespace kelvra;
@@ -139,6 +142,45 @@ void BM_Copy(benchmark::State& bm)
 }
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
 
+// One pen move at the 4000th point of a stroke among the 300 annotations,
+// with the repaint the window makes of it, the palette attached (its
+// toolbar follows the undo stack on every move) or taken away.
+void penMoves(benchmark::State& bm, bool palette)
+{
+    Editor shown(capture(), Editor::Look::plain, true);
+    EditorWindowController& editor = *shown.editor;
+    if (!palette)
+        editor.palette()->detach();
+    editor.state().setTool(ToolKind::pen);
+    paintPending();
+    // A wave across the canvas, a point every 2 points, folded back at its
+    // right edge.
+    const QSize area = editor.canvas().size();
+    const auto wave = [&](int i) {
+        const double width = area.width() - 40;
+        const double x = std::fmod(i * 2.0, 2 * width);
+        return PointerEvent{Point{20 + (x < width ? x : 2 * width - x), area.height() / 2.0 + area.height() / 4.0 *
+                                                                                                std::sin(i / 40.0)},
+                            0, 1, Qt::LeftButton};
+    };
+    CanvasController& routing = editor.canvas().controller();
+    routing.mouseDown(wave(0), {});
+    int next = 1;
+    for (; next < 4000; ++next)
+        routing.mouseDragged(wave(next), {});
+    paintPending();
+    for (auto _ : bm) {
+        routing.mouseDragged(wave(next++), {});
+        paintPending();
+    }
+}
+
+void BM_PenMoveWithPalette(benchmark::State& bm) { penMoves(bm, true); }
+BENCHMARK(BM_PenMoveWithPalette)->Unit(benchmark::kMillisecond);
+
+void BM_PenMoveWithoutPalette(benchmark::State& bm) { penMoves(bm, false); }
+BENCHMARK(BM_PenMoveWithoutPalette)->Unit(benchmark::kMillisecond);
+
 void BM_FinalImageAndOnePng(benchmark::State& bm)
 {
     Editor shown(capture(), Editor::Look::plain, true);
@@ -198,6 +240,8 @@ KELVRA_TIME_RATIO("crisp zoom step with its repaint / one window blit", "BM_Cris
                   bench::Goal::none, 0);
 KELVRA_TIME_RATIO("zoom step with backdrop, shadow and outline / without", "BM_WheelZoomStepWithBackdropShadowAndOutline",
                   "BM_WheelZoomStep", bench::Goal::atMost, 1.5);
+KELVRA_TIME_RATIO("pen move with its repaint, palette attached / no palette", "BM_PenMoveWithPalette",
+                  "BM_PenMoveWithoutPalette", bench::Goal::atMost, 1.1);
 KELVRA_TIME_RATIO("copy (final image, PNG and TIFF on the pasteboard) / final image and one PNG", "BM_Copy",
                   "BM_FinalImageAndOnePng", bench::Goal::atMost, 1.3);
 

@@ -368,7 +368,7 @@ void BM_OverlayLatency(benchmark::State& state)
 
 const bool registered = [] {
     if (!bench::displayReachable()) {
-        std::printf("bench_OverlayLatency: skipped, no X display\n");
+        std::fprintf(stderr, "bench_OverlayLatency: skipped, no X display\n");
         return false;
     }
     benchmark::RegisterBenchmark("BM_OverlayLatency", BM_OverlayLatency)

@@ -1,6 +1,7 @@
 // Measure mode on a 5K display: one pointer move (the rays found, the hover
 // replaced and what it invalidated painted) against repainting the whole
-// overlay.
+// overlay; on a desktop of windows, and on a plain picture, where both rays
+// run across the whole display.
 #include "app/Capture/CaptureOverlayView.h"
 #include "app/Capture/CaptureOverlayWindow.h"
 #include "app/Settings/SettingsStore.h"
@@ -40,11 +41,19 @@ DisplaySnapshot desktop()
     return shot;
 }
 
+// One colour everywhere: nothing stops a ray.
+DisplaySnapshot plain()
+{
+    DisplaySnapshot shot = bench::syntheticDisplay(pixelWidth, pixelHeight, 2, 256);
+    shot.image.fill(QColor(40, 44, 52));
+    return shot;
+}
+
 // The overlay of a 5120 × 2880 display at scale 2, in measure mode, shown
 // in a window of its own size.
 struct Scene {
-    Scene()
-        : shot(desktop()),
+    explicit Scene(DisplaySnapshot picture)
+        : shot(std::move(picture)),
           view(new CaptureOverlayView(shot, {}, settings, std::make_shared<CaptureSession>(CaptureMode::measure))),
           container(shot, view)
     {
@@ -71,9 +80,9 @@ struct Scene {
     CaptureOverlayContainer container;
 };
 
-void BM_MeasureMove(benchmark::State& state)
+void measureMoves(benchmark::State& state, DisplaySnapshot picture)
 {
-    Scene scene;
+    Scene scene(std::move(picture));
     int step = 0;
     for (auto _ : state) {
         scene.view->updateHover(Scene::pointerAt(++step));
@@ -81,9 +90,12 @@ void BM_MeasureMove(benchmark::State& state)
     }
 }
 
+void BM_MeasureMove(benchmark::State& state) { measureMoves(state, desktop()); }
+void BM_MeasureMoveWithoutEdges(benchmark::State& state) { measureMoves(state, plain()); }
+
 void BM_FullRepaint(benchmark::State& state)
 {
-    Scene scene;
+    Scene scene(desktop());
     for (auto _ : state) {
         scene.container.update();
         Scene::paintNow();
@@ -93,7 +105,11 @@ void BM_FullRepaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MeasureMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeasureMoveWithoutEdges)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
 
 KELVRA_TIME_RATIO("a pointer move in measure mode on a 5120x2880 display / the whole overlay repainted",
                   "BM_MeasureMove", "BM_FullRepaint", bench::Goal::atMost, 0.25);
+// The worst case, for the record: no edge anywhere stops the rays.
+KELVRA_TIME_RATIO("the same move with rays across the whole display / the whole overlay repainted",
+                  "BM_MeasureMoveWithoutEdges", "BM_FullRepaint", bench::Goal::none, 0);

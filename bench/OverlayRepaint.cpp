@@ -11,6 +11,7 @@
 #include "app/Capture/CaptureOverlayWindow.h"
 #include "app/Capture/DimView.h"
 #include "app/Settings/SettingsStore.h"
+#include "platform/Screen/CoordinateSpaces.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include <benchmark/benchmark.h>
@@ -57,13 +58,23 @@ protected:
     }
 };
 
+// A window at a place of the display (overlay points), as the window list
+// gives it: in window-list points, which start at the primary screen's
+// bottom left (the offscreen platform's own screen here, not the picture's).
+WindowInfo windowAt(std::int64_t id, const QString& owner, const QString& title, const Rect& place,
+                    const DisplaySnapshot& shot)
+{
+    const Point origin = CoordinateSpaces::cgOrigin(shot.screen);
+    return WindowInfo{id, 1, owner, title, place.offsetBy(origin.x, origin.y), 0, 1};
+}
+
 // The overlay of the display, shown in a window of its own size.
 struct Scene {
     Scene()
         : shot(snapshot()),
           view(new CaptureOverlayView(shot,
-                                      {WindowInfo{1, 1, "Browser", "News", firstWindow, 0, 1},
-                                       WindowInfo{2, 1, "Mail", "Inbox", secondWindow, 0, 1}},
+                                      {windowAt(1, "Browser", "News", firstWindow, shot),
+                                       windowAt(2, "Mail", "Inbox", secondWindow, shot)},
                                       settings, std::make_shared<CaptureSession>(CaptureMode::capture))),
           container(shot, view)
     {

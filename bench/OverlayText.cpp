@@ -5,6 +5,7 @@
 #include "bench/support/BenchRatios.h"
 #include "bench/support/DenseTextScreen.h"
 
+#include "app/App/OverlayWindows.h"
 #include "app/Capture/CaptureOverlayView.h"
 #include "app/Capture/CaptureOverlayWindow.h"
 #include "app/Settings/SettingsStore.h"
@@ -76,11 +77,7 @@ struct Scene {
         QCoreApplication::processEvents();
         recognizer->warmUp();
         waitUntilWarm(*pool);
-        const auto reader = recognizer;
-        view->textReader = [reader](const QImage& image, double scale, std::stop_token stop, QObject* receiver,
-                                    std::function<void(TextMap)> completion) {
-            reader->read(image, scale, std::move(stop), receiver, std::move(completion));
-        };
+        connectTextMode(*view, *recognizer);
         view->textCopier = [this](const RecognizedContent& content, const Screen&) { copied = content; };
         click = paragraphNearTheMiddle();
     }

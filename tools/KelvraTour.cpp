@@ -18,18 +18,36 @@
 //   settings-tools    settings-tools-*.png: the Tools pane with optional
 //                     formats switched on
 //   tray         kelvra-tray.png, kelvra-tray-menu.png: the real kelvra's icon
-//                docked in the tray, and its menu
+//                docked in the tray, and its menu; kelvra-tray-history.png:
+//                "Recent Captures" after two captures;
+//                kelvra-history-editor.png: the newer one opened from it
 //   capture      kelvra-overlay.png, kelvra-overlay-drag.png, kelvra-copied.png:
 //                the real kelvra's overlay, a drag on it, the toast after
 //                copying
 //   poses        kelvra-pose-POSE@Nx.png: the real kelvra's overlay over its
-//                generated display in the poses drag, window, scrollmode,
-//                corner and textmode, at the display's scale N (for scale 2:
+//                generated display in the poses drag, window, measure,
+//                scrollmode, corner, textmode and textdrag, the measure
+//                pose mid-glide (measure-snapping, with "--debug-slow") and
+//                the display after the text, textcopy and qr poses' copies
+//                (text-toast, textcopy-toast, qr-toast), at the display's
+//                scale N (for scale 2:
 //                QT_SCREEN_SCALE_FACTORS=2 scripts/preview --size 2560x1600)
-//   editor       kelvra-editor.png, kelvra-editor-rect.png, kelvra-editor-zoomed.png:
+//   editor       kelvra-editor.png, kelvra-editor-rect.png, kelvra-editor-zoomed.png,
+//                kelvra-editor-synthetic.png, kelvra-editor-synthetic-backdrop.png:
 //                the real kelvra's editor over the dimmed screen after a
 //                capture, with a rectangle drawn by keys and a drag, and
-//                zoomed in with Ctrl+=
+//                zoomed in with Ctrl+=; then on the test image, plain and in
+//                its outline on a backdrop
+//   editor-tools kelvra-editor-TOOL.png: the editor's tools picked by their
+//                letters: shapes, pen, highlighter, text, numbers and a
+//                mosaic drawn; measure, colour picker, crop and backdrop
+//   palette      kelvra-palette.png, kelvra-palette-rect.png,
+//                kelvra-palette-above.png, kelvra-palette-tooltip.png: the
+//                editor's palette under the image, with the rectangle's
+//                property row, above an image zoomed to the bottom of the
+//                screen (rows stacked upwards), and "--debug-tooltip Undo";
+//                kelvra-palette-mosaic.png, -measure.png, -crop.png and
+//                -backdrop.png: the property rows of those tools
 //   settings-general  settings-general-*.png as it opens, -thumbnail-*.png
 //                     with the thumbnail timeout shown and access refused,
 //                     -error-*.png with a refused capture shortcut
@@ -46,6 +64,7 @@
 //   thumbnail-card    thumbnail-card-*.png: a hovered card with its controls,
 //                     a button's tooltip, a card faded while it is dragged
 
+#include "tests/support/KelvraProcess.h"
 #include "tools/KelvraTour/KelvraRunTour.h"
 #include "tools/KelvraTour/PermissionTour.h"
 #include "tools/KelvraTour/PoseTour.h"
@@ -58,10 +77,32 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QWidget>
 
 #include <cstdio>
 #include <functional>
 #include <map>
+
+namespace {
+
+// The names of the windows shown on the display now, but the window
+// manager's and the tray host's.
+QStringList windowsLeft()
+{
+    QStringList left;
+    const QString shown = kelvra::test::KelvraProcess::tool(QStringLiteral("xdotool"),
+                                                            {"search", "--onlyvisible", "--name", "."});
+    for (const QString& id : shown.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString name =
+            kelvra::test::KelvraProcess::tool(QStringLiteral("xdotool"), {"getwindowname", id.trimmed()}).trimmed();
+        if (!name.isEmpty() && name != QLatin1String("trayer") && name != QLatin1String("panel") &&
+            name != QLatin1String("Openbox"))
+            left << name;
+    }
+    return left;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -85,6 +126,8 @@ int main(int argc, char** argv)
         {QStringLiteral("capture"), kelvra::tour::capture},
         {QStringLiteral("poses"), kelvra::tour::poses},
         {QStringLiteral("editor"), kelvra::tour::editor},
+        {QStringLiteral("editor-tools"), kelvra::tour::editorTools},
+        {QStringLiteral("palette"), kelvra::tour::palette},
         {QStringLiteral("settings-general"), kelvra::tour::settingsGeneral},
         {QStringLiteral("scroll"), kelvra::tour::scroll},
         {QStringLiteral("scroll-panel"), kelvra::tour::scrollPanel},
@@ -108,6 +151,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "KelvraTour: %s did not end as it should\n", qPrintable(name));
             ++failures;
         }
+        // Windows a scenario's controllers released go now: the tour never
+        // returns to the event loop that would delete them, and a window
+        // left on screen would show in the next scenario's pictures.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    return failures == 0 ? 0 : 1;
+    // Every window the scenarios showed, theirs or a kelvra's, must be gone:
+    // only the window manager's and the tray host's stay on the display.
+    const QStringList left = windowsLeft();
+    for (const QString& name : left)
+        std::fprintf(stderr, "KelvraTour: a window was left on the display: %s\n", qPrintable(name));
+    return failures == 0 && left.isEmpty() ? 0 : 1;
 }

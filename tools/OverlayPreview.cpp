@@ -31,6 +31,7 @@
 //                              the words inside its drag: the overlay gone and
 //                              the confirming toast
 
+#include "app/App/OverlayWindows.h"
 #include "app/App/PlatformServices.h"
 #include "app/Capture/CaptureOverlaySet.h"
 #include "app/Capture/CaptureOverlayView.h"
@@ -291,13 +292,7 @@ void writeTextCopy(const QString& out)
         clipboard);
     Overlays overlays;
     CaptureOverlayView& view = overlays.set->view(0);
-    view.textReader = [recognizer](const QImage& image, double scale, std::stop_token stop, QObject* receiver,
-                                   auto completion) {
-        recognizer->read(image, scale, std::move(stop), receiver, std::move(completion));
-    };
-    view.textCopier = [recognizer](const RecognizedContent& content, const Screen& screen) {
-        recognizer->copy(content, screen);
-    };
+    connectTextMode(view, *recognizer);
     view.onCancel = [&overlays] { overlays.set->dismiss(); };
     view.debugShow(QStringLiteral("textcopy"));
     settle(200);

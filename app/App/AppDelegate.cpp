@@ -9,8 +9,10 @@
 #include "support/Log.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QPointer>
 
+#include <cmath>
 #include <cstdio>
 
 namespace kelvra {
@@ -287,7 +289,18 @@ void AppDelegate::showTestImage(const QImage& image)
         // Round only at the top, as a window whose bottom is cut off.
         const std::optional<ShapeMask> whole = ShapeMask::roundedRect(1200, 1520, 80);
         const std::optional<ShapeMask> outline = whole ? whole->cropped(PixelRect{0, 0, 1200, 760}) : std::nullopt;
-        m_coordinator->openEditor(image, scale, main, Rect(100, 60, 600, 380), {}, outline);
+        // The window is cut from a display: the test image at the top left
+        // of a picture the screen's size, so that the dimmed screen behind
+        // the editor shows it in place rather than stretched over the screen.
+        QImage display = image;
+        if (main) {
+            display = QImage(int(std::lround(main->frame.width() * scale)), int(std::lround(main->frame.height() * scale)),
+                             image.format());
+            display.fill(Qt::black);
+            QPainter painter(&display);
+            painter.drawImage(0, 0, image);
+        }
+        m_coordinator->openEditor(display, scale, main, Rect(100, 60, 600, 380), {}, outline);
         return;
     }
     m_coordinator->openEditor(image, scale, main);

@@ -143,6 +143,7 @@ void CaptureCoordinator::presentOverlays(std::vector<DisplaySnapshot> snapshots,
     request.session = std::make_shared<CaptureSession>(mode);
     request.shapes = std::move(shapes);
     request.text = m_services.text.get();
+    request.pasteboard = m_services.pasteboard;
     request.onCapture = [self](const CaptureResult& result) {
         if (self)
             self->finishCapture(result);

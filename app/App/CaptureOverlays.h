@@ -19,6 +19,7 @@
 
 namespace kelvra {
 
+class Pasteboard;
 class SettingsStore;
 class TextRecognizer;
 
@@ -38,6 +39,9 @@ struct OverlayRequest {
     ShapeProvider shapes;
     // For text mode; may be none.
     const TextRecognizer* text = nullptr;
+    // Where the colour under the pointer (C) and a measured size (Return in
+    // measure mode) are copied to; without one those keys do nothing.
+    std::shared_ptr<Pasteboard> pasteboard;
 
     std::function<void(const CaptureResult& result)> onCapture;
     std::function<void()> onCancel;

@@ -21,6 +21,8 @@ constexpr int buttonHeight = 28;
 
 } // namespace
 
+int itemWidth() { return GuideWindow::contentWidth - margins.left() - margins.right(); }
+
 void layOut(QWidget& view, const std::vector<QWidget*>& items)
 {
     view.setFixedWidth(GuideWindow::contentWidth);

@@ -17,6 +17,9 @@ namespace kelvra::GuideParts {
 // Lays out the view: the 64-point badge, then the items in order.
 void layOut(QWidget& view, const std::vector<QWidget*>& items);
 
+// The width the items have: the view's less its side margins.
+int itemWidth();
+
 // The title (17, semibold) over the subtitle (13, secondary, centred), 6
 // apart. A line feed in the subtitle starts a new line.
 QWidget* heading(const QString& title, const QString& subtitle);

@@ -8,18 +8,19 @@
 
 namespace kelvra {
 
-namespace {
-
-// Text mode reads and copies through the program's one recognizer, which
-// the coordinator keeps for the whole run.
 void connectTextMode(CaptureOverlayView& view, const TextRecognizer& text)
 {
-    view.textReader = [&text](const QImage& image, double scale, std::stop_token stop, QObject* receiver,
-                              std::function<void(TextMap)> completion) {
-        text.read(image, scale, std::move(stop), receiver, std::move(completion));
+    view.textReader = [&text](const QImage& image, double scale, std::optional<TextFocus> focus, std::stop_token stop,
+                              QObject* receiver, std::function<void(TextMap)> completion) {
+        if (focus)
+            text.readParagraph(image, scale, *focus, std::move(stop), receiver, std::move(completion));
+        else
+            text.read(image, scale, std::move(stop), receiver, std::move(completion));
     };
     view.textCopier = [&text](const RecognizedContent& content, const Screen& screen) { text.copy(content, screen); };
 }
+
+namespace {
 
 class OverlayWindows final : public CaptureOverlays {
 public:
@@ -33,6 +34,7 @@ public:
             view->onCancel = request.onCancel;
             view->onScroll = request.onScroll;
             view->shapeProvider = request.shapes;
+            view->pasteboard = request.pasteboard;
             if (const TextRecognizer* text = request.text)
                 connectTextMode(*view, *text);
             overlays.emplace_back(snapshot, view);

@@ -3,6 +3,7 @@
 #include "app/App/GuideParts.h"
 #include "app/Settings/TextStyle.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -14,12 +15,16 @@ namespace kelvra {
 
 namespace {
 
+constexpr int numberSize = 18;
+constexpr int numberSpacing = 10;
+constexpr int cardPadding = 14;
+
 // The step's number, white on a circle of the secondary colour.
 class StepNumber final : public QWidget {
 public:
     explicit StepNumber(int number) : m_number(QString::number(number))
     {
-        setFixedSize(18, 18);
+        setFixedSize(numberSize, numberSize);
         setFont(TextStyle::systemFont(11, QFont::Bold));
     }
 
@@ -39,16 +44,21 @@ private:
     QString m_number;
 };
 
-QWidget* stepRow(int number, const QString& text)
+// A step's row, `width` wide: its number, and its text with the line feeds
+// fitted to the room beside the number (the steps were written for a
+// narrower font than this desktop may have).
+QWidget* stepRow(int number, const QString& text, int width)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    auto* label = new QLabel(PermissionView::richText(text));
+    layout->setSpacing(numberSpacing);
+    const QFont font = TextStyle::systemFont(12.5);
+    auto* label = new QLabel(
+        PermissionView::richText(PermissionView::fittedBreaks(text, font, width - numberSize - numberSpacing)));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
-    label->setFont(TextStyle::systemFont(12.5));
+    label->setFont(font);
     layout->addWidget(new StepNumber(number), 0, Qt::AlignTop);
     layout->addWidget(label, 1, Qt::AlignTop);
     return row;
@@ -109,13 +119,35 @@ QString PermissionView::richText(const QString& markedText)
     return html;
 }
 
+QString PermissionView::fittedBreaks(const QString& markedText, const QFont& font, int width)
+{
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    const QFontMetricsF regular(font);
+    const QFontMetricsF bold(boldFont);
+    // Bold parts alternate with regular ones between the double asterisks.
+    const auto advance = [&](const QString& line) {
+        double total = 0;
+        const QStringList parts = line.split(QStringLiteral("**"));
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            total += (i % 2 == 1 ? bold : regular).horizontalAdvance(parts[i]);
+        return total;
+    };
+    const QStringList lines = markedText.split(u'\n');
+    QString fitted = lines.front();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        fitted += (advance(lines[i - 1]) <= width ? u'\n' : u' ') + lines[i];
+    return fitted;
+}
+
 QWidget* PermissionView::makeCard()
 {
     auto* steps = new QVBoxLayout;
     steps->setSpacing(10);
+    const int width = GuideParts::itemWidth() - 2 * cardPadding;
     for (std::size_t i = 0; i < PermissionView::steps().size(); ++i)
-        steps->addWidget(stepRow(int(i) + 1, PermissionView::steps()[i]));
-    return GuideParts::card(steps, QMargins(14, 14, 14, 14));
+        steps->addWidget(stepRow(int(i) + 1, PermissionView::steps()[i], width));
+    return GuideParts::card(steps, QMargins(cardPadding, cardPadding, cardPadding, cardPadding));
 }
 
 } // namespace kelvra

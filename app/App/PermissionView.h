@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+class QFont;
 class QPushButton;
 
 namespace kelvra {
@@ -30,6 +31,11 @@ public:
     // A step as label text: the text escaped, **x** made bold and line
     // feeds made breaks.
     static QString richText(const QString& markedText);
+    // The marked text with each line feed kept where the line before it
+    // fits `width` in `font` (its bold parts in bold), and a space where it
+    // does not: that line wraps anyway, and a break after its wrapped end
+    // would leave a word on a line of its own.
+    static QString fittedBreaks(const QString& markedText, const QFont& font, int width);
 
     QPushButton* laterButton() const { return m_later; }
     QPushButton* relaunchButton() const { return m_relaunch; }

@@ -1,6 +1,7 @@
 #include "app/Capture/CaptureOverlayView.h"
 
 #include "app/Capture/MagnifierDrawing.h"
+#include "app/Capture/PicturePixels.h"
 #include "app/Settings/SettingsStore.h"
 #include "app/Support/HUDToast.h"
 #include "app/Support/Badge.h"
@@ -120,8 +121,38 @@ void paintCrosshairLine(QPainter& painter, const QRectF& bounds, bool horizontal
 {
     static const QImage across = crosshairProfile(true);
     static const QImage down = crosshairProfile(false);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(bounds, horizontal ? across : down);
+    const QImage& profile = horizontal ? across : down;
+    const std::optional<PicturePixels::Target> target =
+        painter.opacity() < 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+            ? std::nullopt
+            : PicturePixels::buffer(painter);
+    if (!target) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(bounds, profile);
+        return;
+    }
+    // Straight into the window's buffer, band by band: the same pixels the
+    // painter's stretched picture gives (whole pixels from the rounded
+    // edges, each taking the profile's pixel under its centre), without its
+    // setup for every row of a line 1600 rows long.
+    const QRectF device = painter.deviceTransform().mapRect(bounds);
+    const int left = qRound(device.left());
+    const int top = qRound(device.top());
+    const int right = qRound(device.right());
+    const int bottom = qRound(device.bottom());
+    const auto* colours = reinterpret_cast<const QRgb*>(profile.constBits());
+    const auto band = [](int pixel, double start, double length) {
+        return std::clamp(int(std::floor((pixel + 0.5 - start) * 3 / length)), 0, 2);
+    };
+    if (horizontal) {
+        for (int y = top; y < bottom; ++y)
+            PicturePixels::blend(*target, QRect(left, y, right - left, 1), colours[band(y, device.top(), device.height())]);
+        return;
+    }
+    std::vector<QRgb> columns;
+    for (int x = left; x < right; ++x)
+        columns.push_back(colours[band(x, device.left(), device.width())]);
+    PicturePixels::blendColumns(*target, QRect(left, top, right - left, bottom - top), columns.data());
 }
 
 } // namespace
@@ -938,16 +969,21 @@ std::optional<PinnedMeasurement> CaptureOverlayView::measurement(Point p)
 
 void CaptureOverlayView::invalidateMeasurement(const PinnedMeasurement& measurement)
 {
-    // Each ray on its own: two crossing rays span most of the display, but
-    // cover only two thin bands of it.
-    std::vector<Rect> parts;
-    if (const auto* rays = measurement.asRays())
-        parts = {rays->horizontal, rays->vertical};
-    else
-        parts = {measurement.bounds()};
+    const auto pixelsAround = [](const Rect& r, double dx, double dy) {
+        return r.insetBy(-dx, -dy).toQRectF().toAlignedRect();
+    };
     QRegion region;
-    for (const Rect& part : parts)
-        region += part.insetBy(-measureLabelRoomX, -measureLabelRoomY).toQRectF().toAlignedRect();
+    if (const auto* rays = measurement.asRays()) {
+        // Each ray as a thin band along its line and the room of its label
+        // at its middle: two crossing rays span most of the display, and
+        // every move of the pointer repaints what they cover.
+        for (const Rect& ray : {rays->horizontal, rays->vertical}) {
+            region += pixelsAround(ray, measureLineRoom, measureLineRoom);
+            region += pixelsAround(Rect(ray.center().x, ray.center().y, 0, 0), measureLabelRoomX, measureLabelRoomY);
+        }
+    } else {
+        region += pixelsAround(measurement.bounds(), measureLabelRoomX, measureLabelRoomY);
+    }
     m_measureView->update(region);
 }
 
@@ -1091,7 +1127,8 @@ PixelRect CaptureOverlayView::wholePixels(const Rect& area) const
                      saturatingInt64(pixels.height())};
 }
 
-void CaptureOverlayView::read(const Rect& area, std::function<void(const TextMap&)> completion)
+void CaptureOverlayView::read(const Rect& area, std::function<void(const TextMap&)> completion,
+                              std::optional<TextFocus> focus)
 {
     if (m_textTask || !textReader || area.isNull())
         return;
@@ -1104,7 +1141,7 @@ void CaptureOverlayView::read(const Rect& area, std::function<void(const TextMap
     m_textStop = std::stop_source();
     QPointer<CaptureOverlayView> self(this);
     QPointer<QObject> guarded(task);
-    textReader(*cropped, m_snapshot.scale, m_textStop.get_token(), task,
+    textReader(*cropped, m_snapshot.scale, focus, m_textStop.get_token(), task,
                [self, guarded, completion = std::move(completion)](TextMap map) {
                    if (!self || !guarded || self->m_textTask != guarded || !self->isVisible())
                        return;
@@ -1146,11 +1183,13 @@ void CaptureOverlayView::copyRead(const RecognizedContent& content)
 
 void CaptureOverlayView::copyTextAt(Point click, const Rect& region, bool again)
 {
-    read(region, [this, click, region, again](const TextMap& map) {
-        // The map counts from the whole pixels that were read.
-        const PixelRect pixels = wholePixels(region);
-        const Point origin{double(pixels.x) / m_snapshot.scale, double(pixels.y) / m_snapshot.scale};
-        const Point local{click.x - origin.x, click.y - origin.y};
+    // The map counts from the whole pixels that were read.
+    const PixelRect pixels = wholePixels(region);
+    const Point origin{double(pixels.x) / m_snapshot.scale, double(pixels.y) / m_snapshot.scale};
+    const Point local{click.x - origin.x, click.y - origin.y};
+    // Only the paragraph at the click is copied: the rest need not be read.
+    const TextFocus focus{local, paragraphTolerance};
+    read(region, [this, click, region, again, origin, local](const TextMap& map) {
         const std::optional<int> block = map.block(local, paragraphTolerance);
         if (!block) {
             if (const std::optional<TextFragment> code = map.code(local))
@@ -1173,7 +1212,7 @@ void CaptureOverlayView::copyTextAt(Point click, const Rect& region, bool again)
             }
         }
         copyRead(RecognizedContent::text(map.text(tokens, m_settings.mergeTextLines())));
-    });
+    }, focus);
 }
 
 Rect CaptureOverlayView::room(const Rect& paragraph, const Rect& region) const
@@ -1340,7 +1379,10 @@ void CaptureOverlayView::debugShow(const QString& pose)
         refresh();
     } else if (pose == QLatin1String("measure")) {
         toMode(CaptureMode::measure);
-        finishMeasureDrag(Rect(340, 250, 280, 110), true);
+        // Around the synthetic display's orange bar (360, 270, 220, 60), its
+        // top below the box of the text line above the bar (which ends at
+        // 256): a glyph cut by the drag's edge would be kept by the snap.
+        finishMeasureDrag(Rect(340, 260, 280, 100), true);
         updateHover(middle);
         Scheduler::main().after(measurePoseDelay, this, [self] {
             if (self)
@@ -1359,8 +1401,11 @@ void CaptureOverlayView::debugShow(const QString& pose)
         copyTextAt(click, textClickRegion(click), true);
     } else if (pose == QLatin1String("textdrag") || pose == QLatin1String("textcopy")) {
         toMode(CaptureMode::text);
-        m_cursor = Point{640, 262};
-        m_textDrag = Rect(470, 188, 170, 74);
+        // Dragged from top left to bottom right around the words "text on"
+        // of the synthetic display's first line, its sides in the gaps
+        // beside them, clear of the second line.
+        m_textDrag = Rect(499, 190, 85, 34);
+        m_cursor = Point{m_textDrag->maxX(), m_textDrag->maxY()};
         refresh();
         if (pose == QLatin1String("textcopy"))
             copyTextIn(*m_textDrag);

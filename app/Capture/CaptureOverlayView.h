@@ -21,6 +21,7 @@
 #include "core/Geometry/Rect.h"
 #include "core/Measurement/EdgeProfile.h"
 #include "core/Measurement/PinnedMeasurement.h"
+#include "core/Text/TextFocus.h"
 #include "core/Text/TextMap.h"
 #include "platform/Capture/DisplaySnapshot.h"
 
@@ -69,9 +70,12 @@ public:
 
     // Reads the text and codes of a picture of `scale` pixels per point,
     // answering later on the main thread unless the receiver has gone or the
-    // stop was asked for first (TextRecognizer::read).
-    using TextReader = std::function<void(const QImage& image, double scale, std::stop_token stop, QObject* receiver,
-                                          std::function<void(TextMap)> completion)>;
+    // stop was asked for first (TextRecognizer::read). With a focus (points
+    // of the picture) the map needs to hold only the paragraph there and the
+    // codes (TextRecognizer::readParagraph).
+    using TextReader =
+        std::function<void(const QImage& image, double scale, std::optional<TextFocus> focus, std::stop_token stop,
+                           QObject* receiver, std::function<void(TextMap)> completion)>;
     // Copies what was read and confirms it on a screen (TextRecognizer::copy).
     using TextCopier = std::function<void(const RecognizedContent& content, const Screen& screen)>;
 
@@ -103,9 +107,12 @@ public:
     // from where it was stepped.
     static constexpr double tuningReach = 16;
     // Room for a measurement's labels beside and above its lines, redrawn
-    // with it.
+    // with it: around an area, and around the middle of a ray, where its
+    // label sits.
     static constexpr double measureLabelRoomX = 160;
     static constexpr double measureLabelRoomY = 40;
+    // Room around a ray's line for its end ticks and their antialiasing.
+    static constexpr double measureLineRoom = 8;
     static constexpr double colorToastDuration = 1.4;
     // Text mode: how near a click a paragraph is found; a paragraph nearer
     // than touchDistance to the edge of what was read is read again with
@@ -280,8 +287,10 @@ public:
 
     // Reads an area (overlay points) of the snapshot, one read at a time,
     // and hands over the map (boxes in points of the whole pixels read, from
-    // their top-left corner); dropped while another read runs.
-    void read(const Rect& area, std::function<void(const TextMap&)> completion);
+    // their top-left corner); dropped while another read runs. A focus
+    // (points of the area) asks only for the paragraph there and the codes.
+    void read(const Rect& area, std::function<void(const TextMap&)> completion,
+              std::optional<TextFocus> focus = std::nullopt);
     // A click: reads the region around it and copies the paragraph or code
     // at the click; a paragraph touching the region's edge is read once more
     // with room when `again`.

@@ -43,6 +43,8 @@ CaptureOverlayContainer::CaptureOverlayContainer(DisplaySnapshot snapshot, Captu
     m_overlay->setParent(this);
     m_overlay->setGeometry(rect());
     m_overlay->show();
+    // The dim outside the hole goes on with the picture, in one pass.
+    m_overlay->dim().setPlainDimBeneath(true);
 }
 
 void CaptureOverlayContainer::resizeEvent(QResizeEvent* event)
@@ -57,32 +59,24 @@ void CaptureOverlayContainer::paintEvent(QPaintEvent* event)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_picture.isNull()) {
         painter.fillRect(rect(), Qt::black);
+        m_overlay->dim().paintPlainDim(painter, event->region());
         return;
     }
     const QTransform toDevice = painter.combinedTransform();
     const QRect devicePixels = toDevice.mapRect(QRectF(rect())).toAlignedRect();
-    if (toDevice.type() <= QTransform::TxScale && devicePixels.size() == m_picture.size()) {
-        // Pixel for pixel: copy each dirty rectangle's device pixels, from
-        // the form of the picture (the same bytes) that the window's buffer
-        // has, so that the copy is a plain copy of rows.
-        const auto* buffer = dynamic_cast<const QImage*>(painter.device());
-        const QImage& picture = buffer && buffer->format() == m_snapshot.image.format() ? m_snapshot.image : m_picture;
-        painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
-        for (const QRect& dirty : event->region()) {
-            const QRect pixels = toDevice.mapRect(QRectF(dirty)).toAlignedRect() & picture.rect();
-            if (pixels.isEmpty())
-                continue;
-            // A clip of one rectangle: within a clip of many (the dirty
-            // region) Qt copies span by span instead of row by row.
-            painter.setClipRect(pixels);
-            painter.drawImage(pixels.topLeft(), picture, pixels);
-        }
+    if (toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() &&
+        devicePixels.size() == m_picture.size()) {
+        // Pixel for pixel, and dimmed on the way: each dirty pixel is
+        // written once, a copy of the picture's (the same bytes as the
+        // window's buffer has, never a conversion).
+        m_overlay->dim().paintPictureDimmed(painter, m_picture, toDevice.m11(), event->region());
         return;
     }
     // A picture of another size than the display (a screen that changed
     // under the capture): stretched, with hard-edged pixels.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRectF(rect()), m_picture);
+    m_overlay->dim().paintPlainDim(painter, event->region());
 }
 
 CaptureOverlayWindow::CaptureOverlayWindow(const Screen& screen) : m_screen(screen)

@@ -1,12 +1,16 @@
 #include "app/Capture/DimView.h"
 
+#include "app/Capture/HoleEdges.h"
 #include "app/Capture/HoleShadow.h"
 #include "app/Capture/OverlayFill.h"
+#include "app/Capture/PicturePixels.h"
 #include "app/Support/Theme.h"
 
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPathStroker>
+#include <QRgba64>
+#include <QTransform>
 #include <QPen>
 #include <QRegion>
 
@@ -158,6 +162,77 @@ QRegion DimView::changedRegion(const std::optional<HoleShape>& before, const std
     return region & rect();
 }
 
+void DimView::setPlainDimBeneath(bool beneath)
+{
+    if (beneath == m_plainDimBeneath)
+        return;
+    m_plainDimBeneath = beneath;
+    update();
+}
+
+QRect DimView::shownBox() const
+{
+    const std::optional<HoleShape> shape = shownHole();
+    return shape ? shape->rect.toQRectF().toAlignedRect() : QRect();
+}
+
+void DimView::paintPictureDimmed(QPainter& painter, const QImage& picture, double scale, const QRegion& region) const
+{
+    const double alpha = std::min(shownAlpha(), 1.0);
+    const std::optional<PicturePixels::Target> target = PicturePixels::target(painter, picture, scale);
+    if (!target || (alpha > 0 && alpha < 1)) {
+        // A buffer of another kind, or the dim fading: the painter copies,
+        // then blends the dim over the copy.
+        painter.save();
+        painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale), true);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& dirty : region) {
+            const QRect pixels = QRectF(dirty.x() * scale, dirty.y() * scale, dirty.width() * scale,
+                                        dirty.height() * scale).toAlignedRect() & picture.rect();
+            if (pixels.isEmpty())
+                continue;
+            // A clip of one rectangle: within a clip of many Qt copies span
+            // by span instead of row by row.
+            painter.setClipRect(pixels);
+            painter.drawImage(pixels.topLeft(), picture, pixels);
+        }
+        painter.restore();
+        paintPlainDim(painter, region);
+        return;
+    }
+    // The dirty pixels of the picture, dimmed outside the hole's box unless
+    // the dim is faded out.
+    const QRect box = shownBox();
+    const QRect boxPixels =
+        box.isEmpty() ? QRect() : QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale).toAlignedRect();
+    const QRegion dirty = target->clip.translated(-target->origin) & picture.rect();
+    if (!(alpha > 0)) {
+        for (const QRect& r : dirty)
+            PicturePixels::copy(picture, r, *target);
+        return;
+    }
+    for (const QRect& r : dirty & boxPixels)
+        PicturePixels::copy(picture, r, *target);
+    const QRgb colour = qPremultiply(Theme::captureDim().rgba64()).toArgb32();
+    for (const QRect& r : dirty - boxPixels)
+        PicturePixels::copyBlended(picture, r, colour, *target);
+}
+
+void DimView::paintPlainDim(QPainter& painter, const QRegion& region) const
+{
+    const double alpha = shownAlpha();
+    if (!(alpha > 0))
+        return;
+    painter.save();
+    painter.setOpacity(std::min(alpha, 1.0));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const QRect& r : region - shownBox()) {
+        painter.setClipRect(r);
+        OverlayFill::fillRect(painter, r, Theme::captureDim());
+    }
+    painter.restore();
+}
+
 void DimView::paintEvent(QPaintEvent* event)
 {
     const double alpha = shownAlpha();
@@ -170,6 +245,8 @@ void DimView::paintEvent(QPaintEvent* event)
     // Rectangle by rectangle, each the painter's only clip: within a clip of
     // many rectangles (the dirty region) Qt fills span by span.
     const auto fillPlain = [&](const QRegion& region) {
+        if (m_plainDimBeneath)
+            return;
         for (const QRect& r : region) {
             painter.setClipRect(r);
             OverlayFill::fillRect(painter, r, dim);
@@ -182,7 +259,7 @@ void DimView::paintEvent(QPaintEvent* event)
     // The dim is the bounds with the hole cut out (even-odd). Away from the
     // hole's box that is plain rectangles; only the box needs the path, for
     // the rounded corners.
-    const QRect box = shape->rect.toQRectF().toAlignedRect();
+    const QRect box = shownBox();
     fillPlain(event->region() - QRegion(box));
     const QRect reachBox = box.adjusted(-int(reach()), -int(reach()), int(reach()), int(reach()));
     // Deep inside the hole the window shows as it is: no dim, no shadow, no
@@ -196,36 +273,29 @@ void DimView::paintEvent(QPaintEvent* event)
                        QPoint(int(std::floor(inner.maxX())) - 1, int(std::floor(inner.maxY())) - 1));
     if (edges.isEmpty())
         return;
-    QPainterPath corners;
-    corners.setFillRule(Qt::OddEvenFill);
-    corners.addRect(QRectF(box));
-    corners.addPath(shape->radii.path(shape->rect));
-    // The outline as filled shapes, stroked once for all the rectangles.
-    const QPainterPath outline = outlinePath(shape->rect, shape->radii, m_lifted);
-    std::vector<std::pair<QPainterPath, QColor>> strokes;
-    const auto stroke = [&](double width, QColor colour) {
-        QPainterPathStroker stroker;
-        stroker.setWidth(width);
-        strokes.emplace_back(stroker.createStroke(outline), colour);
-    };
-    if (m_lifted) {
-        stroke(1, QColor::fromRgbF(1, 1, 1, 0.22f));
-    } else {
-        stroke(1 + 2 * outlineShadowReach, QColor::fromRgbF(0, 0, 0, 0.4f * 0.12f));
-        stroke(3, QColor::fromRgbF(0, 0, 0, 0.4f * 0.3f));
-        stroke(1, QColor::fromRgbF(1, 1, 1, 0.95f));
+    if (!m_edges || m_edgesShape != *shape || m_edgesLifted != m_lifted) {
+        std::vector<HoleEdges::Stroke> strokes;
+        if (m_lifted) {
+            strokes.push_back({1, QColor::fromRgbF(1, 1, 1, 0.22f)});
+        } else {
+            strokes.push_back({1 + 2 * outlineShadowReach, QColor::fromRgbF(0, 0, 0, 0.4f * 0.12f)});
+            strokes.push_back({3, QColor::fromRgbF(0, 0, 0, 0.4f * 0.3f)});
+            strokes.push_back({1, QColor::fromRgbF(1, 1, 1, 0.95f)});
+        }
+        m_edges.emplace(shape->rect, shape->radii, outlinePath(shape->rect, shape->radii, m_lifted),
+                        m_lifted ? -0.5 : 0.5, std::move(strokes));
+        m_edgesShape = *shape;
+        m_edgesLifted = m_lifted;
     }
     painter.setRenderHint(QPainter::Antialiasing);
     // Rectangle by rectangle: a repaint of a few strips (a crosshair line
     // crossing the hole) then draws only the rows they hold.
     for (const QRect& r : edges) {
         painter.setClipRect(r);
-        if (r.intersects(box))
-            painter.fillPath(corners, dim);
+        m_edges->paintDim(painter, r, dim);
         if (m_lifted)
             HoleShadow::paint(painter, shape->rect, shape->radii, r);
-        for (const auto& [path, colour] : strokes)
-            painter.fillPath(path, colour);
+        m_edges->paintStrokes(painter, r);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Capture/HoleEdges.h"
 #include "app/Support/Transition.h"
 #include "core/Capture/CornerRadii.h"
 #include "core/Geometry/Rect.h"
@@ -10,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QImage;
+class QPainter;
 class QRegion;
 
 namespace kelvra {
@@ -76,6 +79,24 @@ public:
     // before and after.
     QRegion changedRegion(const std::optional<HoleShape>& before, const std::optional<HoleShape>& after) const;
 
+    // Lets the widget beneath that paints the display's picture paint the
+    // plain dim too (everything outside the hole's box), in the same pass
+    // as the picture, through paintPictureDimmed or paintPlainDim: a dimmed
+    // pixel is then written once instead of copied and blended over. This
+    // layer draws only the hole's box and what reaches out of it. The widget
+    // beneath covers this layer with the same origin, and repaints under it
+    // whenever it repaints (it is transparent).
+    void setPlainDimBeneath(bool beneath);
+    bool isPlainDimBeneath() const { return m_plainDimBeneath; }
+
+    // Paints the picture (one pixel per device pixel at `scale`) into the
+    // dirty `region` (points) of the widget beneath, with the plain dim as
+    // shown now. The painter's state is left as it was.
+    void paintPictureDimmed(QPainter& painter, const QImage& picture, double scale, const QRegion& region) const;
+    // The plain dim alone over what the widget beneath has painted in
+    // `region` (its points).
+    void paintPlainDim(QPainter& painter, const QRegion& region) const;
+
     // For tests: called when a glide starts, with the shape on screen it
     // starts from and the one it goes to.
     std::function<void(const HoleShape& from, const HoleShape& to)> onGlide;
@@ -88,6 +109,9 @@ private:
     void fadeStep();
     // Repaints what differs between the shape drawn last and the one now.
     void repaintChange();
+    // The box of the hole shown now: the hole grown to whole points. Empty
+    // without a hole.
+    QRect shownBox() const;
 
     std::optional<Rect> m_hole;
     CornerRadii m_radii;
@@ -101,6 +125,12 @@ private:
     // The shape and look on screen after the last repaint request.
     std::optional<HoleShape> m_drawn;
     bool m_drawnLifted = false;
+
+    bool m_plainDimBeneath = false;
+    // The edge of the hole drawn last, kept while the hole stays.
+    std::optional<HoleEdges> m_edges;
+    HoleShape m_edgesShape;
+    bool m_edgesLifted = false;
 
     double m_alpha = 1;
     double m_alphaFrom = 1;

@@ -18,6 +18,9 @@ namespace kelvra::HoleShadow {
 
 namespace {
 
+// Qt blends up to this many rows on the calling thread.
+constexpr int bandRows = 90;
+
 // Three standard deviations (half the blur each) hold all but a trace.
 double pad() { return std::ceil(1.5 * blur) + 2; }
 
@@ -156,7 +159,20 @@ void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii, const 
             const QRectF target(col.target, row.target, col.targetLength, row.targetLength);
             if (!withinDevice.isNull() && !withinDevice.intersects(target))
                 continue;
-            painter.drawImage(target, sprite.image, QRectF(col.source, row.source, col.sourceLength, row.sourceLength));
+            // A tall slice in bands: Qt hands a blend of more rows to its
+            // thread pool, whose hand-over costs more than a narrow slice.
+            for (int top = 0; top < row.targetLength; top += bandRows) {
+                const int rows = std::min(bandRows, row.targetLength - top);
+                const QRectF band(col.target, row.target + top, col.targetLength, rows);
+                if (!withinDevice.isNull() && !withinDevice.intersects(band))
+                    continue;
+                // A stretched slice repeats its one row; the others map row
+                // for row.
+                const bool stretched = row.sourceLength != row.targetLength;
+                const QRectF source(col.source, stretched ? row.source : row.source + top, col.sourceLength,
+                                    stretched ? row.sourceLength : rows);
+                painter.drawImage(band, sprite.image, source);
+            }
         }
     }
     painter.restore();

@@ -204,7 +204,16 @@ std::optional<PixelWindow> pixelWindow(const Content& content, int columnCount, 
                            double(right - left) * zoom, double(bottom - top) * zoom);
     // A few hundred pixels at most: cheap to look at.
     window.opaque = !window.crop.hasAlphaChannel();
-    if (!window.opaque) {
+    if (!window.opaque && (window.crop.format() == QImage::Format_ARGB32_Premultiplied ||
+                           window.crop.format() == QImage::Format_ARGB32)) {
+        // The alpha read straight from the pixels: no converted copy.
+        window.opaque = true;
+        for (int y = 0; y < window.crop.height() && window.opaque; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(window.crop.constScanLine(y));
+            for (int x = 0; x < window.crop.width() && window.opaque; ++x)
+                window.opaque = qAlpha(row[x]) == 255;
+        }
+    } else if (!window.opaque) {
         const QImage argb = window.crop.convertToFormat(QImage::Format_ARGB32);
         window.opaque = true;
         for (int y = 0; y < argb.height() && window.opaque; ++y)
@@ -212,6 +221,30 @@ std::optional<PixelWindow> pixelWindow(const Content& content, int columnCount, 
                 window.opaque = qAlpha(argb.pixel(x, y)) == 255;
     }
     return window;
+}
+
+// The part of the card's rounded top inside `upper`. A loupe drawn at a
+// fixed place of its own layer asks for the same one on every move: the
+// last few are kept, a path intersection costing more than the fill.
+QPainterPath topBand(const QRectF& upper, const QRectF& card)
+{
+    struct Entry {
+        QRectF upper;
+        QRectF card;
+        QPainterPath band;
+    };
+    static std::mutex mutex;
+    static std::vector<Entry> kept;
+    const std::lock_guard lock(mutex);
+    for (const Entry& entry : kept)
+        if (entry.upper == upper && entry.card == card)
+            return entry.band;
+    QPainterPath band;
+    band.addRect(upper);
+    if (kept.size() >= 8)
+        kept.erase(kept.begin());
+    kept.push_back({upper, card, band.intersected(roundedCard(card))});
+    return kept.back().band;
 }
 
 // The pixels with hard edges, inside the card's rounded top corners; the
@@ -231,9 +264,7 @@ void drawPixels(QPainter& painter, const PixelWindow& window, const QRectF& card
         return;
     QBrush pixels(window.crop);
     pixels.setTransform(QTransform::fromScale(zoom, zoom) * QTransform::fromTranslate(target.x(), target.y()));
-    QPainterPath band;
-    band.addRect(upper);
-    painter.fillPath(band.intersected(roundedCard(card)), pixels);
+    painter.fillPath(topBand(upper, card), pixels);
 }
 
 void drawLine(QPainter& painter, const AttributedText& line, double left, double centreY)

@@ -164,7 +164,7 @@ void CanvasView::endQuickZoom()
     repaintAll();
 }
 
-void CanvasView::setClipShape(std::optional<QPainterPath> shape)
+void CanvasView::setClipShape(std::optional<CanvasClipShape> shape)
 {
     m_clipShape = std::move(shape);
     // Outside a shape the window's backdrop shows through: Qt paints it
@@ -344,6 +344,26 @@ QRect CanvasView::documentChange()
     return changed;
 }
 
+QRegion CanvasView::opaqueArea() const
+{
+    if (!m_clipShape)
+        return rect();
+    const double zoom = m_state.viewScale();
+    const QRectF bounds = m_clipShape->path.boundingRect();
+    const QRectF shape(viewPoint(Point{bounds.left(), bounds.top()}), viewPoint(Point{bounds.right(), bounds.bottom()}));
+    const double radius = m_clipShape->cornerRadius * zoom;
+    // The whole pixels inside a rectangle, less one on every side for the
+    // anti-aliased rim.
+    const auto inside = [this](const QRectF& area) {
+        return QRect(QPoint(int(std::ceil(area.left())) + 1, int(std::ceil(area.top())) + 1),
+                     QPoint(int(std::floor(area.right())) - 2, int(std::floor(area.bottom())) - 2)) &
+               rect();
+    };
+    // The shape less its corners: a band across and a band down.
+    return QRegion(inside(shape.adjusted(0, radius, 0, -radius))) |
+           QRegion(inside(shape.adjusted(radius, 0, -radius, 0)));
+}
+
 void CanvasView::render(QPainter& painter, const QRect& region)
 {
     const double zoom = m_state.viewScale();
@@ -353,6 +373,18 @@ void CanvasView::render(QPainter& painter, const QRect& region)
         paintRegion(painter, region);
         return;
     }
+    // Only along the shape's edges does the cut change a pixel: the rest is
+    // drawn as it is.
+    const QRegion opaque = opaqueArea() & region;
+    for (const QRect& part : opaque)
+        paintRegion(painter, part);
+    for (const QRect& part : QRegion(region) - opaque)
+        paintRegionCut(painter, part);
+}
+
+void CanvasView::paintRegionCut(QPainter& painter, const QRect& region)
+{
+    const double zoom = m_state.viewScale();
     // Anti-aliased edges need a layer masked by the shape: a clip path is
     // not anti-aliased.
     const qreal ratio = devicePixelRatioF();
@@ -372,7 +404,7 @@ void CanvasView::render(QPainter& painter, const QRect& region)
         outside.setFillRule(Qt::OddEvenFill);
         const QRectF area = QRectF(QPointF(region.topLeft()) + m_boundsOrigin, QSizeF(region.size()));
         outside.addRect(QRectF(area.topLeft() / zoom, area.size() / zoom).adjusted(-1, -1, 1, 1));
-        outside.addPath(*m_clipShape);
+        outside.addPath(m_clipShape->path);
         inner.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         inner.fillPath(outside, Qt::black);
     }
@@ -386,12 +418,19 @@ void CanvasView::paintRegion(QPainter& painter, const QRect& region)
     painter.setClipRect(region);
     if (m_quickZoom) {
         // What was shown, moved and scaled so that each image point lies
-        // where the new zoom puts it.
-        painter.fillRect(region, Qt::black);
+        // where the new zoom puts it; coarse, as it lasts only while the
+        // gesture goes on (smooth scaling took three to six window blits).
+        const double factor = zoom / m_quickZoom->zoom;
+        const QRectF covered(m_quickZoom->boundsOrigin * factor - m_boundsOrigin,
+                             m_quickZoom->shown.deviceIndependentSize() * factor);
+        // Black only beyond it: it is opaque.
+        const QRect inside(QPoint(int(std::ceil(covered.left())), int(std::ceil(covered.top()))),
+                           QPoint(int(std::floor(covered.right())) - 1, int(std::floor(covered.bottom())) - 1));
+        for (const QRect& beyond : QRegion(region) - inside)
+            painter.fillRect(beyond, Qt::black);
         painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.translate(-m_boundsOrigin);
-        painter.scale(zoom / m_quickZoom->zoom, zoom / m_quickZoom->zoom);
+        painter.scale(factor, factor);
         painter.translate(m_quickZoom->boundsOrigin);
         painter.drawImage(QPointF(0, 0), m_quickZoom->shown);
         painter.restore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Editor/CanvasClipShape.h"
 #include "app/Editor/CanvasController.h"
 #include "app/Editor/CanvasLayers.h"
 #include "app/Editor/CanvasSurface.h"
@@ -48,9 +49,12 @@ public:
     // An image point as a widget position.
     QPointF viewPoint(Point point) const;
 
-    // The window's outline or rounded corners, in image points, applied last
-    // to everything drawn; none draws unclipped.
-    void setClipShape(std::optional<QPainterPath> shape);
+    // The window's outline or rounded corners, applied last to everything
+    // drawn; none draws unclipped.
+    void setClipShape(std::optional<CanvasClipShape> shape);
+    // The widget's pixels that its painting covers wholly: all of them, but
+    // where a clip shape's edges and corners leave some clear.
+    QRegion opaqueArea() const;
 
     // Zoom steps of a gesture in progress (wheel, pinch) show what the
     // canvas showed last, scaled, until the gesture rests 0.15 s; then it
@@ -104,6 +108,8 @@ private:
     PointerEvent pointerEvent(const QMouseEvent& event, int clickCount) const;
     // The canvas's content for a region, the painter in widget coordinates.
     void paintRegion(QPainter& painter, const QRect& region);
+    // The same, cut to the clip shape with anti-aliased edges.
+    void paintRegionCut(QPainter& painter, const QRect& region);
     void drawOverlays(QPainter& painter);
     void endQuickZoom();
     void placeTextEditor();
@@ -118,7 +124,7 @@ private:
     std::unique_ptr<CanvasController> m_controller;
     std::unique_ptr<CaptureLevels> m_capture;
     QPointF m_boundsOrigin;
-    std::optional<QPainterPath> m_clipShape;
+    std::optional<CanvasClipShape> m_clipShape;
     QPointer<TextEditorOverlay> m_textEditor;
     std::optional<QUuid> m_editingTextId;
     Point m_editorOrigin;

@@ -13,11 +13,14 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvra {
 
 namespace {
+
+constexpr int bandRows = 64;
 
 bool sameShadow(const SoftShadow& a, const SoftShadow& b)
 {
@@ -62,9 +65,19 @@ void EditorBackdropView::setLook(const Look& look)
 {
     if (look == m_look)
         return;
-    const QRect before = extent(m_look);
+    // What the canvas (placed before the look changes) covers need not be
+    // painted again: a pan repaints the strips it uncovers, not the image,
+    // which Qt moves as it is.
+    const QRegion dirty = (QRegion(extent(m_look)) | QRegion(extent(look))) - hiddenByCanvas();
     m_look = look;
-    update(before | extent(m_look));
+    update(dirty);
+}
+
+QRegion EditorBackdropView::hiddenByCanvas() const
+{
+    if (!m_canvas || !m_canvas->isVisibleTo(this))
+        return {};
+    return m_canvas->opaqueArea().translated(m_canvas->pos());
 }
 
 QRect EditorBackdropView::extent(const Look& look)
@@ -80,26 +93,28 @@ QRect EditorBackdropView::extent(const Look& look)
 void EditorBackdropView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    for (const QRect& area : event->region())
-        render(painter, area);
+    // Qt asks for what lies under a canvas cut to a shape too, which paints
+    // over all but its edges.
+    for (const QRect& area : event->region() - hiddenByCanvas()) {
+        // Qt hands a gradient or a stretched shadow of more than about a
+        // hundred rows to its thread pool and waits for it, which under load
+        // costs more than the drawing: in bands it stays on this thread.
+        for (int top = area.top(); top <= area.bottom(); top += bandRows)
+            render(painter, QRect(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top)));
+    }
 }
 
 void EditorBackdropView::render(QPainter& painter, const QRect& region) const
 {
     painter.save();
     painter.setClipRect(region);
-    if (m_picture.isNull()) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(region, Theme::backdropDim());
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    } else {
-        // The picture has the window's size in device pixels: a copy.
-        const double ratio = m_picture.devicePixelRatio();
-        const QRectF source(region.x() * ratio, region.y() * ratio, region.width() * ratio, region.height() * ratio);
-        painter.drawImage(QRectF(region), m_picture, source);
+    // Nothing beneath an opaque frame shows.
+    for (const QRect& part : QRegion(region) - coveredByFrame()) {
+        painter.setClipRect(part);
+        paintBehindFrame(painter, part);
     }
+    painter.setClipRect(region);
     if (const auto& frame = m_look.frame) {
-        StretchedShadow::paint(painter, frame->rect, 0, frame->shadow);
         if (frame->colors.size() >= 2) {
             QLinearGradient gradient(frame->rect.topLeft(), frame->rect.bottomRight());
             for (std::size_t i = 0; i < frame->colors.size(); ++i)
@@ -112,6 +127,35 @@ void EditorBackdropView::render(QPainter& painter, const QRect& region) const
     if (const auto& shadow = m_look.shadow)
         StretchedShadow::paint(painter, shadow->rect, shadow->radius, shadow->shadow);
     painter.restore();
+}
+
+void EditorBackdropView::paintBehindFrame(QPainter& painter, const QRect& region) const
+{
+    if (m_picture.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(region, Theme::backdropDim());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        // The picture has the window's size in device pixels: a copy.
+        const double ratio = m_picture.devicePixelRatio();
+        const QRectF source(region.x() * ratio, region.y() * ratio, region.width() * ratio, region.height() * ratio);
+        painter.drawImage(QRectF(region), m_picture, source);
+    }
+    if (const auto& frame = m_look.frame)
+        StretchedShadow::paint(painter, frame->rect, 0, frame->shadow);
+}
+
+QRect EditorBackdropView::coveredByFrame() const
+{
+    const auto& frame = m_look.frame;
+    if (!frame || frame->colors.empty() ||
+        !std::ranges::all_of(frame->colors, [](const RGBA8& color) { return color.a == 255; }))
+        return {};
+    // The whole pixels inside: the fill covers every pixel whose centre
+    // lies in the rectangle.
+    const QRectF& rect = frame->rect;
+    return QRect(QPoint(int(std::ceil(rect.left())), int(std::ceil(rect.top()))),
+                 QPoint(int(std::floor(rect.right())) - 1, int(std::floor(rect.bottom())) - 1));
 }
 
 void EditorBackdropView::wheelEvent(QWheelEvent* event)

@@ -77,6 +77,12 @@ protected:
 private:
     // Where a look draws, shadows included.
     static QRect extent(const Look& look);
+    // What the canvas covers wholly, in this view's coordinates.
+    QRegion hiddenByCanvas() const;
+    // The dimmed screen and the frame's shadow, which the frame covers.
+    void paintBehindFrame(QPainter& painter, const QRect& region) const;
+    // What the frame's fill covers wholly, when it is opaque.
+    QRect coveredByFrame() const;
 
     QPointer<CanvasView> m_canvas;
     bool m_forwardingDrag = false;

@@ -39,8 +39,9 @@ void writeOrLog(const QString& path, const std::optional<QByteArray>& data, cons
 // "select" a rectangle beside it, selected (the text, or the rectangle with
 // "--debug-select-rect"); with "edit" the text opens in the editor 0.8 s
 // later.
-void addDebugText(EditorWindowController& controller, const std::optional<QString>& mode)
+void addDebugText(EditorWindowController& controller, const LaunchArguments& arguments)
 {
+    const std::optional<QString> mode = arguments.after(debugTextOption);
     EditorState& state = controller.state();
     const Rect shown = state.document().crop.value_or(state.space().pointBounds());
     const Point centre{std::round(shown.midX()), std::round(shown.midY())};
@@ -53,7 +54,7 @@ void addDebugText(EditorWindowController& controller, const std::optional<QStrin
     if (mode == QStringLiteral("select")) {
         const RectShape rect{QUuid::createUuid(), Rect(centre.x - 150, centre.y - 40, 120, 70), state.style(), 0};
         document.add(Annotation::rect(rect));
-        selected = LaunchArguments::process().has(QStringLiteral("--debug-select-rect")) ? rect.id : textShape.id;
+        selected = arguments.has(QStringLiteral("--debug-select-rect")) ? rect.id : textShape.id;
     }
     state.push(document);
     if (selected) {
@@ -95,7 +96,7 @@ void EditorWindowController::runDeveloperOptions()
     const LaunchArguments arguments = LaunchArguments::current();
     Scheduler& scheduler = Scheduler::main();
     if (arguments.has(debugTextOption))
-        addDebugText(*this, arguments.after(debugTextOption));
+        addDebugText(*this, arguments);
 
     if (arguments.has(QStringLiteral("--debug-measure"))) {
         m_state->setTool(ToolKind::measure);

@@ -9,6 +9,7 @@
 #include "app/Editor/Export/FileDialogSavePanel.h"
 #include "app/Editor/Export/FileSaver.h"
 #include "app/Editor/Palettes/ColorPanelBridge.h"
+#include "app/Editor/Palettes/PaletteWindow.h"
 #include "app/Settings/SettingsStore.h"
 #include "app/Support/HUDToast.h"
 #include "app/Support/Scheduler.h"
@@ -201,6 +202,8 @@ void EditorWindowController::layoutCanvas()
                                       visible.minY() * zoom + (shown.y() - container.y())));
     applyClipShape(placed.container);
     layoutBackdrop();
+    if (m_palette)
+        m_palette->setAnchor(imageScreenFrame());
 }
 
 void EditorWindowController::applyClipShape(const Rect& container)
@@ -208,10 +211,12 @@ void EditorWindowController::applyClipShape(const Rect& container)
     const EditorState& state = *m_state;
     const bool untouched = state.document().crop == state.initialCrop();
     m_shapeMasked = state.tool() != ToolKind::crop && untouched && state.windowShape().has_value();
-    std::optional<QPainterPath> shape;
+    std::optional<CanvasClipShape> shape;
     const Rect visible = state.visibleRect();
     if (m_shapeMasked) {
-        shape = state.windowRadii().path(visible);
+        const CornerRadii& radii = state.windowRadii();
+        shape = CanvasClipShape{radii.path(visible),
+                                      std::max({radii.topLeft, radii.topRight, radii.bottomLeft, radii.bottomRight})};
     } else if (const std::optional<BackdropStyle> backdrop = state.shownBackdrop()) {
         const double zoom = state.viewScale();
         const double radius =
@@ -219,7 +224,7 @@ void EditorWindowController::applyClipShape(const Rect& container)
         if (radius > 0) {
             QPainterPath rounded;
             rounded.addRoundedRect(visible.toQRectF(), radius, radius);
-            shape = rounded;
+            shape = CanvasClipShape{rounded, radius};
         }
     }
     if (shape != m_clipShape) {
@@ -336,6 +341,9 @@ void EditorWindowController::present()
     m_window->show();
     bringToFront();
     fadeWindow(*m_window, 1, fadeInSeconds);
+    m_palette = new PaletteWindow(*m_state, actions(), m_screen, m_window.get());
+    m_palette->setAnchor(imageScreenFrame());
+    m_palette->attach();
     runDeveloperOptions();
 }
 
@@ -345,6 +353,8 @@ void EditorWindowController::bringToFront()
         return;
     m_window->raise();
     m_window->activateWindow();
+    if (m_palette)
+        m_palette->raise();
     m_canvas->setFocus(Qt::ActiveWindowFocusReason);
 }
 
@@ -356,6 +366,10 @@ void EditorWindowController::close(const std::optional<QString>& feedback, Lucid
     m_canvas->commitTextEditing();
     ColorPanelBridge::shared().close();
     m_canvas->hideLoupe();
+    if (m_palette) {
+        m_palette->detach();
+        m_palette->deleteLater();
+    }
     if (compositorRunning()) {
         fadeWindow(*m_window, 0, fadeOutSeconds);
         m_fadeEnds = Scheduler::main().now() + fadeOutSeconds;

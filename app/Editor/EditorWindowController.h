@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/Editor/CanvasClipShape.h"
 #include "app/Editor/EditorActions.h"
 #include "app/Editor/EditorController.h"
+#include "app/Editor/Palettes/PaletteWindow.h"
 #include "app/Editor/ToolKind.h"
 #include "app/Support/Lucide.h"
 #include "core/Capture/ShapeMask.h"
@@ -14,6 +16,7 @@
 #include <QList>
 #include <QObject>
 #include <QPainterPath>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -96,6 +99,8 @@ public:
     CanvasView& canvas() const { return *m_canvas; }
     EditorWindow& window() const { return *m_window; }
     EditorBackdropView& backdrop() const { return *m_backdrop; }
+    // The palette while the editor is presented.
+    PaletteWindow* palette() const { return m_palette; }
     const Screen& screen() const { return m_screen; }
     bool isDisplaySnapshot() const { return m_isDisplaySnapshot; }
 
@@ -162,13 +167,14 @@ private:
     std::unique_ptr<EditorWindow> m_window;
     EditorBackdropView* m_backdrop = nullptr;
     CanvasView* m_canvas = nullptr;
+    QPointer<PaletteWindow> m_palette;
     Point m_origin;
     Rect m_container;
     bool m_hadBackdrop = false;
     ToolKind m_lastTool = ToolKind::select;
     bool m_layoutPending = false;
     bool m_shapeMasked = false;
-    std::optional<QPainterPath> m_clipShape;
+    std::optional<CanvasClipShape> m_clipShape;
     bool m_closed = false;
     // When the closing fade ends (scheduler time); 0 before closing.
     double m_fadeEnds = 0;

@@ -10,13 +10,13 @@
 
 namespace kelvra {
 
-BarGroup::BarGroup(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content)
+BarGroup::BarGroup(QWidget* content, QWidget* parent, int padding) : QWidget(parent), m_content(content)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedHeight(barHeight);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(barPadding, 0, barPadding, 0);
+    layout->setContentsMargins(padding, 0, padding, 0);
     layout->setSpacing(0);
     if (m_content)
         layout->addWidget(m_content, 0, Qt::AlignVCenter);
@@ -25,8 +25,19 @@ BarGroup::BarGroup(QWidget* content, QWidget* parent) : QWidget(parent), m_conte
 
 void BarGroup::paintEvent(QPaintEvent*)
 {
+    // Drawn once per size and density, then copied: the capsule's
+    // anti-aliased outline went to Qt's thread pool on every repaint, and a
+    // palette's bars repaint whenever the editor's image moves under them.
+    const qreal ratio = devicePixelRatioF();
+    if (m_body.size() != size() * ratio || m_body.devicePixelRatio() != ratio) {
+        m_body = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_body.setDevicePixelRatio(ratio);
+        m_body.fill(Qt::transparent);
+        QPainter body(&m_body);
+        CapsuleSurface::paintBody(body, QRectF(rect()));
+    }
     QPainter painter(this);
-    CapsuleSurface::paintBody(painter, QRectF(rect()));
+    painter.drawImage(0, 0, m_body);
 }
 
 bool BarGroup::event(QEvent* event)
@@ -58,25 +69,46 @@ bool BarGroup::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_watchedParent && event->type() == QEvent::Paint && isVisible()) {
         QPainter painter(m_watchedParent);
         painter.setClipRegion(static_cast<QPaintEvent*>(event)->region());
-        CapsuleSurface::paintShadow(painter, QRectF(geometry()));
+        CapsuleSurface::paintShadow(painter, onSurface(geometry()));
     }
     return false;
 }
 
 void BarGroup::watchParent()
 {
+    if (!m_ownSurface)
+        watch(parentWidget());
+}
+
+void BarGroup::setShadowSurface(QWidget* ancestor)
+{
+    m_ownSurface = ancestor != nullptr;
+    watch(ancestor ? ancestor : parentWidget());
+    repaintShadow(geometry());
+}
+
+void BarGroup::watch(QWidget* surface)
+{
     if (m_watchedParent)
         m_watchedParent->removeEventFilter(this);
-    m_watchedParent = parentWidget();
+    m_watchedParent = surface;
     if (m_watchedParent)
         m_watchedParent->installEventFilter(this);
 }
 
+QRectF BarGroup::onSurface(const QRect& geometry) const
+{
+    QWidget* parent = parentWidget();
+    if (!parent || !m_watchedParent || parent == m_watchedParent)
+        return QRectF(geometry);
+    return QRectF(QRect(parent->mapTo(m_watchedParent, geometry.topLeft()), geometry.size()));
+}
+
 void BarGroup::repaintShadow(const QRect& oldGeometry)
 {
-    if (QWidget* parent = parentWidget())
-        parent->update(CapsuleSurface::shadowBounds(QRectF(oldGeometry)).toAlignedRect() |
-                       CapsuleSurface::shadowBounds(QRectF(geometry())).toAlignedRect());
+    if (m_watchedParent)
+        m_watchedParent->update(CapsuleSurface::shadowBounds(onSurface(oldGeometry)).toAlignedRect() |
+                                CapsuleSurface::shadowBounds(onSurface(geometry())).toAlignedRect());
 }
 
 } // namespace kelvra

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 namespace kelvra {
 
 // One group of the editor's toolbar as a capsule bar: the content, padded by
-// 4 points left and right and centred in a height of 36, on the drawn
+// 4 points left and right (the palette's property row: 14) and centred in a
+// height of 36, on the drawn
 // capsule surface (CapsuleSurface). The desktop has no glass material, so
 // a group of bars (the Parts' glass group) is simply their container.
 //
@@ -19,9 +21,12 @@ public:
     static constexpr int barHeight = 36;
     static constexpr int barPadding = 4;
 
-    explicit BarGroup(QWidget* content, QWidget* parent = nullptr);
+    explicit BarGroup(QWidget* content, QWidget* parent = nullptr, int padding = barPadding);
 
     QWidget* content() const { return m_content; }
+    // Paints the shadow into that ancestor instead of the parent: one with
+    // room around the bar for it (the parent may hug the bar).
+    void setShadowSurface(QWidget* ancestor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,10 +35,16 @@ protected:
 
 private:
     void watchParent();
+    void watch(QWidget* surface);
+    // The bar's rectangle in the surface, for a geometry in the parent.
+    QRectF onSurface(const QRect& geometry) const;
     void repaintShadow(const QRect& oldGeometry);
 
     QWidget* m_content;
+    // The capsule as last drawn.
+    QImage m_body;
     QWidget* m_watchedParent = nullptr;
+    bool m_ownSurface = false;
 };
 
 } // namespace kelvra

@@ -20,7 +20,29 @@ double bezierSlope(double s, double c1, double c2)
     return 3 * u * u * c1 + 6 * u * s * (c2 - c1) + 3 * s * s * (1 - c2);
 }
 
+constexpr double pi = 3.14159265358979323846;
+
+// The displacement left at time s of a spring let go from 1 towards 0, of
+// angular frequency omega and damping fraction zeta (at most 1).
+double springRemaining(double s, double omega, double zeta)
+{
+    if (zeta >= 1)
+        return std::exp(-omega * s) * (1 + omega * s);
+    const double damped = omega * std::sqrt(1 - zeta * zeta);
+    return std::exp(-zeta * omega * s) * (std::cos(damped * s) + zeta * omega / damped * std::sin(damped * s));
+}
+
 } // namespace
+
+double TimingCurve::springDuration(double response, double damping)
+{
+    const double omega = 2 * pi / response;
+    const double zeta = std::clamp(damping, 0.05, 1.0);
+    // When the envelope of what is left falls under 1/1000.
+    if (zeta >= 1)
+        return 9.2335 / omega;
+    return (std::log(1000.0) - std::log(std::sqrt(1 - zeta * zeta))) / (zeta * omega);
+}
 
 double TimingCurve::at(double t) const
 {
@@ -33,6 +55,10 @@ double TimingCurve::at(double t) const
         return t;
     case Kind::cubicOut:
         return 1 - std::pow(1 - t, 3);
+    case Kind::spring: {
+        const double zeta = std::clamp(m_y1, 0.05, 1.0);
+        return 1 - springRemaining(t * springDuration(m_x1, zeta), 2 * pi / m_x1, zeta);
+    }
     case Kind::bezier:
         break;
     }

@@ -20,12 +20,22 @@ public:
     // 1 − (1 − t)³: settles like a critically damped spring, without the
     // spring's overshoot-free tail that never quite ends.
     static constexpr TimingCurve easeOutCubic() { return TimingCurve(Kind::cubicOut, 0, 0, 1, 1); }
+    // A spring let go at 0 towards 1: `response` is the period of its
+    // undamped swing in seconds, `damping` its fraction of critical damping
+    // (1 settles without overshoot; less overshoots, so the progress passes
+    // 1 for a while). The elapsed fraction spans springDuration().
+    static constexpr TimingCurve spring(double response, double damping)
+    {
+        return TimingCurve(Kind::spring, response, damping, 0, 0);
+    }
+    // How long that spring takes to come within a thousandth of its end.
+    static double springDuration(double response, double damping);
 
     // The progress at t; t is clamped to 0...1.
     double at(double t) const;
 
 private:
-    enum class Kind { linear, bezier, cubicOut };
+    enum class Kind { linear, bezier, cubicOut, spring };
     constexpr TimingCurve(Kind kind, double x1, double y1, double x2, double y2)
         : m_kind(kind), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2)
     {

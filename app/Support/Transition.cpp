@@ -24,6 +24,11 @@ void Transition::start(double duration, TimingCurve curve)
     scheduleNextFrame();
 }
 
+void Transition::startSpring(double response, double damping)
+{
+    start(TimingCurve::springDuration(response, damping), TimingCurve::spring(response, damping));
+}
+
 void Transition::scheduleNextFrame()
 {
     // The last frame falls on the end itself, so the transition ends on time.

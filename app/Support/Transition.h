@@ -31,6 +31,8 @@ public:
     // Starts from progress 0 now, replacing a running one. A duration that
     // is not positive ends at once: one step at progress 1.
     void start(double duration, TimingCurve curve);
+    // Starts a spring of that response and damping (TimingCurve::spring).
+    void startSpring(double response, double damping);
     // Ends without a last step; progress() is 1 from then on.
     void stop();
 

@@ -29,6 +29,8 @@ constexpr Size largestCell{1000, 1100};
 // ...and the plan makes them smaller for more workers down to this, below
 // which the margins around each cell cost more than the split gains.
 constexpr Size smallestCell{480, 360};
+// Room around a paragraph read alone, in its tallest line's heights.
+constexpr double paragraphRoom = 0.5;
 // A code covering this share of the image is what the image is about,
 // whatever text lies beside it.
 constexpr double dominantCodeArea = 0.15;
@@ -104,9 +106,9 @@ std::vector<TileLine> readTile(TextEngine& engine, const TiledReading& reading, 
     return kept;
 }
 
-std::vector<TextFragment> readCodes(TextEngine& engine, const TiledReading& reading)
+std::vector<TextFragment> readCodes(TextEngine& engine, const QImage& image, double scale)
 {
-    auto outcome = engine.readCodes(reading.image);
+    auto outcome = engine.readCodes(image);
     if (const auto* error = std::get_if<RecognitionError>(&outcome)) {
         logFailure(*error);
         return {};
@@ -114,7 +116,7 @@ std::vector<TextFragment> readCodes(TextEngine& engine, const TiledReading& read
     std::vector<TextFragment> codes;
     for (const EngineCode& code : std::get<std::vector<EngineCode>>(outcome))
         if (!code.payload.isEmpty())
-            codes.push_back(TextFragment{code.payload, inPoints(code.box, reading.scale)});
+            codes.push_back(TextFragment{code.payload, inPoints(code.box, scale)});
     return codes;
 }
 
@@ -135,6 +137,152 @@ void finishJob(TiledReading& reading)
     reading.completion(TextMap(std::move(lines), std::move(reading.codes)));
 }
 
+// Reads a whole image tile by tile on the pool's workers (TextRecognizer::read).
+void readTiled(const std::shared_ptr<TextEnginePool>& engines, const QImage& image, double scale,
+               std::stop_token stop, QObject* receiver, std::function<void(TextMap)> completion)
+{
+    auto reading = std::make_shared<TiledReading>();
+    reading->image = image;
+    reading->scale = scale;
+    reading->stop = std::move(stop);
+    reading->receiver = receiver;
+    reading->completion = std::move(completion);
+    if (ImageSpace{scale, 0, 0}.hasValidScale())
+        reading->plan = TextRecognizer::plan(image.width(), image.height(), scale, engines->workerCount());
+    if (reading->plan.empty()) {
+        runOnMainThread(receiver, [reading] { reading->completion(TextMap()); });
+        return;
+    }
+    reading->outstanding = reading->plan.size() + 1;
+    for (std::size_t index = 0; index < reading->plan.size(); ++index) {
+        engines->run([reading, index](TextEngine& engine) {
+            std::vector<TileLine> kept;
+            if (!reading->stop.stop_requested())
+                kept = readTile(engine, *reading, index);
+            runOnMainThread(reading->receiver, [reading, kept = std::move(kept)]() mutable {
+                std::move(kept.begin(), kept.end(), std::back_inserter(reading->lines));
+                finishJob(*reading);
+            });
+        });
+    }
+    // After the tiles, so that a stop that ends the tiles early also keeps
+    // the codes from being read.
+    engines->run([reading](TextEngine& engine) {
+        std::vector<TextFragment> codes;
+        if (!reading->stop.stop_requested())
+            codes = readCodes(engine, reading->image, reading->scale);
+        runOnMainThread(reading->receiver, [reading, codes = std::move(codes)]() mutable {
+            reading->codes = std::move(codes);
+            finishJob(*reading);
+        });
+    });
+}
+
+// A reading of the paragraph at a focus: its lines, read by one job, and
+// the codes, by another. Like TiledReading, set up before the jobs start.
+struct FocusedReading {
+    QImage image;
+    double scale = 1;
+    TextFocus focus;
+    std::stop_token stop;
+    QPointer<QObject> receiver;
+
+    std::function<void(TextMap)> completion;
+    // In pixels of the image; none when the whole image must be read.
+    std::optional<std::vector<TextLine>> lines;
+    std::vector<TextFragment> codes;
+    int outstanding = 2;
+};
+
+std::vector<TextLine> inPoints(std::vector<TextLine> lines, double scale)
+{
+    for (TextLine& line : lines) {
+        line.box = inPoints(line.box, scale);
+        for (TextFragment& token : line.tokens)
+            token.box = inPoints(token.box, scale);
+    }
+    return lines;
+}
+
+// The lines of the paragraph the layout puts at the focus, and whatever else
+// a crop around them holds, read from that crop alone, in pixels of the
+// image. None when that may not be what a reading of the whole image gives
+// there: the layout or the crop finds no paragraph at the focus, one of its
+// lines is cut by the crop, or a line left out of the crop could continue it.
+std::optional<std::vector<TextLine>> readParagraphAlone(TextEngine& engine, const FocusedReading& reading)
+{
+    const double scale = reading.scale;
+    auto found = engine.findLines(reading.image, scale);
+    if (const auto* error = std::get_if<RecognitionError>(&found)) {
+        logFailure(*error);
+        return std::nullopt;
+    }
+    std::vector<Rect> layout;
+    for (const Rect& box : std::get<std::vector<Rect>>(found))
+        layout.push_back(inPoints(box, scale));
+    std::vector<TextLine> laidOut;
+    for (const Rect& box : layout)
+        laidOut.emplace_back(QStringLiteral("?"), box);
+    const TextMap laidOutMap(std::move(laidOut), {});
+    const std::optional<int> laidOutBlock = laidOutMap.block(reading.focus.point, reading.focus.tolerance);
+    if (!laidOutBlock)
+        return std::nullopt;
+    Rect paragraph = Rect::null();
+    double tallest = 0;
+    for (const int index : laidOutMap.blocks()[std::size_t(*laidOutBlock)]) {
+        const Rect& box = laidOutMap.lines()[std::size_t(index)].box;
+        paragraph = paragraph.isNull() ? box : paragraph.united(box);
+        tallest = std::max(tallest, box.height());
+    }
+
+    // Half a line of room on every side, so that the engine sees the lines
+    // whole, as it does in the whole image.
+    const Rect bounds(0, 0, reading.image.width() / scale, reading.image.height() / scale);
+    const Rect grown = paragraph.insetBy(-paragraphRoom * tallest, -paragraphRoom * tallest).intersection(bounds);
+    const Rect pixels =
+        Rect(grown.minX() * scale, grown.minY() * scale, grown.width() * scale, grown.height() * scale).integral();
+    const PixelRect cropPixels{std::int64_t(pixels.minX()), std::int64_t(pixels.minY()), std::int64_t(pixels.width()),
+                               std::int64_t(pixels.height())};
+    const auto crop = ImageExporter::crop(reading.image, cropPixels);
+    if (!crop)
+        return std::nullopt;
+    auto outcome = engine.readText(*crop, scale);
+    if (const auto* error = std::get_if<RecognitionError>(&outcome)) {
+        logFailure(*error);
+        return std::nullopt;
+    }
+    const double dx = pixels.minX(), dy = pixels.minY();
+    std::vector<TextLine> lines;
+    for (const EngineLine& read : std::get<std::vector<EngineLine>>(outcome)) {
+        TextLine line(read.box.offsetBy(dx, dy), TextRecognizer::tokens(read));
+        for (TextFragment& token : line.tokens)
+            token.box = token.box.offsetBy(dx, dy);
+        lines.push_back(std::move(line));
+    }
+
+    const TextMap readMap(inPoints(lines, scale), {});
+    const std::optional<int> readBlock = readMap.block(reading.focus.point, reading.focus.tolerance);
+    if (!readBlock)
+        return std::nullopt;
+    const Rect cropped = inPoints(pixels, scale);
+    // A side of the crop that is not the image's cuts what reaches it.
+    const double edge = 1 / scale;
+    const Rect whole(cropped.minX() > 0 ? cropped.minX() + edge : -1, cropped.minY() > 0 ? cropped.minY() + edge : -1,
+                     0, 0);
+    const double right = cropped.maxX() < bounds.maxX() ? cropped.maxX() - edge : bounds.maxX() + 1;
+    const double bottom = cropped.maxY() < bounds.maxY() ? cropped.maxY() - edge : bounds.maxY() + 1;
+    const Rect uncut(whole.minX(), whole.minY(), right - whole.minX(), bottom - whole.minY());
+    for (const int index : readMap.blocks()[std::size_t(*readBlock)]) {
+        const Rect& box = readMap.lines()[std::size_t(index)].box;
+        if (!uncut.contains(box))
+            return std::nullopt;
+        for (const Rect& other : layout)
+            if (!cropped.contains(other) && (TextMap::continues(box, other) || TextMap::continues(other, box)))
+                return std::nullopt;
+    }
+    return lines;
+}
+
 QString lineText(const EngineLine& line)
 {
     QString text;
@@ -153,39 +301,57 @@ TextRecognizer::TextRecognizer(std::shared_ptr<TextEnginePool> engines, Pasteboa
 void TextRecognizer::read(const QImage& image, double scale, std::stop_token stop, QObject* receiver,
                           std::function<void(TextMap)> completion) const
 {
-    auto reading = std::make_shared<TiledReading>();
+    readTiled(m_engines, image, scale, std::move(stop), receiver, std::move(completion));
+}
+
+void TextRecognizer::readParagraph(const QImage& image, double scale, TextFocus focus, std::stop_token stop,
+                                   QObject* receiver, std::function<void(TextMap)> completion) const
+{
+    if (image.isNull() || !ImageSpace{scale, 0, 0}.hasValidScale()) {
+        read(image, scale, std::move(stop), receiver, std::move(completion));
+        return;
+    }
+    auto reading = std::make_shared<FocusedReading>();
     reading->image = image;
     reading->scale = scale;
+    reading->focus = focus;
     reading->stop = std::move(stop);
     reading->receiver = receiver;
     reading->completion = std::move(completion);
-    if (ImageSpace{scale, 0, 0}.hasValidScale())
-        reading->plan = plan(image.width(), image.height(), scale, m_engines->workerCount());
-    if (reading->plan.empty()) {
-        runOnMainThread(receiver, [reading] { reading->completion(TextMap()); });
-        return;
-    }
-    reading->outstanding = reading->plan.size() + 1;
-    for (std::size_t index = 0; index < reading->plan.size(); ++index) {
-        m_engines->run([reading, index](TextEngine& engine) {
-            std::vector<TileLine> kept;
-            if (!reading->stop.stop_requested())
-                kept = readTile(engine, *reading, index);
-            runOnMainThread(reading->receiver, [reading, kept = std::move(kept)]() mutable {
-                std::move(kept.begin(), kept.end(), std::back_inserter(reading->lines));
-                finishJob(*reading);
-            });
+    // Held weakly: the jobs carry this to their workers, where the last
+    // owner of the pool must never let it go.
+    const std::weak_ptr<TextEnginePool> pool = m_engines;
+    const auto finish = [pool, reading] {
+        if (--reading->outstanding > 0)
+            return;
+        if (!reading->lines && !reading->stop.stop_requested()) {
+            if (const std::shared_ptr<TextEnginePool> engines = pool.lock()) {
+                readTiled(engines, reading->image, reading->scale, reading->stop, reading->receiver,
+                          std::move(reading->completion));
+                return;
+            }
+        }
+        if (reading->stop.stop_requested())
+            reading->codes.clear();
+        std::vector<TextLine> lines = inPoints(std::move(reading->lines).value_or(std::vector<TextLine>{}), reading->scale);
+        reading->completion(TextMap(std::move(lines), std::move(reading->codes)));
+    };
+    m_engines->run([reading, finish](TextEngine& engine) {
+        std::optional<std::vector<TextLine>> lines;
+        if (!reading->stop.stop_requested())
+            lines = readParagraphAlone(engine, *reading);
+        runOnMainThread(reading->receiver, [reading, finish, lines = std::move(lines)]() mutable {
+            reading->lines = std::move(lines);
+            finish();
         });
-    }
-    // After the tiles, so that a stop that ends the tiles early also keeps
-    // the codes from being read.
-    m_engines->run([reading](TextEngine& engine) {
+    });
+    m_engines->run([reading, finish](TextEngine& engine) {
         std::vector<TextFragment> codes;
         if (!reading->stop.stop_requested())
-            codes = readCodes(engine, *reading);
-        runOnMainThread(reading->receiver, [reading, codes = std::move(codes)]() mutable {
+            codes = readCodes(engine, reading->image, reading->scale);
+        runOnMainThread(reading->receiver, [reading, finish, codes = std::move(codes)]() mutable {
             reading->codes = std::move(codes);
-            finishJob(*reading);
+            finish();
         });
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Text/RecognizedContent.h"
+#include "core/Text/TextFocus.h"
 #include "core/Text/TextMap.h"
 #include "core/Text/TextTiles.h"
 #include "platform/Pasteboard/Pasteboard.h"
@@ -47,6 +48,15 @@ public:
     // reads no codes; the completion still gets what was read. Main thread.
     void read(const QImage& image, double scale, std::stop_token stop, QObject* receiver,
               std::function<void(TextMap)> completion) const;
+
+    // Reads what a click on text needs of a snapshot: the paragraph at the
+    // focus and the codes. The page is laid out first, and only the lines
+    // around the paragraph there are read, when nothing outside them could
+    // belong to it; otherwise, and when the layout puts no line there, the
+    // whole snapshot is read as read() does. The map may hold other lines
+    // near the paragraph. Main thread.
+    void readParagraph(const QImage& image, double scale, TextFocus focus, std::stop_token stop, QObject* receiver,
+                       std::function<void(TextMap)> completion) const;
 
     // Reads a whole image in one pass: a QR code covering at least 15 % of
     // it, or the only thing found, gives its payload; otherwise the text,

@@ -116,29 +116,71 @@ void ThumbnailView::setControlsVisible(bool visible)
     m_controlsFade = fade;
 }
 
-void ThumbnailView::paintEvent(QPaintEvent*)
+void ThumbnailView::paintCard(QPainter& painter, bool withBorder) const
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.save();
     painter.setClipPath(card);
     painter.fillPath(card, Theme::panel());
     painter.drawImage(QRectF(pictureRect()), m_picture);
-    // The control row's shadow falls on the card, as light as the row.
-    if (m_controls->isVisible() && m_controlsOpacity->opacity() > 0) {
-        painter.setOpacity(m_controlsOpacity->opacity());
-        CapsuleSurface::paintShadow(painter, QRectF(m_controls->geometry()));
-        painter.setOpacity(1);
-    }
-    painter.setClipping(false);
+    painter.restore();
+    if (withBorder)
+        paintBorder(painter);
+}
+
+void ThumbnailView::paintBorder(QPainter& painter) const
+{
     // The border lies inside the bounds: its middle half a point in.
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.14f), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+}
+
+void ThumbnailView::updateCardCache()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    if (m_cardAtRest.size() == pixels && m_cardAtRest.devicePixelRatio() == ratio)
+        return;
+    const auto render = [&](bool withBorder) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintCard(painter, withBorder);
+        return image;
+    };
+    m_cardAtRest = render(true);
+    m_cardUnderShadow = render(false);
+}
+
+void ThumbnailView::paintEvent(QPaintEvent*)
+{
+    // The rounded fill, its clip and the border cost far more than the
+    // picture itself: they are drawn once per size and screen density, and
+    // a paint copies them, corners and all, over whatever was there.
+    updateCardCache();
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const bool shadowed = m_controls->isVisible() && m_controlsOpacity->opacity() > 0;
+    painter.drawImage(QPointF(0, 0), shadowed ? m_cardUnderShadow : m_cardAtRest);
+    if (!shadowed)
+        return;
+    // The control row's shadow falls on the card, as light as the row, and
+    // under the border.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.setClipPath(card);
+    painter.setOpacity(m_controlsOpacity->opacity());
+    CapsuleSurface::paintShadow(painter, QRectF(m_controls->geometry()));
+    painter.setOpacity(1);
+    painter.setClipping(false);
+    paintBorder(painter);
 }
 
 void ThumbnailView::enterEvent(QEnterEvent* event)

@@ -13,6 +13,7 @@
 
 class QGraphicsOpacityEffect;
 class QMimeData;
+class QPainter;
 class QVariantAnimation;
 
 namespace kelvra {
@@ -92,6 +93,13 @@ protected:
 
 private:
     void placeControls();
+    // The card without the control row's shadow: its rounded fill, the
+    // picture and, when asked, the border.
+    void paintCard(QPainter& painter, bool withBorder) const;
+    void paintBorder(QPainter& painter) const;
+    // Renders the card again when the view's size or its screen's density
+    // changed; the picture never changes.
+    void updateCardCache();
     void startDrag();
     void dragEnded(Qt::DropAction action);
     void swipeBy(double distance);
@@ -99,6 +107,10 @@ private:
     QPointer<ThumbnailCard> m_card;
     Size m_imageSize;
     QImage m_picture;
+    // The card as painted at rest, and without its border for the frames
+    // where the control row's shadow lies between the two.
+    QImage m_cardAtRest;
+    QImage m_cardUnderShadow;
     ThumbnailControls* m_controls;
     QGraphicsOpacityEffect* m_controlsOpacity;
     QPointer<QVariantAnimation> m_controlsFade;

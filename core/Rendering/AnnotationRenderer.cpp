@@ -2,6 +2,7 @@
 
 #include "core/Annotations/Annotation.h"
 #include "core/Annotations/AnnotationDocument.h"
+#include "core/Rendering/ChromeShadows.h"
 #include "core/Rendering/DeviceLayer.h"
 #include "core/Rendering/SoftShadow.h"
 #include "core/Text/TextLayout.h"
@@ -259,9 +260,10 @@ void drawMosaic(QPainter& painter, const MosaicShape& shape, const MosaicProvide
     painter.drawImage(target, picture->image);
 }
 
-// The selection frame over its shadow. A frame can be as large as the
-// picture while its shadow lies only along its four sides, so the shadow is
-// cast side by side, each from its own share of the stroke: top and bottom
+// The selection frame over its shadow: put together from kept sprites where
+// the painter allows it. Else, as a frame can be as large as the picture
+// while its shadow lies only along its four sides, the shadow is cast side
+// by side, each from its own share of the stroke: top and bottom
 // with the corners, left and right between them. Shares that meet only at
 // the corners add up to the shadow of the whole but for a trace there.
 void drawFrame(QPainter& painter, const Rect& box, double point, const QColor& color, const SoftShadow& shadow)
@@ -270,6 +272,10 @@ void drawFrame(QPainter& painter, const Rect& box, double point, const QColor& c
     frame.addRect(box.toQRectF());
     QPen pen(color, point, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
+    if (ChromeShadows::paintFrameShadow(painter, box, point, color, shadow)) {
+        painter.strokePath(frame, pen);
+        return;
+    }
     const Rect outer = box.standardized().insetBy(-point, -point);
     const double band = 2 * point;
     const Rect shares[] = {
@@ -357,6 +363,8 @@ void AnnotationRenderer::drawSelectionChrome(const std::optional<Rect>& box, con
     if (box)
         drawFrame(painter, *box, point, color, shadow);
     for (const Point& handle : handles) {
+        if (ChromeShadows::paintHandle(painter, handle, radius, shadow))
+            continue;
         const Rect extent(handle.x - radius, handle.y - radius, 2 * radius, 2 * radius);
         shadow.paint(painter, extent,
                      [&](QPainter& layerPainter) { layerPainter.fillPath(handleCircle(handle), Qt::white); });

@@ -72,6 +72,8 @@ std::vector<std::vector<int>> TextMap::paragraphs(const std::vector<TextLine>& l
     return blocks;
 }
 
+bool TextMap::continues(const Rect& previous, const Rect& line) { return continuationGap(previous, line).has_value(); }
+
 std::optional<int> TextMap::block(Point point, double tolerance) const
 {
     const auto hit = std::find_if(m_lines.begin(), m_lines.end(), [&](const TextLine& line) {

@@ -60,6 +60,9 @@ public:
     // Groups lines into paragraphs: a line joins the block of the nearest line
     // above it of similar height and the same left edge.
     static std::vector<std::vector<int>> paragraphs(const std::vector<TextLine>& lines);
+    // Whether a line with that box may continue the paragraph of the line
+    // above it (the rule paragraphs() joins lines by).
+    static bool continues(const Rect& previous, const Rect& line);
 
 private:
     // Per touched line, its selected tokens as one fragment (texts joined,

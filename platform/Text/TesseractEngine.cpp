@@ -226,31 +226,65 @@ RecognitionOutcome<std::vector<EngineLine>> TesseractEngine::readText(const QIma
     if (!m_unusable.isEmpty() || image.isNull())
         return std::vector<EngineLine>{};
     try {
-        QImage grey = greyOf(image);
-        TextPolarity::makeTextDarkOnLight(grey, scale);
-        m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-        // Points are 1/72 inch: the size of the text in points tells the
-        // engine how large to expect it.
-        const double dotsPerInch = std::isfinite(scale) && scale > 0 ? 72 * scale : 72;
-        m_api->SetSourceResolution(int(std::lround(std::clamp(dotsPerInch, 72.0, 2400.0))));
+        setImage(image, scale);
         tesseract::ETEXT_DESC monitor;
         monitor.cancel = [](void* engine, int) {
             return static_cast<TesseractEngine*>(engine)->m_shutdown.stop_requested();
         };
         monitor.cancel_this = this;
         if (m_api->Recognize(&monitor) != 0) {
-            m_api->Clear();
+            clear();
             return RecognitionError{QStringLiteral("the engine could not read the image")};
         }
         std::vector<EngineLine> lines;
         if (const std::unique_ptr<tesseract::ResultIterator> iterator{m_api->GetIterator()})
             lines = linesOf(*iterator, InkPage(m_api->GetThresholdedImage()));
-        m_api->Clear();
+        clear();
         return lines;
     } catch (const std::exception& error) {
-        m_api->Clear();
+        clear();
         return RecognitionError{QString::fromUtf8(error.what())};
     }
+}
+
+RecognitionOutcome<std::vector<Rect>> TesseractEngine::findLines(const QImage& image, double scale)
+{
+    if (!m_unusable.isEmpty() || image.isNull())
+        return std::vector<Rect>{};
+    try {
+        setImage(image, scale);
+        std::vector<Rect> boxes;
+        if (const std::unique_ptr<tesseract::PageIterator> iterator{m_api->AnalyseLayout()};
+            iterator && !iterator->Empty(tesseract::RIL_TEXTLINE)) {
+            do {
+                if (tesseract::PTIsTextType(iterator->BlockType()))
+                    if (const Rect box = boxOf(*iterator, tesseract::RIL_TEXTLINE); !box.isNull())
+                        boxes.push_back(box);
+            } while (iterator->Next(tesseract::RIL_TEXTLINE));
+        }
+        clear();
+        return boxes;
+    } catch (const std::exception& error) {
+        clear();
+        return RecognitionError{QString::fromUtf8(error.what())};
+    }
+}
+
+void TesseractEngine::clear()
+{
+    m_api->Clear();
+    m_grey = QImage();
+}
+
+void TesseractEngine::setImage(const QImage& image, double scale)
+{
+    m_grey = greyOf(image);
+    TextPolarity::makeTextDarkOnLight(m_grey, scale);
+    m_api->SetImage(m_grey.constBits(), m_grey.width(), m_grey.height(), 1, int(m_grey.bytesPerLine()));
+    // Points are 1/72 inch: the size of the text in points tells the engine
+    // how large to expect it.
+    const double dotsPerInch = std::isfinite(scale) && scale > 0 ? 72 * scale : 72;
+    m_api->SetSourceResolution(int(std::lround(std::clamp(dotsPerInch, 72.0, 2400.0))));
 }
 
 RecognitionOutcome<std::vector<EngineCode>> TesseractEngine::readCodes(const QImage& image)

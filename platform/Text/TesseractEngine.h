@@ -44,15 +44,23 @@ public:
     ~TesseractEngine() override;
 
     RecognitionOutcome<std::vector<EngineLine>> readText(const QImage& image, double scale) override;
+    RecognitionOutcome<std::vector<Rect>> findLines(const QImage& image, double scale) override;
     RecognitionOutcome<std::vector<EngineCode>> readCodes(const QImage& image) override;
 
 private:
     TesseractEngine(const TesseractSetup& setup, std::stop_token shutdown);
 
+    // Gives the engine the image as dark text on light, of a resolution
+    // that tells it how large the text is; keeps the grey copy it reads.
+    void setImage(const QImage& image, double scale);
+    // Forgets the image and what was read in it.
+    void clear();
+
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     // Why no text can be read; empty when the engine is usable.
     QString m_unusable;
     std::stop_token m_shutdown;
+    QImage m_grey;
 };
 
 } // namespace kelvra

@@ -64,6 +64,10 @@ public:
     // The text lines of the image, top to bottom. Scale is the image's pixels
     // per point, which tells the engine how large its text is.
     virtual RecognitionOutcome<std::vector<EngineLine>> readText(const QImage& image, double scale) = 0;
+    // The boxes of the image's text lines as the engine lays the page out,
+    // top to bottom, without reading them: a small part of readText's work.
+    // It may box marks that readText then finds no words in.
+    virtual RecognitionOutcome<std::vector<Rect>> findLines(const QImage& image, double scale) = 0;
     // The QR codes of the image.
     virtual RecognitionOutcome<std::vector<EngineCode>> readCodes(const QImage& image) = 0;
 };

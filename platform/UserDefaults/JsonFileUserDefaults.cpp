@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -102,9 +103,15 @@ QJsonDocument parseKeepingNumbersBeyondRangeOut(QByteArray bytes, QJsonParseErro
 // Writes the file from a thread of its own. A change marks the state dirty;
 // the thread takes a copy of the latest state (under the lock, so the main
 // thread's next change copies the map once, not at every change), writes it,
-// and starts over while changes arrived in the meantime.
+// and starts over while changes arrived in the meantime. A write starts at
+// most once per interval: a slider dragged at pointer rate changes the style
+// every 8 to 16 ms, about as long as one write with its fsync takes, so
+// without the pause nearly every step would be a write of its own. A flush
+// and the end of the store skip the pause.
 class JsonFileUserDefaults::Writer {
 public:
+    static constexpr std::chrono::milliseconds writeInterval{200};
+
     Writer(const QString& filePath, const QVariantMap& stored, ProblemReport report, DiskCalls disk)
         : m_filePath(filePath), m_stored(stored), m_report(std::move(report)), m_file(std::move(disk))
     {
@@ -138,7 +145,10 @@ public:
     void flush()
     {
         std::unique_lock lock(m_mutex);
+        ++m_flushing;
+        m_wake.notify_one();
         m_idle.wait(lock, [this] { return !m_dirty && !m_writing; });
+        --m_flushing;
     }
 
     int writeCount() const
@@ -155,6 +165,8 @@ private:
             m_wake.wait(lock, [this] { return m_dirty || m_stopping; });
             if (!m_dirty)
                 return;
+            m_wake.wait_until(lock, m_lastWrite + writeInterval, [this] { return m_stopping || m_flushing > 0; });
+            m_lastWrite = std::chrono::steady_clock::now();
             const QVariantMap state = m_stored;
             m_dirty = false;
             m_writing = true;
@@ -196,7 +208,9 @@ private:
     bool m_dirty = false;
     bool m_writing = false;
     bool m_stopping = false;
+    int m_flushing = 0;
     int m_writeCount = 0;
+    std::chrono::steady_clock::time_point m_lastWrite; // the writer thread's own
     std::thread m_thread;
 };
 

@@ -15,8 +15,9 @@ namespace kelvra {
 // data as {"data": "<base64>"}. Reads are answered from memory. A change
 // hands the file over to a writer thread of its own, which rewrites the whole
 // file atomically (a crash leaves either the old or the new file, never half);
-// changes made while it writes are written together by its next write, so a
-// slider dragged at full speed costs a few writes, not one per step. The
+// it writes at most once every 200 ms, and changes made meanwhile are written
+// together by its next write, so a slider dragged for a second costs a few
+// writes, not one per step (a crash loses at most the last 200 ms). The
 // latest state reaches the file at flush(), at destruction and when the
 // application is about to quit (which a SIGTERM turns into).
 //

@@ -36,6 +36,8 @@ KELVRA_PACKAGES=(
   desktop-file-utils
   # scripts/docs-pictures scales the tour's pictures down for the README
   imagemagick
+  # the soak counts the X resources kelvra holds
+  xrestop
 )
 
 # Installs whatever of KELVRA_PACKAGES is missing (as root, or through sudo).

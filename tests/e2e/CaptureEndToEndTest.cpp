@@ -116,15 +116,7 @@ TEST(LifecycleEndToEnd, SecondLaunchQuitSignalsAndAKilledInstance)
         << "the settings window, on its first tab";
 
     // "Quit Kelvra" from the tray menu: the last row.
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(icon->center().x()), QString::number(icon->center().y()),
-                         "click", "1"}));
-    ASSERT_TRUE(waitUntil([&] {
-        const auto windows = kelvra.viewableWindows();
-        return std::any_of(windows.begin(), windows.end(), [](const auto& w) {
-            return w.overrideRedirect && w.onRoot && w.geometry.height() > 60 && w.geometry.width() < 800;
-        });
-    })) << "the menu opens";
-    ASSERT_TRUE(xdotool({"key", "Up", "Return"}));
+    ASSERT_TRUE(inTrayMenu(kelvra, {"Up", "Return"}, 0)) << "the menu opens";
     EXPECT_EQ(kelvra.waitForExit(), 0);
     {
         HotkeyManager helper(std::make_unique<X11HotkeyBackend>());
@@ -162,7 +154,7 @@ TEST(ScaleTwoEndToEnd, ADragOverDevicePixelsKeepsThemAll)
     const qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screen); }));
     ASSERT_TRUE(drag(QPoint(300, 200), QPoint(1100, 800)));
     QByteArray png;
     ASSERT_TRUE(waitUntil([&] {

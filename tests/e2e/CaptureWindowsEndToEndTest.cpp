@@ -1,7 +1,8 @@
 // The windows a capture floats in, through the real kelvra: a capture pinned
 // over where it was taken, and one shown as a thumbnail card whose Ctrl+C
 // works while the pointer is on it; the developer options' synthetic pin and
-// thumbnail cards, handled as a user handles them.
+// thumbnail cards, handled as a user handles them: their keys, the wheel and
+// their menus.
 #include "tests/e2e/EndToEndSupport.h"
 
 using namespace kelvra;
@@ -31,7 +32,7 @@ protected:
         const qsizetype from = kelvra.lineCount();
         ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
         ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
-        ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); }));
         ASSERT_TRUE(drag(dragFrom, dragTo));
     }
 
@@ -63,6 +64,16 @@ TEST_F(CaptureWindowsEndToEnd, APinnedCaptureLiesOverItsAreaWithTheAccentBorderA
     EXPECT_TRUE(waitUntil([&] { return screenPixels().pixelColor(dragFrom.x(), dragFrom.y() + 150) == QColor(255, 90, 31); }));
 
     ASSERT_TRUE(xdotool({"mousemove", "500", "350", "sleep", "0.3", "click", "--repeat", "2", "--delay", "80", "1"}));
+    EXPECT_TRUE(waitUntil([&] { return !windowNamed(QStringLiteral("Kelvra Pin")); }));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(CaptureWindowsEndToEnd, CloseAllPinnedImagesInTheTrayMenuClosesThePin)
+{
+    start(QStringLiteral("pinToScreen"));
+    ASSERT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("Kelvra Pin")).has_value(); }));
+    // Third from the bottom while a pin is open: Quit, Settings…, then it.
+    ASSERT_TRUE(inTrayMenu(kelvra, {"Up", "Up", "Up", "Return"}, 0));
     EXPECT_TRUE(waitUntil([&] { return !windowNamed(QStringLiteral("Kelvra Pin")); }));
     EXPECT_EQ(kelvra.terminate(), 0);
 }
@@ -211,5 +222,117 @@ TEST_F(DeveloperWindowsEndToEnd, TheSyntheticCardsStackCopyWithCtrlCAndHideDurin
     }));
     EXPECT_EQ(copied.size(), QSize(160, 100));
     EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kelvra Thumbnail")).size() == 1; }));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+namespace {
+
+// The window's _NET_WM_WINDOW_OPACITY as a fraction; 1 when it has none.
+double windowOpacity(qulonglong window)
+{
+    const QString output =
+        KelvraProcess::tool(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_WM_WINDOW_OPACITY"});
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("= (\\d+)")).match(output);
+    return match.hasMatch() ? match.captured(1).toDouble() / 0xffffffffu : 1.0;
+}
+
+} // namespace
+
+TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinNudgesGrowsFadesFromItsMenuAndGoesToTheEditor)
+{
+    ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-pin"}));
+    const QSize screen = screenPixels().size();
+    const QRect centred(QPoint(screen.width() / 2 - 400, screen.height() / 2 - 250), QSize(800, 500));
+    const auto pin = [&] {
+        const std::vector<KelvraProcess::Window> pins = windowsNamed(QStringLiteral("Kelvra Pin"));
+        return pins.size() == 1 ? std::optional(pins.front()) : std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return pin() && pixel(QPoint(centred.left(), centred.center().y())) == accent; }))
+        << "shown with the keyboard";
+
+    // The arrows nudge it a point, ten with Shift.
+    ASSERT_TRUE(xdotool({"key", "Right", "Right", "Down", "shift+Left"}));
+    const QRect nudged = centred.translated(-8, 1);
+    EXPECT_TRUE(waitUntil([&] { return pin() && pin()->geometry == nudged; }))
+        << pin()->geometry.x() << "," << pin()->geometry.y();
+
+    // The wheel turned away grows it round the pointer. (Alt and the wheel
+    // fade it, but openbox takes those for switching desktops.)
+    const QPoint centre = nudged.center();
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "sleep", "0.2", "click",
+                         "4"}));
+    EXPECT_TRUE(waitUntil([&] { return pin() && pin()->geometry.width() > 800 && pin()->geometry.contains(centre); }));
+
+    // A right click opens its menu: Opacity, 50 %.
+    EXPECT_EQ(windowOpacity(pin()->id), 1.0);
+    ASSERT_TRUE(xdotool({"click", "3"}));
+    ASSERT_TRUE(waitUntil([&] { return openMenus(kelvra) == 1; })) << "the menu";
+    ASSERT_TRUE(xdotool({"key", "Down", "Down", "Down", "Down", "Down", "Down", "Right"}));
+    ASSERT_TRUE(waitUntil([&] { return openMenus(kelvra) == 2; })) << "the Opacity submenu";
+    ASSERT_TRUE(xdotool({"key", "Down", "Down", "Return"}));
+    EXPECT_TRUE(waitUntil([&] { return openMenus(kelvra) == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return pin() && std::abs(windowOpacity(pin()->id) - 0.5) < 0.01; }))
+        << windowOpacity(pin()->id);
+
+    // A click gives it the keys back; Ctrl+E: the picture in the editor,
+    // the pin gone.
+    ASSERT_TRUE(xdotool({"click", "1", "sleep", "0.3", "key", "ctrl+e"}));
+    EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000));
+    EXPECT_TRUE(waitUntil([&] { return !pin(); }));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(DeveloperWindowsEndToEnd, TheKeysOfAHoveredCardAndItsMenu)
+{
+    // Each key on the newer of the two synthetic cards, the pointer on it.
+    struct Case {
+        const char* keys;
+        QString opens; // a window of that title, or none
+        int cardsLeft;
+    };
+    const std::vector<Case> cases{
+        {"ctrl+e", QStringLiteral("Kelvra Editor"), 1},
+        {"ctrl+p", QStringLiteral("Kelvra Pin"), 1},
+        {"ctrl+w", {}, 1},
+        {"Escape", {}, 1},
+    };
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect newer(visible.right() + 1 - 16 - 150, visible.bottom() + 1 - 16 - 90, 150, 90);
+    const auto cards = [&] { return int(windowsNamed(QStringLiteral("Kelvra Thumbnail")).size()); };
+    const auto hoverTheNewer = [&] {
+        return waitUntil([&] { return cards() == 2; }) &&
+               xdotool({"mousemove", "20", "20", "sleep", "0.1", "mousemove", QString::number(newer.center().x()),
+                        QString::number(newer.center().y()), "sleep", "0.5"});
+    };
+    // Cards that wait for the user however long the test takes.
+    QJsonObject settings = KelvraProcess::quietSettings();
+    settings[QStringLiteral("thumbnail.timeout")] = 0;
+    kelvra.writeSettings(settings);
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.keys);
+        ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-thumbnail"}));
+        ASSERT_TRUE(hoverTheNewer());
+        ASSERT_TRUE(xdotool({"key", step.keys}));
+        EXPECT_TRUE(waitUntil([&] { return cards() == step.cardsLeft; }));
+        if (!step.opens.isEmpty()) {
+            EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(step.opens); }, 15'000));
+        }
+        EXPECT_EQ(kelvra.terminate(), 0);
+    }
+
+    // Shift+Ctrl+S opens the save dialog; a right click opens its menu.
+    ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-thumbnail"}));
+    ASSERT_TRUE(hoverTheNewer());
+    const std::size_t windowsBefore = kelvra.viewableWindows().size();
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+s"}));
+    EXPECT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() > windowsBefore; })) << "the dialog";
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() <= windowsBefore; }));
+    ASSERT_TRUE(hoverTheNewer());
+    ASSERT_TRUE(xdotool({"click", "3"}));
+    EXPECT_TRUE(waitUntil([&] { return openMenus(kelvra) == 1; })) << "the menu";
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitUntil([&] { return openMenus(kelvra) == 0; }));
+    EXPECT_EQ(cards(), 2);
     EXPECT_EQ(kelvra.terminate(), 0);
 }

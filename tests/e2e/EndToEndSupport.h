@@ -66,6 +66,42 @@ inline bool isDefaultFileName(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
+// The quiet settings with another after-capture action (the default opens
+// the editor).
+inline QJsonObject settingsAfterCapture(const QString& action)
+{
+    QJsonObject settings = KelvraProcess::quietSettings();
+    settings[QStringLiteral("capture.afterCapture")] = action;
+    return settings;
+}
+
+// What another program reads as text from the clipboard now.
+inline QString clipboardText() { return QString::fromUtf8(xclipRead(QStringLiteral("UTF8_STRING"))).trimmed(); }
+
+// Its menus that are open: override-redirect windows on the root, neither
+// an overlay nor the icon.
+inline int openMenus(const KelvraProcess& kelvra)
+{
+    int menus = 0;
+    for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+        menus += window.overrideRedirect && window.onRoot && window.geometry.height() > 40 &&
+                 window.geometry.width() < 800;
+    return menus;
+}
+
+// Its tray icon clicked, then these keys in its menu; true once `menus`
+// menus are open. The menu may remember the row last chosen: Up from the
+// top wraps round to the last row either way.
+inline bool inTrayMenu(const KelvraProcess& kelvra, const QStringList& keys, int menus)
+{
+    const std::optional<QRect> icon = kelvra.dockedIcon();
+    if (!icon ||
+        !xdotool({"mousemove", QString::number(icon->center().x()), QString::number(icon->center().y()), "click", "1"}) ||
+        !waitUntil([&] { return openMenus(kelvra) == 1; }))
+        return false;
+    return xdotool(QStringList{"key"} + keys) && waitUntil([&] { return openMenus(kelvra) == menus; });
+}
+
 // The real kelvra started with some settings, its icon docked, and the
 // fixture window in front, on a display of one pixel per point.
 class KelvraEndToEnd : public testing::Test {
@@ -90,7 +126,7 @@ protected:
         const qsizetype from = kelvra.lineCount();
         ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
         ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
-        ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 1; })) << "the overlay is mapped";
+        ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); })) << "the overlay is up and takes the keys";
     }
 
     static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }

@@ -1,5 +1,6 @@
-// Text mode through the real kelvra on its generated display: each pose
-// copies by itself, into the file "--debug-ocr" names.
+// The poses that copy, through the real kelvra on its generated display:
+// the text poses into the file "--debug-ocr" names, the measure pose onto
+// the clipboard as another program reads it.
 #include "tests/e2e/EndToEndSupport.h"
 
 #include <QDir>
@@ -40,5 +41,23 @@ TEST(OverlayPosesEndToEnd, TheTextPosesCopyWhatTheyRead)
         GTEST_SKIP() << "for a display of one pixel per point";
     EXPECT_EQ(textCopiedByPose(QStringLiteral("text")).split(u'\n').value(0).trimmed(),
               QStringLiteral("Kelvra reads text on screen"));
+    EXPECT_EQ(textCopiedByPose(QStringLiteral("textcopy")).trimmed(), QStringLiteral("text on"));
     EXPECT_EQ(textCopiedByPose(QStringLiteral("qr")).trimmed(), QStringLiteral("https://example.com/kelvra/qr-test"));
+}
+
+TEST(OverlayPosesEndToEnd, TheMeasurePoseCopiesTheSnappedBarsSize)
+{
+    if (!oneToOne())
+        GTEST_SKIP() << "for a display of one pixel per point";
+    KelvraProcess kelvra(kelvraBinary());
+    ASSERT_TRUE(kelvra.start({"--timing", "--capture", "--capture-synthetic", "measure"}));
+    QString copied;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            copied = QString::fromUtf8(xclipRead(QStringLiteral("UTF8_STRING"))).trimmed();
+            return !copied.isEmpty();
+        },
+        20'000))
+        << "the size reaches the clipboard";
+    EXPECT_EQ(copied, QStringLiteral("220 \u00D7 60 pt"));
 }

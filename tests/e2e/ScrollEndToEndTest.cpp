@@ -1,6 +1,7 @@
 // The scrolling capture through the real kelvra: the capture shortcut, S
 // for scroll mode, a drag over another program's window, wheel clicks over
-// its page and Return; the saved file read back.
+// its page and Return; the saved file read back. Escape instead ends it
+// with nothing kept.
 #include "tests/e2e/EndToEndSupport.h"
 
 #include "tests/support/ScrollFixtureProcess.h"
@@ -42,11 +43,15 @@ void scrollCaptureIsSavedWhole(int scale)
     const qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screen); }));
+    const std::vector<qulonglong> overlay = kelvra.windowsCovering(screen);
     ASSERT_TRUE(xdotool({"key", "s"}));
     ASSERT_TRUE(drag(window.topLeft(), window.topLeft() + QPoint(dragged.width(), dragged.height())));
-    // The frame and the panel are up once the overlay is gone.
-    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 0; }));
+    // The overlay gives way to the frame, which covers the screen too, and
+    // the 460 x 60 panel.
+    ASSERT_TRUE(waitUntil([&] {
+        return !kelvra.showsAnyOf(overlay) && kelvra.showsWindowSized(QSize(460, 60) * scale);
+    })) << "the overlay is gone and the scroll panel up";
     const QPoint inPage = fixture.viewport().center();
     ASSERT_TRUE(xdotool({"mousemove", QString::number(inPage.x()), QString::number(inPage.y())}));
     waitUntil([] { return false; }, 300);
@@ -89,4 +94,42 @@ TEST(ScaleTwoEndToEnd, AScrollingCaptureKeepsEveryDevicePixel)
     if (QGuiApplication::primaryScreen()->devicePixelRatio() != 2)
         GTEST_SKIP() << "for a display of two pixels per point";
     scrollCaptureIsSavedWhole(2);
+}
+
+TEST(ScrollEndToEnd, EscapeCancelsTheCaptureAndKeepsNothing)
+{
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+        GTEST_SKIP() << "for a display of one pixel per point";
+    QJsonObject settings = KelvraProcess::quietSettings();
+    settings[QStringLiteral("capture.afterCapture")] = QStringLiteral("saveToFile");
+    KelvraProcess kelvra(kelvraBinary(), settings);
+    settings[QStringLiteral("export.saveDirectory")] = kelvra.scratchDir();
+    kelvra.writeSettings(settings);
+    ASSERT_TRUE(kelvra.start());
+    ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); }));
+    ScrollFixtureProcess fixture({QStringLiteral("--at"), QStringLiteral("240"), QStringLiteral("120")});
+    ASSERT_TRUE(fixture.isReady()) << fixture.error().toStdString();
+    const QRect window = fixture.window();
+    const QSize screen = screenPixels().size();
+    const std::size_t windowsBefore = kelvra.viewableWindows().size();
+
+    const qsizetype from = kelvra.lineCount();
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }));
+    ASSERT_TRUE(xdotool({"key", "s"}));
+    ASSERT_TRUE(drag(window.topLeft(), window.bottomRight()));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() > windowsBefore; })) << "the frame and the panel";
+    const QPoint inPage = fixture.viewport().center();
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(inPage.x()), QString::number(inPage.y())}));
+    ASSERT_TRUE(xdotoolWhileRunning({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"),
+                                     QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("5")}));
+
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() == windowsBefore; })) << "frame and panel gone";
+    waitUntil([] { return false; }, 1'000);
+    EXPECT_TRUE(QDir(kelvra.scratchDir()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(kelvra.historyIndex().isEmpty());
+    EXPECT_EQ(kelvra.terminate(), 0);
 }

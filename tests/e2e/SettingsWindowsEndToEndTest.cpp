@@ -15,6 +15,7 @@
 #include "app/Settings/GeneralPane.h"
 #include "app/Settings/SettingsDetail.h"
 #include "app/Settings/SettingsWindowController.h"
+#include "app/Settings/Switch.h"
 #include "platform/Hotkey/X11HotkeyBackend.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ QJsonObject storedSettings(const KelvraProcess& kelvra)
 bool shortcutCaptures(KelvraProcess& kelvra, const QString& keys)
 {
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    if (!xdotool({"key", keys}) || !waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }))
+    if (!xdotool({"key", keys}) || !waitUntil([&] { return kelvra.overlayTakesKeys(screen); }))
         return false;
     xdotool({"key", "Escape"});
     return waitUntil([&] { return kelvra.overlaysCovering(screen) == 0; });
@@ -159,6 +160,17 @@ TEST(SettingsWindowsEndToEnd, TheSettingsWindowOpensOnItsTabAndFloats)
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
+TEST(SettingsWindowsEndToEnd, SettingsInTheTrayMenuOpensTheWindowOnItsFirstTab)
+{
+    KelvraProcess kelvra(kelvraBinary());
+    ASSERT_TRUE(kelvra.start());
+    ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); }));
+    // Second from the bottom: Settings…, above Quit Kelvra.
+    ASSERT_TRUE(inTrayMenu(kelvra, {"Up", "Up", "Return"}, 0));
+    EXPECT_TRUE(realWindowNamed(kelvra, QStringLiteral("General")));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
 TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneThatCaptures)
 {
     if (!onePixelPerPoint())
@@ -235,10 +247,38 @@ TEST(SettingsWindowsEndToEnd, AFolderChosenInTheRealDialogReceivesTheCapture)
 
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented")));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenPixels().size()) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenPixels().size()); }));
     ASSERT_TRUE(xdotool({"key", "space"}));
     QStringList saved;
     ASSERT_TRUE(waitUntil([&] { return !(saved = QDir(folder.path()).entryList(QDir::Files)).isEmpty(); }));
     EXPECT_TRUE(isDefaultFileName(saved.front())) << saved.front().toStdString();
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST(SettingsWindowsEndToEnd, LaunchAtLoginWritesTheAutostartEntryAndRemovesIt)
+{
+    if (!onePixelPerPoint())
+        GTEST_SKIP() << "for a display of one pixel per point";
+    KelvraProcess kelvra(kelvraBinary());
+    ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
+    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("General"));
+    ASSERT_TRUE(real);
+    MemoryWindowServices twinServices;
+    SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
+    twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
+    twin.showWindow();
+    auto* general = static_cast<GeneralPane*>(twin.detail()->pane(SettingsTab::general));
+    const QDir autostart(kelvra.configDir() + QStringLiteral("/autostart"));
+    const auto entries = [&] { return autostart.entryList({QStringLiteral("*.desktop")}, QDir::Files); };
+    ASSERT_TRUE(entries().isEmpty());
+
+    ASSERT_TRUE(clickLikeTwin(*real, *general->launchAtLoginSwitch()));
+    QStringList written;
+    ASSERT_TRUE(waitUntil([&] { return !(written = entries()).isEmpty(); })) << "switched on: an entry";
+    QFile entry(autostart.filePath(written.front()));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("Exec=")) << "it starts a program";
+    ASSERT_TRUE(clickLikeTwin(*real, *general->launchAtLoginSwitch()));
+    EXPECT_TRUE(waitUntil([&] { return entries().isEmpty(); })) << "switched off: gone";
     EXPECT_EQ(kelvra.terminate(), 0);
 }

@@ -1,20 +1,37 @@
 // Many captures in a row through one real kelvra: areas dragged, the window
-// under the pointer clicked and the whole display taken with Space, in turn,
-// each finished by the after-capture action of the settings. Its resident
-// memory and open file descriptors at the end are compared with those after
-// the first captures; a kelvra that keeps something of every capture (an
-// overlay, a snapshot, a window, a socket) grows here.
+// under the pointer clicked and the whole display taken with Space, in turn.
+// By default each capture shows as a thumbnail card that is handled the way
+// a user would, a different way each time: its Copy button; Ctrl+S; its Pin
+// button, then a double click that closes the pin; a click that opens the
+// editor, then Escape; its Close button. At the end its resident memory, open
+// file descriptors and X resources are compared with those after the first
+// rounds, and no child process of it may be left; a kelvra that keeps
+// something of every capture (an overlay, a snapshot, a window, a pixmap, a
+// socket, a helper) grows here.
 //
 // ctest runs a short smoke. scripts/soak runs the long one in a release
 // build:
 //   KELVRA_SOAK_CAPTURES   how many captures (default 10)
-//   KELVRA_SOAK_ACTION     the after-capture action (default copyToClipboard)
-// and then holds it to its goals: memory at most 1.1 times, descriptors equal.
+//   KELVRA_SOAK_ACTION     the after-capture action (default showThumbnail,
+//                          whose cards are handled in turn as above)
+// and then holds it to its goals: memory at most 1.1 times, descriptors
+// equal, X resources no more than after the first round.
 #include "tests/e2e/EndToEndSupport.h"
+
+#include "app/Thumbnail/ThumbnailButton.h"
+#include "app/Thumbnail/ThumbnailCard.h"
+#include "app/Thumbnail/ThumbnailCardManager.h"
+#include "app/Thumbnail/ThumbnailControls.h"
+#include "app/Thumbnail/ThumbnailView.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QMap>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace kelvra;
@@ -39,6 +56,13 @@ const char* name(CaptureKind kind)
     return "";
 }
 
+// What is done with a capture's thumbnail card. Five of them against three
+// kinds of capture: every kind meets every handling within 15 captures.
+enum class CardHandling { copyButton, saveKey, pinThenClose, editThenClose, closeButton };
+
+constexpr CardHandling cardHandlings[] = {CardHandling::copyButton, CardHandling::saveKey, CardHandling::pinThenClose,
+                                          CardHandling::editThenClose, CardHandling::closeButton};
+
 int environmentNumber(const char* variable, int fallback)
 {
     bool ok = false;
@@ -52,12 +76,71 @@ QString environmentText(const char* variable, const QString& fallback)
     return value.isEmpty() ? fallback : value;
 }
 
+// The X resources a process's connections hold, by xrestop's names
+// ("windows", "pixmaps", "pixmap bytes"...), summed over its connections;
+// none when xrestop is missing or does not list it.
+std::optional<QMap<QString, qint64>> xResourcesOf(qint64 pid)
+{
+    QProcess xrestop;
+    xrestop.start(QStringLiteral("xrestop"), {"-b", "-m", "1"});
+    if (!xrestop.waitForStarted(5'000) ||
+        !waitUntil([&] { return xrestop.state() == QProcess::NotRunning; }, 20'000))
+        return std::nullopt;
+    static const QRegularExpression clientLine(QStringLiteral("\\( PID:\\s*(\\d+)\\s*\\):$"));
+    QMap<QString, qint64> counts;
+    bool found = false;
+    bool ours = false;
+    for (const QString& line : QString::fromUtf8(xrestop.readAllStandardOutput()).split(u'\n')) {
+        if (!line.startsWith(u'\t')) {
+            const QRegularExpressionMatch client = clientLine.match(line);
+            ours = client.hasMatch() && client.captured(1).toLongLong() == pid;
+            found = found || ours;
+            continue;
+        }
+        const qsizetype colon = line.indexOf(u':');
+        if (!ours || colon < 0)
+            continue;
+        const QString field = line.left(colon).trimmed();
+        if (field.startsWith(QStringLiteral("res_")))
+            continue;
+        bool number = false;
+        const qint64 value = line.mid(colon + 1).trimmed().remove(u'~').toLongLong(&number);
+        if (number)
+            counts[field] += value;
+    }
+    return found ? std::optional(counts) : std::nullopt;
+}
+
+// The processes whose parent it is, zombies included.
+QStringList childrenOf(qint64 pid)
+{
+    QStringList children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (command) state ppid ...": the command may hold spaces.
+        const QByteArray line = stat.readAll();
+        const qsizetype closing = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(closing + 2).split(' ');
+        if (closing > 0 && fields.size() > 1 && fields[1].toLongLong() == pid)
+            children << QString::fromUtf8(line.left(closing + 1));
+    }
+    return children;
+}
+
 struct Usage {
     qint64 residentKilobytes = 0;
+    // Open descriptors but the threads' wake-up eventfds: each thread Qt
+    // starts (thread pools start theirs when work first needs them, and Qt's
+    // own pool lets idle ones go) opens one and closes it when it ends.
     qsizetype descriptors = 0;
+    qsizetype wakeUps = 0;
+    qint64 threads = 0;
+    std::optional<QMap<QString, qint64>> xResources;
 };
 
-// What /proc says of the process now.
+// What /proc and the X server say of the process now.
 std::optional<Usage> usageOf(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -67,9 +150,26 @@ std::optional<Usage> usageOf(qint64 pid)
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:"))
             usage.residentKilobytes = line.mid(6).trimmed().split(' ').front().toLongLong();
-    usage.descriptors =
-        QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size();
+        else if (line.startsWith("Threads:"))
+            usage.threads = line.mid(8).trimmed().toLongLong();
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& descriptor : descriptors.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(descriptors.filePath(descriptor)).endsWith(QStringLiteral("anon_inode:[eventfd]")))
+            ++usage.wakeUps;
+        else
+            ++usage.descriptors;
+    }
+    usage.xResources = xResourcesOf(pid);
     return usage.residentKilobytes > 0 ? std::optional<Usage>(usage) : std::nullopt;
+}
+
+// "windows 12 -> 12, pixmaps 30 -> 31, ..."
+std::string describeXResources(const QMap<QString, qint64>& before, const QMap<QString, qint64>& after)
+{
+    QStringList parts;
+    for (auto field = after.begin(); field != after.end(); ++field)
+        parts << QStringLiteral("%1 %2 -> %3").arg(field.key()).arg(before.value(field.key())).arg(field.value());
+    return parts.join(QStringLiteral(", ")).toStdString();
 }
 
 class Soak : public KelvraEndToEnd {
@@ -79,12 +179,14 @@ protected:
         QJsonObject settings = KelvraProcess::quietSettings();
         settings[QStringLiteral("capture.afterCapture")] = action;
         settings[QStringLiteral("export.saveDirectory")] = kelvra.scratchDir();
+        // Cards wait for their handling.
+        settings[QStringLiteral("thumbnail.timeout")] = 0;
         kelvra.writeSettings(settings);
         KelvraEndToEnd::SetUp();
     }
 
     // One capture of the kind, through the shortcut, until the history
-    // holds it and what the action shows is gone again.
+    // holds it and what the action shows is handled and gone again.
     void capture(CaptureKind kind, int number)
     {
         ASSERT_NO_FATAL_FAILURE(startCapture()) << number;
@@ -115,14 +217,106 @@ protected:
             20'000))
             << name(kind) << " capture " << number << " reaches the history";
         m_lastHistoryFile = newest;
-        if (action == QStringLiteral("openEditor")) {
-            ASSERT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }));
-            ASSERT_TRUE(xdotool({"key", "Escape"}));
-            ASSERT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }));
-        }
         ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; })) << number;
+        if (action == QStringLiteral("showThumbnail")) {
+            ASSERT_NO_FATAL_FAILURE(handleCard(cardHandlings[(number - 1) % std::size(cardHandlings)], number));
+        } else if (action == QStringLiteral("openEditor")) {
+            ASSERT_NO_FATAL_FAILURE(closeEditor(number));
+        } else if (action == QStringLiteral("pinToScreen")) {
+            ASSERT_NO_FATAL_FAILURE(closePin(number));
+        }
         ASSERT_TRUE(fixture.showActive());
     }
+
+    void handleCard(CardHandling handling, int number)
+    {
+        const QString cardName = QStringLiteral("Kelvra Thumbnail");
+        // Where it rests once it has slid into its slot.
+        std::optional<QRect> frame;
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<QRect> was = frame;
+            waitUntil([] { return false; }, 100);
+            frame = geometryOf(cardName);
+            return frame && frame == was;
+        })) << "card " << number;
+        // Onto it from elsewhere, so that it sees the pointer come in, and
+        // long enough for its control row to fade in.
+        const QPoint centre = frame->center();
+        ASSERT_TRUE(xdotool({"mousemove", "20", "20", "sleep", "0.1", "mousemove", QString::number(centre.x()),
+                             QString::number(centre.y()), "sleep", "0.4"}));
+        switch (handling) {
+        case CardHandling::copyButton: {
+            ASSERT_TRUE(click(buttonOf(*frame, 0)));
+            ASSERT_TRUE(waitUntil([&] { return !geometryOf(cardName); })) << "copied and closed, " << number;
+            const QSize copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png").size();
+            EXPECT_EQ(copied, QImageReader(kelvra.historyDir() + u'/' + m_lastHistoryFile).size()) << number;
+            break;
+        }
+        case CardHandling::saveKey: {
+            const qsizetype saved = savedFiles();
+            ASSERT_TRUE(xdotool({"key", "ctrl+s"}));
+            ASSERT_TRUE(waitUntil([&] { return savedFiles() == saved + 1; })) << "saved, " << number;
+            break;
+        }
+        case CardHandling::pinThenClose:
+            ASSERT_TRUE(click(buttonOf(*frame, 2)));
+            ASSERT_NO_FATAL_FAILURE(closePin(number));
+            break;
+        case CardHandling::editThenClose:
+            ASSERT_TRUE(xdotool({"click", "1"}));
+            ASSERT_NO_FATAL_FAILURE(closeEditor(number));
+            break;
+        case CardHandling::closeButton:
+            ASSERT_TRUE(click(buttonOf(*frame, 3)));
+            break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !geometryOf(cardName); })) << "card " << number << " closed";
+    }
+
+    void closeEditor(int number)
+    {
+        ASSERT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); })) << number;
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        ASSERT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); })) << number;
+    }
+
+    // A double click on the pin closes it.
+    void closePin(int number)
+    {
+        std::optional<QRect> pin;
+        ASSERT_TRUE(waitUntil([&] { return (pin = geometryOf(QStringLiteral("Kelvra Pin"))).has_value(); })) << number;
+        const QPoint centre = pin->center();
+        ASSERT_TRUE(xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "sleep", "0.3",
+                             "click", "--repeat", "2", "--delay", "80", "1"}));
+        ASSERT_TRUE(waitUntil([&] { return !geometryOf(QStringLiteral("Kelvra Pin")); })) << "pin " << number << " closed";
+    }
+
+    // The centre of the card's control button `index` (Copy, Save, Pin,
+    // Close): a row of equal buttons at its fitting width, centred, its
+    // bottom a few points above the card's.
+    static QPoint buttonOf(const QRect& card, int index)
+    {
+        const int button = ThumbnailButton::size.width();
+        const int row = 4 * button + 2 * ThumbnailControls::horizontalPadding;
+        const int left = card.x() + int(std::lround((card.width() - row) / 2.0));
+        return QPoint(left + ThumbnailControls::horizontalPadding + index * button + button / 2,
+                      card.y() + card.height() - ThumbnailView::controlsBottom - ThumbnailControls::height / 2);
+    }
+
+    static bool click(QPoint at)
+    {
+        return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1", "click", "1"});
+    }
+
+    std::optional<QRect> geometryOf(const QString& windowName) const
+    {
+        for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+            if (window.name == windowName)
+                return window.geometry;
+        return std::nullopt;
+    }
+
+    qsizetype savedFiles() const { return QDir(kelvra.scratchDir()).entryList(QDir::Files).size(); }
 
     QString newestHistoryFile() const
     {
@@ -130,18 +324,22 @@ protected:
         return index.isEmpty() ? QString() : index[0].toObject()[QStringLiteral("file")].toString();
     }
 
-    const QString action = environmentText("KELVRA_SOAK_ACTION", QStringLiteral("copyToClipboard"));
+    const QString action = environmentText("KELVRA_SOAK_ACTION", QStringLiteral("showThumbnail"));
     const int captures = environmentNumber("KELVRA_SOAK_CAPTURES", 10);
     QString m_lastHistoryFile;
 };
 
 } // namespace
 
-TEST_F(Soak, CapturesInARowKeepMemoryAndDescriptors)
+TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
 {
-    // The long run compares with the usage after 10 captures; the smoke,
-    // with 10 in all, with the usage after half of them.
-    const int baselineAfter = captures > 10 ? 10 : std::max(1, captures / 2);
+    // The long run compares with the usage after 10 captures or a few more,
+    // so that both follow the same kind of capture handled the same way:
+    // what the clipboard holds after a whole display is larger than after
+    // an area. The smoke, with 10 in all, compares with the usage after
+    // half of them. Either is after a whole round of the card's handlings.
+    const int period = int(std::size(kinds) * std::size(cardHandlings));
+    const int baselineAfter = captures >= 10 + period ? 10 + (captures - 10) % period : std::max(1, captures / 2);
     std::optional<Usage> baseline;
     for (int number = 1; number <= captures; ++number) {
         ASSERT_NO_FATAL_FAILURE(capture(kinds[(number - 1) % std::size(kinds)], number));
@@ -149,6 +347,12 @@ TEST_F(Soak, CapturesInARowKeepMemoryAndDescriptors)
             waitUntil([] { return false; }, 500);
             baseline = usageOf(kelvra.pid());
             ASSERT_TRUE(baseline);
+        }
+        // The way there, to tell a steady growth from one that levels off.
+        if (number % 50 == 0 && number < captures) {
+            if (const std::optional<Usage> now = usageOf(kelvra.pid()))
+                std::printf("soak %s: after %d: %lld KiB resident\n", action.toUtf8().constData(), number,
+                            qlonglong(now->residentKilobytes));
         }
     }
     waitUntil([] { return false; }, 500);
@@ -160,8 +364,26 @@ TEST_F(Soak, CapturesInARowKeepMemoryAndDescriptors)
                 action.toUtf8().constData(), captures, baselineAfter, qlonglong(baseline->residentKilobytes),
                 qlonglong(baseline->descriptors), qlonglong(last->residentKilobytes), qlonglong(last->descriptors),
                 memoryRatio, qlonglong(baseline->descriptors), qlonglong(last->descriptors));
+    if (baseline->xResources && last->xResources)
+        std::printf("soak %s: X resources %s\n", action.toUtf8().constData(),
+                    describeXResources(*baseline->xResources, *last->xResources).c_str());
+    else
+        std::printf("soak %s: X resources not measured (xrestop missing or not listing kelvra)\n",
+                    action.toUtf8().constData());
+    std::printf("soak %s: threads %lld -> %lld, their wake-up descriptors %lld -> %lld (goal: no more new ones than new "
+                "threads)\n",
+                action.toUtf8().constData(), qlonglong(baseline->threads), qlonglong(last->threads),
+                qlonglong(baseline->wakeUps), qlonglong(last->wakeUps));
     std::fflush(stdout);
     EXPECT_EQ(last->descriptors, baseline->descriptors);
+    EXPECT_LE(last->wakeUps - baseline->wakeUps, std::max<qint64>(0, last->threads - baseline->threads));
+    if (baseline->xResources && last->xResources) {
+        for (const char* held : {"windows", "pixmaps", "pictures", "GCs", "cursors", "pixmap bytes"})
+            EXPECT_LE(last->xResources->value(QString::fromLatin1(held)),
+                      baseline->xResources->value(QString::fromLatin1(held)))
+                << held;
+    }
+    EXPECT_EQ(childrenOf(kelvra.pid()), QStringList()) << "no helper process left behind";
     // The smoke runs under the sanitizers, whose quarantine keeps freed
     // memory for a while: its memory is printed, not held to the goal.
     if (qEnvironmentVariableIsSet("KELVRA_SOAK_CAPTURES")) {

@@ -1,11 +1,51 @@
-// Text mode through the real kelvra: the capture shortcut, T, a click on a
-// paragraph of another program's window, and the paragraph on the
-// clipboard as another program reads it.
+// Text mode through the real kelvra: a capture reaching text mode (the
+// capture shortcut and T, or the text shortcut of the settings), a click on
+// a paragraph of another program's window, and the paragraph on the
+// clipboard as another program reads it, the overlay gone. The options
+// "--capture --capture-text" start a capture in text mode as well.
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/support/ParagraphsWindow.h"
 
+#include "core/Settings/HotkeySpec.h"
+
 using namespace kelvra;
 using namespace kelvra::test;
+
+namespace {
+
+// The window's second paragraph clicked in text mode: what another program
+// then reads from the clipboard (none within 30 s: empty).
+QString clickTheSecondParagraph()
+{
+    if (!xdotool({"mousemove", "480", "492", "click", "1"}))
+        return {};
+    QString copied;
+    waitUntil(
+        [&] {
+            copied = QString::fromUtf8(xclipRead(QStringLiteral("UTF8_STRING"))).trimmed();
+            return !copied.isEmpty();
+        },
+        30'000);
+    return copied;
+}
+
+// ⇧⌘T, pressed as Ctrl+Shift+T here.
+constexpr HotkeySpec textShortcut{17, CarbonModifiers::command | CarbonModifiers::shift};
+
+QJsonObject settingsWithTheTextShortcut()
+{
+    QJsonObject settings = KelvraProcess::quietSettings();
+    settings[QStringLiteral("text.hotkey.keyCode")] = qint64(textShortcut.keyCode);
+    settings[QStringLiteral("text.hotkey.modifiers")] = qint64(textShortcut.modifiers);
+    return settings;
+}
+
+class TextShortcutEndToEnd : public KelvraEndToEnd {
+protected:
+    TextShortcutEndToEnd() : KelvraEndToEnd(settingsWithTheTextShortcut()) {}
+};
+
+} // namespace
 
 TEST_F(KelvraEndToEnd, AClickInTextModeCopiesTheParagraphUnderIt)
 {
@@ -14,15 +54,39 @@ TEST_F(KelvraEndToEnd, AClickInTextModeCopiesTheParagraphUnderIt)
     ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
     startCapture();
     ASSERT_TRUE(xdotool({"key", "t"}));
-    ASSERT_TRUE(xdotool({"mousemove", "480", "492", "click", "1"}));
-    QString copied;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            copied = QString::fromUtf8(xclipRead(QStringLiteral("UTF8_STRING"))).trimmed();
-            return !copied.isEmpty();
-        },
-        30'000))
-        << "text reaches the clipboard";
-    EXPECT_EQ(copied, QStringLiteral("Copy this second paragraph"));
+    EXPECT_EQ(clickTheSecondParagraph(), QStringLiteral("Copy this second paragraph"));
     EXPECT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; })) << "the overlay is gone";
+}
+
+TEST_F(TextShortcutEndToEnd, TheTextShortcutStartsACaptureInTextMode)
+{
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ") + textShortcut.displayString()));
+    ParagraphsWindow paragraphs;
+    ASSERT_TRUE(waitUntilShown(paragraphs));
+    ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
+    const qsizetype from = kelvra.lineCount();
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+t"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); })) << "the overlay is up and takes the keys";
+    // No T pressed: the click copies text only if the capture began in text
+    // mode.
+    EXPECT_EQ(clickTheSecondParagraph(), QStringLiteral("Copy this second paragraph"));
+    EXPECT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; })) << "the overlay is gone";
+}
+
+TEST(TextOptionEndToEnd, CaptureTextStartsACaptureInTextMode)
+{
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+        GTEST_SKIP() << "for a display of one pixel per point";
+    ParagraphsWindow paragraphs;
+    ASSERT_TRUE(waitUntilShown(paragraphs));
+    ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
+    KelvraProcess kelvra(kelvraBinary());
+    ASSERT_TRUE(kelvra.start({"--timing", "--capture", "--capture-text"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000));
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }));
+    EXPECT_EQ(clickTheSecondParagraph(), QStringLiteral("Copy this second paragraph"));
+    EXPECT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 0; }));
+    EXPECT_EQ(kelvra.terminate(), 0);
 }

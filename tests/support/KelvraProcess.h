@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -219,6 +220,48 @@ public:
             if (window.overrideRedirect && window.geometry.size() == screen)
                 ++count;
         return count;
+    }
+    // One overlay covers a screen of the given size and has the keyboard
+    // focus. The overlay grabs the keyboard only once the X server has
+    // shown it, a moment after it is mapped: keys typed before that reach
+    // the window that had the focus.
+    bool overlayTakesKeys(QSize screen) const
+    {
+        const QString focused =
+            tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")}).trimmed();
+        int covering = 0;
+        bool focusOnOne = false;
+        for (const Window& window : viewableWindows())
+            if (window.overrideRedirect && window.geometry.size() == screen) {
+                ++covering;
+                focusOnOne = focusOnOne || QString::number(window.id) == focused;
+            }
+        return covering == 1 && focusOnOne;
+    }
+    // Its override-redirect windows that cover a screen of the given size.
+    std::vector<qulonglong> windowsCovering(QSize screen) const
+    {
+        std::vector<qulonglong> ids;
+        for (const Window& window : viewableWindows())
+            if (window.overrideRedirect && window.geometry.size() == screen)
+                ids.push_back(window.id);
+        return ids;
+    }
+    // Whether one of these windows is still viewable.
+    bool showsAnyOf(const std::vector<qulonglong>& ids) const
+    {
+        for (const Window& window : viewableWindows())
+            if (std::find(ids.begin(), ids.end(), window.id) != ids.end())
+                return true;
+        return false;
+    }
+    // Whether a viewable window of its has this size in device pixels.
+    bool showsWindowSized(QSize size) const
+    {
+        for (const Window& window : viewableWindows())
+            if (window.geometry.size() == size)
+                return true;
+        return false;
     }
     // A viewable window of its with that title.
     bool showsWindowNamed(const QString& name) const

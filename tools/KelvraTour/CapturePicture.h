@@ -7,6 +7,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 // Pictures that stand in for captures in the tour: something a person
 // recognises as a screenshot, so that scaling, borders and corners show.
 namespace kelvra::tour {
@@ -35,7 +37,12 @@ inline QImage capturePicture(int width, int height, double scale, const QString&
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(QColor(235, 235, 240));
-    painter.drawText(QRectF(0, 0, w, 28), Qt::AlignCenter, title);
+    // Centred as a window's title is, clear of the three buttons on either
+    // side, and elided in a narrow window.
+    const double sides = 16 + 2 * 18 + 5.5 + 10;
+    const double room = std::max(0.0, w - 2 * sides);
+    painter.drawText(QRectF(sides, 0, room, 28), Qt::AlignCenter,
+                     painter.fontMetrics().elidedText(title, Qt::ElideRight, int(room)));
     painter.fillRect(QRectF(0, 28, std::min(160.0, w / 4), h - 28), QColor(244, 246, 250));
     font.setWeight(QFont::Normal);
     font.setPixelSize(12);

@@ -9,6 +9,8 @@
 
 #include <QProcess>
 
+#include <algorithm>
+
 namespace kelvra::tour {
 
 // What the capture windows' scenarios share: settings over memory with the
@@ -34,18 +36,24 @@ inline QImage around(const QWidget& window, int margin)
 
 // The four 40-point corners of a window in a picture taken `margin` points
 // around it, side by side and magnified four times, to look at the outline.
-inline QImage corners(const QImage& around, int margin)
+inline QImage corners(const QImage& around, int marginPoints)
 {
-    constexpr int side = 40;
+    // The picture is in device pixels.
+    const int ratio = std::max(1, qRound(around.devicePixelRatio()));
+    const int side = 40 * ratio, margin = marginPoints * ratio, inset = 8 * ratio;
     const int w = around.width() - 2 * margin, h = around.height() - 2 * margin;
     QImage joined(4 * side, side, QImage::Format_RGB32);
     QPainter painter(&joined);
-    const QPoint origins[] = {{margin - 8, margin - 8}, {margin + w - side + 8, margin - 8},
-                              {margin - 8, margin + h - side + 8}, {margin + w - side + 8, margin + h - side + 8}};
-    for (int i = 0; i < 4; ++i)
-        painter.drawImage(QPoint(i * side, 0), around.copy(QRect(origins[i], QSize(side, side))));
+    const QPoint origins[] = {{margin - inset, margin - inset}, {margin + w - side + inset, margin - inset},
+                              {margin - inset, margin + h - side + inset},
+                              {margin + w - side + inset, margin + h - side + inset}};
+    for (int i = 0; i < 4; ++i) {
+        QImage corner = around.copy(QRect(origins[i], QSize(side, side)));
+        corner.setDevicePixelRatio(1);
+        painter.drawImage(QPoint(i * side, 0), corner);
+    }
     painter.end();
-    return preview::magnified(joined, 4);
+    return preview::magnified(joined, std::max(1, 4 / ratio));
 }
 
 // pin-active.png, pin-inactive.png: a 1600 × 1000 capture at scale 2 pinned
@@ -59,7 +67,9 @@ inline bool pin(const QString& out)
 {
     CaptureWindowTour tour;
     PinPanelManager manager(tour.outputs());
-    const auto desktop = preview::backdropWindow(QColor(86, 104, 132), QRect(0, 30, 1920, 1050));
+    // The screen below the tray host's panel, whatever its size in points.
+    const auto desktop = preview::backdropWindow(
+        QColor(86, 104, 132), CoordinateSpaces::toQt(Screen::screens().front().frame).toRect().adjusted(0, 30, 0, 0));
     bool ok = true;
 
     PinPanel* pinned = manager.pin(capturePicture(1600, 1000, 2), 2, centredOnScreen({800, 500}));

@@ -43,7 +43,13 @@ public:
         });
         if (!test::waitUntil([&] { return snapshot.has_value(); }))
             return false;
-        m_capture = std::make_unique<ScreenScrollCapture>(Rect::fromQRectF(QRectF(m_fixture.scrollArea())), *snapshot,
+        // The page only, as a user drags it: the scroll bar beside it would
+        // be stitched in too, its arrows once for every frame. The fixture
+        // tells device pixels; the region is in points.
+        const QRectF page(m_fixture.viewport());
+        const double scale = snapshot->scale;
+        const Rect region(page.x() / scale, page.y() / scale, page.width() / scale, page.height() / scale);
+        m_capture = std::make_unique<ScreenScrollCapture>(region, *snapshot,
                                                     m_services.screenCapturer);
         m_capture->onFinish = [this](const QImage& image) { m_image = image; };
         m_capture->onCancel = [this] { m_cancelled = true; };
@@ -112,6 +118,7 @@ inline bool scroll(const QString& out)
 inline bool scrollPanel(const QString& out)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
     const auto shot = [&](const QString& name) {
         preview::settle(400);
         preview::write(test::rootGrab(), out, name);
@@ -135,16 +142,17 @@ inline bool scrollPanel(const QString& out)
         run.capture().cancel();
     }
     {
-        // 300 points of viewport, its bottom on the visible area's bottom.
+        // 300 pixels of viewport, its bottom on the visible area's bottom
+        // (the fixture is placed in device pixels).
         ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("400"),
-                                  QString::number(available.bottom() + 1 - 300)});
+                                  QString::number(qRound((available.bottom() + 1) * scale) - 300)});
         if (!run.start())
             return false;
         shot(QStringLiteral("scroll-panel-above.png"));
         run.capture().cancel();
     }
     {
-        ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("300"), QString::number(available.top()),
+        ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("300"), QString::number(qRound(available.top() * scale)),
                                   QStringLiteral("--fill-height")});
         if (!run.start() || !run.scroll(3))
             return false;

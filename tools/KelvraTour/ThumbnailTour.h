@@ -6,6 +6,8 @@
 #include "app/Thumbnail/ThumbnailView.h"
 #include "tools/KelvraTour/PinTour.h"
 
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 namespace kelvra::tour {
@@ -34,6 +36,26 @@ inline QImage screenCorner(const Screen& screen, double width, double height)
     preview::settle(400);
     const Rect corner(screen.visibleFrame.maxX() - width, screen.visibleFrame.minY(), width, height);
     return preview::screenshot(CoordinateSpaces::toQt(corner).toAlignedRect());
+}
+
+// Every monitor as the X server shows it, each at its pixels' place in the
+// root. Qt keeps a screen's top-left corner in pixels and scales only its
+// size, so at two pixels per point one grab of the screens' points would
+// reach past the first monitor's pixels by the second's point offset.
+inline QImage wholeDisplay()
+{
+    QRect pixels;
+    for (QScreen* screen : QGuiApplication::screens())
+        pixels |= QRect(screen->geometry().topLeft(), screen->geometry().size() * screen->devicePixelRatio());
+    QImage whole(pixels.size(), QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    QPainter painter(&whole);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QImage grab = screen->grabWindow(0).toImage();
+        grab.setDevicePixelRatio(1);
+        painter.drawImage(screen->geometry().topLeft() - pixels.topLeft(), grab);
+    }
+    return whole;
 }
 
 // thumbnails-two.png: two cards stacked at the bottom right, the newer
@@ -75,10 +97,7 @@ inline bool thumbnails(const QString& out)
         manager.show(tourCapture(second, {800, 600}, QStringLiteral("On the second")));
         manager.show(tourCapture(second, {500, 800}, QStringLiteral("Second again")));
         preview::settle(400);
-        const Rect both(primary.frame.minX(), std::min(primary.frame.minY(), second.frame.minY()),
-                        second.frame.maxX() - primary.frame.minX(),
-                        std::max(primary.frame.maxY(), second.frame.maxY()) - std::min(primary.frame.minY(), second.frame.minY()));
-        preview::write(preview::screenshot(CoordinateSpaces::toQt(both).toAlignedRect()).scaled(1600, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+        preview::write(wholeDisplay().scaled(1600, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation),
                        out, QStringLiteral("thumbnails-second-monitor.png"));
         manager.closeAll();
         preview::settle(400);
@@ -103,28 +122,28 @@ inline bool thumbnailCard(const QString& out)
     ThumbnailCard* card = manager.cards().back();
     preview::settle(400);
     const QPoint centre = card->geometry().center();
-    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    QProcess::execute(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(centre));
     ok = ok && test::waitUntil([&] { return manager.hovered() == card; });
     preview::write(screenCorner(primary, 300, 220), out, QStringLiteral("thumbnail-card-hovered.png"));
 
     const QWidget& pinButton = *card->view().controls().buttons()[2];
     const QPoint onPin = pinButton.mapToGlobal(pinButton.rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(onPin.x()), QString::number(onPin.y())});
+    QProcess::execute(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(onPin));
     preview::settle(1500);
     preview::write(screenCorner(primary, 300, 260), out, QStringLiteral("thumbnail-card-button-tooltip.png"));
 
     {
         const test::Compositor compositor({QStringLiteral("-c")});
         ok = ok && compositor.started();
-        QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+        QProcess::execute(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(centre));
         preview::settle(300);
         QImage during;
         // The picture is taken from inside the drag's own event loop.
         QTimer::singleShot(1200, [&] { during = preview::screenshot(CoordinateSpaces::toQt(Rect(primary.visibleFrame.maxX() - 700, primary.visibleFrame.minY(), 700, 400)).toAlignedRect()); });
         QProcess drag;
-        drag.start(QStringLiteral("xdotool"), {"mousedown", "1", "sleep", "0.2", "mousemove", "--sync", QString::number(centre.x() - 60), QString::number(centre.y() - 20),
-                                              "sleep", "0.2", "mousemove", QString::number(centre.x() - 200), QString::number(centre.y() - 80),
-                                              "sleep", "2", "mouseup", "1"});
+        drag.start(QStringLiteral("xdotool"), QStringList{"mousedown", "1", "sleep", "0.2", "mousemove", "--sync"} +
+                                                  at(centre - QPoint(60, 20)) + QStringList{"sleep", "0.2", "mousemove"} +
+                                                  at(centre - QPoint(200, 80)) + QStringList{"sleep", "2", "mouseup", "1"});
         test::waitUntil([&] { return drag.state() == QProcess::NotRunning; }, 20'000);
         ok = ok && !during.isNull();
         preview::write(during, out, QStringLiteral("thumbnail-card-dragging-compositor.png"));

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -53,6 +54,14 @@ inline std::unique_ptr<SettingsStore> memorySettings()
     auto store = std::make_unique<SettingsStore>(std::make_unique<MemoryUserDefaults>());
     store->defaults().registerDefaults(SettingsKeys::defaults());
     return store;
+}
+
+// Where the tour's steps put the pointer, in points: xdotool takes the
+// root's device pixels, so at scale 2 each point is two of them.
+inline QStringList at(QPoint points)
+{
+    const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return {QString::number(qRound(points.x() * scale)), QString::number(qRound(points.y() * scale))};
 }
 
 inline void use(const Appearance& appearance) { QApplication::setPalette(appearance.palette); }

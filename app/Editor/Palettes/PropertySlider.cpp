@@ -35,10 +35,16 @@ PropertySlider::PropertySlider(QWidget* glyph, Binding<double> value, double low
     m_slider->setFixedSize(92, 22);
     m_slider->setRange(lower, upper);
     row->addWidget(m_slider, 0, Qt::AlignVCenter);
-    if (m_display)
-        row->addSpacing(int(std::ceil(displayWidth)));
-    else
+    if (m_display) {
+        // The text's field, drawn by paintEvent. A widget, not a spacing: a
+        // box layout puts no spacing next to a spacer, which would cut the
+        // field short by the 8 points between.
+        auto* field = new QWidget;
+        field->setFixedSize(int(std::ceil(displayWidth)), 1);
+        row->addWidget(field, 0, Qt::AlignVCenter);
+    } else {
         row->addStretch();
+    }
     m_slider->onChange = [this](double changed) {
         if (m_value.set)
             m_value.set(changed);

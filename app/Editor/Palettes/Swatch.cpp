@@ -42,18 +42,25 @@ Swatch::Swatch(QBrush fill, const QString& name, std::function<void()> action, Q
 
 void Swatch::setFill(QBrush fill)
 {
+    // Owners push their values on every sync: only a change repaints.
+    if (fill == m_fill)
+        return;
     m_fill = std::move(fill);
     update();
 }
 
 void Swatch::setCenter(std::optional<QColor> center)
 {
+    if (center == m_center)
+        return;
     m_center = center;
     update();
 }
 
 void Swatch::setIcon(std::optional<Lucide> icon)
 {
+    if (icon == m_icon)
+        return;
     m_icon = icon;
     update();
 }

@@ -7,7 +7,6 @@
 #include "app/Settings/SettingsStore.h"
 #include "app/Support/BarGroup.h"
 #include "app/Support/OverlayText.h"
-#include "app/Support/Scheduler.h"
 #include "app/Support/Tooltip.h"
 #include "core/Geometry/Rounding.h"
 
@@ -17,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvra {
@@ -76,6 +76,7 @@ ColorPickerToolButton::ColorPickerToolButton(EditorState& state, QWidget* parent
     : PaletteControl(parent), m_state(state)
 {
     setFixedSize(buttonWidth, buttonHeight);
+    m_toWidth = buttonWidth;
     setAccessibleName(QStringLiteral("Color Picker"));
     tooltip(*this, QStringLiteral("Color Picker"), {QStringLiteral("I")});
 }
@@ -99,13 +100,32 @@ void ColorPickerToolButton::sync()
 {
     const bool active = isActive();
     const int width = active ? buttonWidth + int(menuWidth(m_state.colorFormat())) : buttonWidth;
-    if (this->width() != width)
-        setFixedWidth(width);
-    if (active != m_shownActive) {
-        m_shownActive = active;
-        setSelected(active);
+    if (width != m_toWidth) {
+        m_fromWidth = this->width();
+        m_toWidth = width;
+        m_morph.startSpring(morphResponse, morphDamping);
     }
-    update();
+    const QString label = active ? menuLabel() : m_shownLabel;
+    // Only a change of look repaints: the row syncs on every step of a pen
+    // stroke.
+    if (active != m_shownActive || label != m_shownLabel) {
+        m_shownActive = active;
+        m_shownLabel = label;
+        setSelected(active);
+        update();
+    }
+}
+
+void ColorPickerToolButton::morphStep()
+{
+    // The spring overshoots a little; the palette keeps room for the widest
+    // menu only.
+    const int width = std::clamp(int(std::lround(interpolate(m_fromWidth, m_toWidth, m_morph.progress()))),
+                                 buttonWidth, buttonWidth + int(trailingSlack()));
+    if (width == this->width())
+        return;
+    setFixedWidth(width);
+    emit morphed(width);
 }
 
 void ColorPickerToolButton::mousePressEvent(QMouseEvent* event)
@@ -133,18 +153,20 @@ void ColorPickerToolButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = capsule(QRectF(rect()));
-    if (m_shownActive)
+    // While folding back the capsule stays selected as it shrinks.
+    const bool unfolded = width() > buttonWidth;
+    if (m_shownActive || unfolded)
         painter.fillPath(shape, Palette::selected());
     else if (hovered())
         painter.fillPath(shape, Palette::hover());
     painter.setClipPath(shape);
     Lucide(Lucide::pipette).image().paint(painter, QRectF((buttonWidth - 15) / 2.0, (height() - 15) / 2.0, 15, 15),
                                          Palette::icon());
-    if (!m_shownActive)
+    if (!unfolded)
         return;
     // The divider over the menu's leading edge, the short label, the chevron.
     painter.fillRect(QRectF(buttonWidth, (height() - 14) / 2.0, 1, 14), Palette::divider());
-    const AttributedText label{menuLabel(), OverlayText::font(11, QFont::DemiBold, false), Palette::icon()};
+    const AttributedText label{m_shownLabel, OverlayText::font(11, QFont::DemiBold, false), Palette::icon()};
     label.draw(painter, QPointF(buttonWidth + 8, (height() - label.height()) / 2));
     Lucide(Lucide::chevronDown)
         .image()
@@ -208,7 +230,7 @@ ToolbarRow::ToolbarRow(EditorState& state, EditorActions actions, QWidget* paren
 
     connect(&m_state, &EditorState::changed, this, [this](EditorState::Fields fields) {
         if (fields & shownFields)
-            scheduleSync();
+            m_sync.request();
     });
     sync();
 }
@@ -244,19 +266,6 @@ QStringList ToolbarRow::zoomMenuTitles() const
 
 QStringList ToolbarRow::copyMenuTitles() const { return {QStringLiteral("Copy text  ⇧⌘C")}; }
 
-void ToolbarRow::scheduleSync()
-{
-    if (m_syncPending)
-        return;
-    // Once per turn of the event loop, however many changes it brings (a
-    // pen stroke changes the document on every move).
-    m_syncPending = true;
-    Scheduler::main().nextTurn(this, [this] {
-        m_syncPending = false;
-        sync();
-    });
-}
-
 void ToolbarRow::sync()
 {
     ++m_syncCount;
@@ -269,7 +278,10 @@ void ToolbarRow::sync()
         m_undo->setEnabled(m_state.undoStack().canUndo());
     if (m_redo->isEnabled() != m_state.undoStack().canRedo())
         m_redo->setEnabled(m_state.undoStack().canRedo());
-    m_zoom->update();
+    if (const QString zoom = zoomLabel(); zoom != m_shownZoom) {
+        m_shownZoom = zoom;
+        m_zoom->update();
+    }
     m_picker->sync();
 }
 

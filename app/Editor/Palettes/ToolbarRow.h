@@ -3,6 +3,8 @@
 #include "app/Editor/EditorActions.h"
 #include "app/Editor/Palettes/PaletteControl.h"
 #include "app/Editor/ToolKind.h"
+#include "app/Support/OncePerTurn.h"
+#include "app/Support/Transition.h"
 
 #include <QWidget>
 
@@ -17,10 +19,15 @@ class IconButton;
 // The colour picker's button: the pipette, and while the picker is the
 // current tool with nothing selected, the copy-format menu beside it on one
 // selected capsule (30 points wide, or 30 plus the format's menu width).
+// The capsule springs out to the right and back.
 class ColorPickerToolButton final : public PaletteControl {
     Q_OBJECT
 
 public:
+    static constexpr int foldedWidth = 30;
+    static constexpr double morphResponse = 0.32;
+    static constexpr double morphDamping = 0.82;
+
     explicit ColorPickerToolButton(EditorState& state, QWidget* parent = nullptr);
 
     // The picker is current and nothing is selected.
@@ -32,15 +39,24 @@ public:
     // The label of the unfolded menu.
     QString menuLabel() const;
 
+signals:
+    // Its width changed on the way to its folded or unfolded size.
+    void morphed(int width);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void showFormatMenu();
+    void morphStep();
 
     EditorState& m_state;
     bool m_shownActive = false;
+    QString m_shownLabel;
+    int m_fromWidth = 0;
+    int m_toWidth = 0;
+    Transition m_morph{this, [this] { morphStep(); }};
 };
 
 // The palette's always-visible row: three capsule groups, "tools" (every
@@ -71,7 +87,6 @@ public:
 
 private:
     QWidget* group(const QString& name, const std::vector<QWidget*>& items);
-    void scheduleSync();
 
     EditorState& m_state;
     EditorActions m_actions;
@@ -81,8 +96,11 @@ private:
     IconButton* m_copy = nullptr;
     PaletteControl* m_zoom = nullptr;
     ColorPickerToolButton* m_picker = nullptr;
-    bool m_syncPending = false;
+    QString m_shownZoom;
     int m_syncCount = 0;
+    // A pen stroke changes the undo stack on every move: the row follows
+    // once a turn.
+    OncePerTurn m_sync{this, [this] { sync(); }};
 };
 
 } // namespace kelvra

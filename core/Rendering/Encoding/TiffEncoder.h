@@ -4,8 +4,9 @@
 
 namespace kelvra {
 
-// Uncompressed TIFF through Qt's TIFF plugin, for the clipboard's second
-// form. Alpha is kept.
+// Uncompressed TIFF for the clipboard's second form. Alpha is kept. A
+// premultiplied image (the editor's and the capture's) is written directly,
+// in parallel; other formats through Qt's TIFF plugin.
 class TiffEncoder final : public ImageEncoder {
 public:
     std::optional<QByteArray> encode(const QImage& image, double dotsPerInch) const override;

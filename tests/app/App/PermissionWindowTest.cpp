@@ -1,12 +1,14 @@
 #include "app/App/GuideWindow.h"
 #include "app/App/PermissionView.h"
 #include "app/App/PermissionWindowController.h"
+#include "app/Settings/TextStyle.h"
 #include "support/LaunchArguments.h"
 #include "tests/support/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -16,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,3 +201,16 @@ TEST(PermissionView, ShowsEveryTextOfThePanel)
 }
 
 } // namespace
+
+TEST(PermissionView, ALineFeedBreaksOnlyWhereTheLineBeforeItFits)
+{
+    const QFont font = TextStyle::systemFont(12.5);
+    const QString step = PermissionView::steps()[1];
+    const int lineWidth = int(std::ceil(QFontMetricsF(font).horizontalAdvance(
+                              QStringLiteral("Come back and click Relaunch. macOS applies the")) * 1.2));
+    EXPECT_EQ(PermissionView::fittedBreaks(step, font, lineWidth), step) << "it fits: kept";
+    EXPECT_EQ(PermissionView::fittedBreaks(step, font, lineWidth / 2),
+              QStringLiteral("Come back and click **Relaunch**. macOS applies the permission only after a relaunch."))
+        << "it wraps anyway: a space";
+    EXPECT_EQ(PermissionView::fittedBreaks(QStringLiteral("one"), font, 1), QStringLiteral("one"));
+}

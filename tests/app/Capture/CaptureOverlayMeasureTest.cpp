@@ -1,12 +1,17 @@
 // Measure mode of the overlay: rays, snapped areas, edge steps and copies.
 #include "app/Capture/CaptureOverlayView.h"
 
+#include "app/App/SyntheticScene.h"
 #include "app/Support/Scheduler.h"
+#include "core/Rendering/MeasurementRenderer.h"
 #include "tests/app/Capture/OverlayHarness.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -54,7 +59,71 @@ void measureMode(Overlay& overlay)
     ASSERT_EQ(overlay.session->mode, CaptureMode::measure);
 }
 
+// What the measure layer was asked to repaint, collected from its paint
+// events.
+class PaintedRegion final : public QObject {
+public:
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// How many pixels a measurement draws on outside a region of the view
+// (points at scale 1).
+qsizetype drawnOutside(const PinnedMeasurement& measurement, const Overlay& overlay, const QRegion& region)
+{
+    QImage image(overlay.view->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        const MeasurementRenderer renderer{RGBA8{255, 0, 0, 255}, overlay.snapshot.scale,
+                                           overlay.settings->measureUnit(), 1};
+        renderer.draw(measurement, painter, overlay.view->bounds(), false);
+    }
+    qsizetype outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            outside += qAlpha(image.pixel(x, y)) != 0 && !region.contains(QPoint(x, y));
+    return outside;
+}
+
 } // namespace
+
+TEST(CaptureOverlayMeasure, APointerMoveRepaintsAllTheOldAndNewRaysDraw)
+{
+    // Inside the box, then below it by the bottom right corner (labels
+    // moved inside the display), then by the top left corner, at scales 1
+    // and 2.
+    const std::vector<Point> path{{350, 250}, {990, 690}, {3, 2}, {350, 250}};
+    for (const double scale : {1.0, 2.0}) {
+        Overlay overlay({}, boxSnapshot(scale));
+        ASSERT_TRUE(waitUntil([&] {
+            return overlay.container.windowHandle() && overlay.container.windowHandle()->isExposed();
+        })) << "painted only once shown";
+        measureMode(overlay);
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            overlay.hover(path[i - 1]);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            const std::optional<PinnedMeasurement> before = overlay.view->hoverMeasurement();
+            const PaintedRegion painted(overlay.view->measureView());
+            overlay.hover(path[i]);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            const std::optional<PinnedMeasurement> after = overlay.view->hoverMeasurement();
+            ASSERT_TRUE(before && after);
+            EXPECT_EQ(drawnOutside(*before, overlay, painted.region), 0)
+                << "the old rays are wiped, step " << i << " at scale " << scale;
+            EXPECT_EQ(drawnOutside(*after, overlay, painted.region), 0)
+                << "the new rays are drawn whole, step " << i << " at scale " << scale;
+        }
+    }
+}
 
 TEST(CaptureOverlayMeasure, RaysStopAtTheEdgesOfADrawnBox)
 {
@@ -210,8 +279,11 @@ TEST(CaptureOverlayMeasure, ReturnCopiesTheLastMeasurementInTheUsersUnit)
 TEST(CaptureOverlayMeasure, ThePosePinsTheSnappedBarAndCopiesItsSize)
 {
     FakeClock clock;
-    // A bar inside the pose's area (340, 250, 280, 110).
-    Overlay overlay({}, boxSnapshot(1, QRect(370, 275, 220, 60)));
+    // The display the pose is staged on in the real program: its area must
+    // hold the orange bar and nothing of the text lines above it.
+    const std::vector<DisplaySnapshot> scene = SyntheticScene::snapshots({makeSnapshot(topLeftFrame(1200, 800))}, false);
+    ASSERT_EQ(scene.size(), 1u);
+    Overlay overlay({}, scene.front());
     overlay.view->debugShow(QStringLiteral("measure"));
     EXPECT_EQ(overlay.session->mode, CaptureMode::measure);
     clock.advance(CaptureOverlayView::measurePoseDelay + 0.01);

@@ -41,7 +41,7 @@ TEST(CaptureOverlayPoses, EachPoseStagesItsModeAndState)
         {"scrollmode", CaptureMode::scroll, 1, Point{720, 430}},
         {"textmode", CaptureMode::text, 1, Point{720, 430}},
         {"corner", CaptureMode::capture, 0, Point{1120, 90}},
-        {"textdrag", CaptureMode::text, 1, Point{640, 262}},
+        {"textdrag", CaptureMode::text, 1, Point{584, 224}},
     };
     for (const Row& row : rows) {
         Overlay overlay({}, poseFrame());
@@ -61,8 +61,8 @@ TEST(CaptureOverlayPoses, EachPoseStagesItsModeAndState)
     {
         Overlay overlay({}, poseFrame());
         overlay.view->debugShow(QStringLiteral("textdrag"));
-        EXPECT_EQ(overlay.view->textDrag(), Rect(470, 188, 170, 74));
-        EXPECT_EQ(overlay.view->dim().hole(), Rect(470, 188, 170, 74)) << "the area is cut out of the dim layer";
+        EXPECT_EQ(overlay.view->textDrag(), Rect(499, 190, 85, 34));
+        EXPECT_EQ(overlay.view->dim().hole(), Rect(499, 190, 85, 34)) << "the area is cut out of the dim layer";
     }
     {
         // Already in text mode: the pose's mode changes nothing, so nobody

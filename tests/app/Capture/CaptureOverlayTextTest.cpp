@@ -34,12 +34,15 @@ struct FakeReader {
     std::vector<TextFragment> codes;
     double delay = 0.1;
     std::vector<Rect> reads;
+    // The focus of each read; a map of the whole region answers them all.
+    std::vector<std::optional<TextFocus>> focuses;
     int answers = 0;
 
     CaptureOverlayView::TextReader function()
     {
-        return [this](const QImage& image, double scale, std::stop_token stop, QObject* receiver,
-                      std::function<void(TextMap)> completion) {
+        return [this](const QImage& image, double scale, std::optional<TextFocus> focus, std::stop_token stop,
+                      QObject* receiver, std::function<void(TextMap)> completion) {
+            focuses.push_back(focus);
             const QRgb corner = image.pixel(0, 0);
             const double x = qRed(corner) | ((qBlue(corner) & 15) << 8);
             const double y = qGreen(corner) | ((qBlue(corner) >> 4) << 8);
@@ -154,6 +157,9 @@ TEST(CaptureOverlayText, AClickCopiesItsParagraphAfterOneLargerReadWhenItTouches
     ASSERT_EQ(text.reader.reads.size(), 2u);
     EXPECT_EQ(text.reader.reads[0], Rect(220, 280, 960, 640));
     EXPECT_EQ(text.reader.reads[1], Rect(220, 280, 960, 920));
+    // Both only for the paragraph at the click, in points of what they read.
+    const TextFocus click{Point{480, 320}, CaptureOverlayView::paragraphTolerance};
+    EXPECT_EQ(text.reader.focuses, (std::vector<std::optional<TextFocus>>{click, click}));
     ASSERT_EQ(text.copies.size(), 1u);
     EXPECT_EQ(text.copies[0].kind(), RecognizedContent::Kind::text);
     EXPECT_TRUE(text.copies[0].string().startsWith(QStringLiteral("line number 0\nline number 1\n")));
@@ -199,6 +205,7 @@ TEST(CaptureOverlayText, CodesClicksOnNothingAndDrags)
         text.overlay.drag(Point{980, 80}, Point{1220, 320});
         EXPECT_EQ(text.overlay.view->textDrag(), Rect(980, 80, 240, 240));
         text.clock.advance(1);
+        EXPECT_EQ(text.reader.focuses, std::vector<std::optional<TextFocus>>{std::nullopt}) << "all of it is needed";
         ASSERT_EQ(text.copies.size(), 1u);
         EXPECT_EQ(text.copies[0], RecognizedContent::code(code.text));
     }
@@ -295,7 +302,7 @@ TEST(CaptureOverlayText, TheTextPosesReadWhereTheySay)
     {
         TextOverlay text;
         text.overlay.view->debugShow(QStringLiteral("textcopy"));
-        EXPECT_EQ(text.reader.reads, std::vector<Rect>{Rect(470, 188, 170, 74)});
+        EXPECT_EQ(text.reader.reads, std::vector<Rect>{Rect(499, 190, 85, 34)});
     }
     {
         TextOverlay text;

@@ -62,6 +62,8 @@ TEST_F(EditorWindowFixture, KeyTable)
         {"crop takes Return first", Before::crop, Qt::Key_Return, none, "\r", true, After::toolSelect},
         {"crop takes Escape first", Before::crop, Qt::Key_Escape, none, "\x1b", true, After::toolSelect},
         {"a selection takes Escape first", Before::selected, Qt::Key_Escape, none, "\x1b", true, After::deselected},
+        {"a selection leaves Return to copy", Before::selected, Qt::Key_Return, none, "\r", true,
+         After::copiedAndClosed},
         {"Ctrl+= zooms in", Before::plain, Qt::Key_Equal, Qt::ControlModifier, "=", true, After::zoomIn},
         {"Ctrl++ zooms in", Before::plain, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, "+", true,
          After::zoomIn},

@@ -5,12 +5,15 @@
 #include "tests/app/Editor/EditorWindowFixture.h"
 #include "tests/support/ImageBuilder.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <cmath>
-#include <QWheelEvent>
+#include <functional>
+#include <string>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -35,6 +38,56 @@ QImage renderedCanvas(EditorWindowController& editor)
     QPainter painter(&image);
     canvas.render(painter, canvas.rect());
     return image;
+}
+
+// Stripes and a grid, so that a pixel left from an earlier frame shows.
+QImage striped(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(60, 120, 180));
+    QPainter painter(&image);
+    for (int x = 0; x < width; x += 23)
+        painter.fillRect(x, 0, 7, height, QColor(230, 200, 40));
+    for (int y = 0; y < height; y += 17)
+        painter.fillRect(0, y, width, 3, QColor(200, 40, 90));
+    return image;
+}
+
+// What the window shows now (its backing store), and what it shows once
+// painted again whole.
+QImage shownOnScreen(EditorWindow& window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+QImage paintedAfresh(EditorWindow& window)
+{
+    window.repaint();
+    return shownOnScreen(window);
+}
+
+// Where two pictures of the window differ: how many pixels, within what;
+// empty when they do not.
+std::string differences(const QImage& shown, const QImage& expected)
+{
+    if (shown.size() != expected.size())
+        return "sizes differ";
+    int count = 0;
+    QRect within;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != expected.pixel(x, y)) {
+                ++count;
+                within |= QRect(x, y, 1, 1);
+            }
+    if (count == 0)
+        return {};
+    return QStringLiteral("%1 pixels differ within (%2, %3, %4 x %5)")
+        .arg(count)
+        .arg(within.x())
+        .arg(within.y())
+        .arg(within.width())
+        .arg(within.height())
+        .toStdString();
 }
 
 } // namespace
@@ -194,7 +247,11 @@ TEST_F(EditorWindowFixture, TheBackdropRefitsAndRoundsOnlyWhatHasNoOutline)
     const ShapeMask outline = *ShapeMask::roundedRect(400, 300, 12);
     EditorWindowController& editor = openEditor(plain(1440, 900), 1, Rect(300, 200, 400, 300), outline);
     EXPECT_TRUE(editor.isShapeMasked());
-    EXPECT_EQ(qAlpha(renderedCanvas(editor).pixel(0, 0)), 0);
+    // Cut all round each corner, not only at its very edge.
+    const QImage outlined = renderedCanvas(editor);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(2, 2), QPoint(397, 297)})
+        EXPECT_EQ(qAlpha(outlined.pixel(corner)), 0) << corner.x();
+    EXPECT_EQ(qAlpha(outlined.pixel(12, 2)), 255);
 
     editor.state().setBackdrop(BackdropStyle{BackdropFill::ocean, 48, 10, true});
     settle();
@@ -215,6 +272,7 @@ TEST_F(EditorWindowFixture, TheBackdropRefitsAndRoundsOnlyWhatHasNoOutline)
     // The image itself is cut to the backdrop's corners.
     const QImage shown = renderedCanvas(editor);
     EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 0);
     EXPECT_EQ(qAlpha(shown.pixel(100, 50)), 255);
 
     editor.state().setBackdrop(std::nullopt);
@@ -267,4 +325,60 @@ TEST_F(EditorWindowFixture, TheDimmedAreaPansOnlyWithSpaceHeld)
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&backdrop, &wheel);
     EXPECT_NEAR(editor.state().viewScale(), 1.1, 1e-9);
+}
+
+// The window repaints only what a change uncovers or touches: after every
+// step what it shows is what painting it whole shows.
+TEST_F(EditorWindowFixture, WhatEachRepaintLeavesIsWhatAWholeRepaintShows)
+{
+    const auto pan = [](QPointF delta) {
+        return [delta](EditorWindowController& editor) { editor.canvas().controller().onPan(delta); };
+    };
+    const auto wheelZoom = [](double factor) {
+        return [factor](EditorWindowController& editor) {
+            editor.canvas().controller().onMagnify(factor, editor.state().visibleRect().center());
+        };
+    };
+    const auto zoom = [](double factor) {
+        return [factor](EditorWindowController& editor) { editor.setZoom(editor.state().viewScale() * factor); };
+    };
+    const std::vector<std::function<void(EditorWindowController&)>> steps = {
+        pan({40, 0}),      pan({-13, 27}),   pan({-3000, 0}),  pan({3100, -40}), wheelZoom(1.25),
+        wheelZoom(1.25),   wheelZoom(0.8),   wheelZoom(0.64),  pan({25, 31}),    zoom(1.6),
+        pan({-200, -150}), zoom(0.5),        pan({0.5, 0.25}),
+    };
+    struct Look {
+        const char* name;
+        std::optional<Rect> selection;
+        std::optional<ShapeMask> outline;
+        std::optional<BackdropStyle> backdrop;
+    };
+    const Look looks[] = {
+        {"a display capture", Rect(300, 200, 500, 300), std::nullopt, std::nullopt},
+        {"a window with its outline", Rect(300, 200, 500, 300), ShapeMask::roundedRect(500, 300, 24), std::nullopt},
+        {"an outline on a backdrop", Rect(300, 200, 500, 300), ShapeMask::roundedRect(500, 300, 24),
+         BackdropStyle{BackdropFill::ocean, 48, 10, true}},
+        {"rounded corners on a backdrop", std::nullopt, std::nullopt,
+         BackdropStyle{BackdropFill::sunset, 40, 16, true}},
+    };
+    for (const Look& look : looks) {
+        EditorWindowController& editor = openEditor(striped(1200, 800), 1, look.selection, look.outline);
+        if (look.backdrop)
+            editor.state().setBackdrop(look.backdrop);
+        settle();
+        editor.present();
+        settle();
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            steps[step](editor);
+            settle();
+            const QImage shown = shownOnScreen(editor.window());
+            ASSERT_EQ(differences(shown, paintedAfresh(editor.window())), "") << look.name << ", step " << step;
+        }
+        clock.advance(1);
+        settle();
+        EXPECT_FALSE(editor.canvas().isQuickZooming());
+        const QImage shown = shownOnScreen(editor.window());
+        EXPECT_EQ(differences(shown, paintedAfresh(editor.window())), "") << look.name << ", at rest";
+        editor.close();
+    }
 }

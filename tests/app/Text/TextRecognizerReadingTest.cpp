@@ -180,6 +180,38 @@ TEST_F(TextRecognizerReadingTest, LinesAndWordsAreReadWhereTheyWereDrawn)
     }
 }
 
+TEST_F(TextRecognizerReadingTest, AParagraphReadAloneIsTheParagraphAWholeReadingGives)
+{
+    const auto reader = recognizer({"en-US"});
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        // Two columns, two paragraphs in the left one.
+        Page page(QSize(900, 260), scale, false);
+        page.line("Liberation Sans", 16, {20, 40}, "Quarterly report shows steady growth");
+        page.line("Liberation Sans", 16, {20, 62}, "across every region this year");
+        page.line("Liberation Sans", 16, {20, 84}, "and the next one looks better");
+        page.line("Liberation Serif", 18, {20, 170}, "Meeting moved to Thursday afternoon");
+        page.line("Liberation Serif", 18, {20, 196}, "in the small room");
+        page.line("DejaVu Sans", 15, {470, 40}, "Download the latest version here");
+        page.line("DejaVu Sans", 15, {470, 62}, "before the old one expires");
+        const TextMap whole = read(reader, page.image(), scale);
+        const auto paragraphAt = [](const TextMap& map, Point p) {
+            const std::optional<int> block = map.block(p, 4);
+            return block ? map.text(map.tokensOfBlock(*block), false) : QString();
+        };
+        for (const DrawnLine& drawn : page.lines()) {
+            const Point at{drawn.box.center().x() / scale, drawn.box.center().y() / scale};
+            std::optional<TextMap> alone;
+            reader.readParagraph(page.image(), scale, TextFocus{at, 4}, {}, &receiver,
+                                 [&](TextMap result) { alone = std::move(result); });
+            ASSERT_TRUE(test::waitUntil([&] { return alone.has_value(); }, 60'000));
+            const QString expected = paragraphAt(whole, at);
+            EXPECT_FALSE(expected.isEmpty()) << drawn.words.join(' ').toStdString();
+            EXPECT_EQ(paragraphAt(*alone, at), expected);
+        }
+    }
+}
+
 TEST_F(TextRecognizerReadingTest, WordsMixingLatinAndIdeographsSplitIntoCharacters)
 {
     Page page(QSize(300, 60), 1, false);

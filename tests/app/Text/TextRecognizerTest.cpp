@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <optional>
@@ -305,3 +306,106 @@ TEST_F(TextRecognizerTest, WarmUpReadiesEveryWorker)
 }
 
 } // namespace
+
+namespace {
+
+// A page whose pixels tell where they are, so that the scripted engine knows
+// which part of it a crop is: its lines (image pixels) are read as far as a
+// crop holds them, and laid out as `layout` says (the lines by default).
+struct PositionPage {
+    QImage image{1000, 700, QImage::Format_RGB32};
+    std::vector<EngineLine> lines;
+    std::optional<std::vector<Rect>> layout;
+    std::vector<QSize> readSizes;
+
+    PositionPage()
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x & 255, y & 255, (x >> 8) | ((y >> 8) << 4)));
+    }
+
+    void line(const QString& text, double x, double y, double width)
+    {
+        const Rect box(x, y, width, 20);
+        lines.push_back(EngineLine{box, {word(text, box)}});
+    }
+
+    void script(FakeTextEngines& engines)
+    {
+        engines.text = [this](const QImage& crop, double) {
+            const QRgb corner = crop.pixel(0, 0);
+            const Rect read(qRed(corner) | ((qBlue(corner) & 15) << 8), qGreen(corner) | ((qBlue(corner) >> 4) << 8),
+                            crop.width(), crop.height());
+            readSizes.push_back(crop.size());
+            std::vector<EngineLine> seen;
+            for (const EngineLine& line : lines)
+                if (const Rect cut = line.box.intersection(read); !cut.isEmpty()) {
+                    const Rect local = cut.offsetBy(-read.minX(), -read.minY());
+                    seen.push_back(EngineLine{local, {word(line.words[0].text, local)}});
+                }
+            return seen;
+        };
+        engines.lines = [this](const QImage&, double) -> RecognitionOutcome<std::vector<Rect>> {
+            if (layout)
+                return *layout;
+            std::vector<Rect> boxes;
+            for (const EngineLine& line : lines)
+                boxes.push_back(line.box);
+            return boxes;
+        };
+    }
+};
+
+QStringList textsOf(const TextMap& map)
+{
+    QStringList texts;
+    for (const TextLine& line : map.lines())
+        texts.append(line.tokens.at(0).text);
+    return texts;
+}
+
+} // namespace
+
+TEST_F(TextRecognizerTest, AParagraphIsReadAloneUnlessMoreOfTheImageCouldBelongToIt)
+{
+    struct Case {
+        const char* name;
+        Point focus;
+        bool layoutShortensTheLines;
+        QStringList texts;
+        int wholeReadings;
+    };
+    const QStringList paragraph{"alpha-one", "alpha-two", "alpha-three"};
+    const QStringList everything{"alpha-one", "alpha-two", "alpha-three", "beta", "gamma"};
+    const std::vector<Case> cases{
+        {"on the paragraph", {150, 142}, false, paragraph, 0},
+        // No line there: the whole image, as a reading of it gives it.
+        {"on nothing", {800, 600}, false, everything, 1},
+        // The layout boxes the lines shorter than they are: the crop cuts
+        // them.
+        {"lines wider than laid out", {150, 142}, true, everything, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTextEngines engines;
+        PositionPage page;
+        page.line(QStringLiteral("alpha-one"), 100, 100, 300);
+        page.line(QStringLiteral("alpha-two"), 100, 130, 300);
+        page.line(QStringLiteral("alpha-three"), 100, 160, 200);
+        page.line(QStringLiteral("beta"), 100, 400, 300);
+        page.line(QStringLiteral("gamma"), 600, 100, 300);
+        if (c.layoutShortensTheLines)
+            page.layout = std::vector<Rect>{Rect(100, 100, 150, 20), Rect(100, 130, 150, 20), Rect(100, 160, 150, 20)};
+        page.script(engines);
+        TextRecognizer recognizer(std::make_shared<TextEnginePool>(engines.factory(), 1), pasteboard);
+        std::optional<TextMap> map;
+        recognizer.readParagraph(page.image, 1, TextFocus{c.focus, 4}, {}, &receiver,
+                                 [&](TextMap result) { map = std::move(result); });
+        ASSERT_TRUE(test::waitUntil([&] { return map.has_value(); }));
+        EXPECT_EQ(textsOf(*map), c.texts);
+        EXPECT_EQ(engines.lineFindings(), 1);
+        EXPECT_EQ(std::count(page.readSizes.begin(), page.readSizes.end(), page.image.size()), c.wholeReadings);
+        EXPECT_EQ(engines.codeReadings(), 1 + c.wholeReadings);
+    }
+}

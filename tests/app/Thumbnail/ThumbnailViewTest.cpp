@@ -208,6 +208,26 @@ TEST_F(ThumbnailViewTest, TheControlRowHoldsFourButtonsCentredSixPointsAboveTheB
     EXPECT_FALSE(view().controls().isVisible()) << "hidden until hovered";
 }
 
+TEST_F(ThumbnailViewTest, TheCardIsPaintedAgainWhenItsSizeChanges)
+{
+    const auto painted = [&] {
+        QImage image(view().size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view().render(&image);
+        return image;
+    };
+    // The border runs down the right edge; the rounded corners stay clear.
+    const auto cardFills = [](const QImage& image) {
+        return image.pixelColor(image.width() - 1, image.height() / 2).alpha() > 0 &&
+               image.pixelColor(image.width() - 1, 0).alpha() == 0 && image.pixelColor(0, 0).alpha() == 0;
+    };
+    EXPECT_TRUE(cardFills(painted()));
+    view().resize(view().width() + 40, view().height() + 20);
+    const QImage larger = painted();
+    EXPECT_TRUE(cardFills(larger)) << "the card drawn at its new size, not the old one's picture";
+    EXPECT_EQ(larger.pixelColor(view().pictureRect().center()), QColor(40, 120, 200));
+}
+
 TEST_F(ThumbnailViewTest, SwipesReturnUnder50CloseBeyondAndFadeWithTheDistance)
 {
     const Rect slot = card->frame();

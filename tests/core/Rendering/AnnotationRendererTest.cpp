@@ -3,6 +3,7 @@
 #include "core/Annotations/Annotation.h"
 #include "core/Annotations/AnnotationDocument.h"
 #include "core/Measurement/PinnedMeasurement.h"
+#include "core/Rendering/ChromeShadows.h"
 #include "core/Rendering/SoftShadow.h"
 
 #include <QImage>
@@ -400,6 +401,54 @@ TEST(AnnotationRenderer, FrameShadowCastInPartsMatchesTheShadowOfTheWhole)
             for (int x = 0; x < parts.width(); ++x)
                 worst = std::max(worst, std::abs(qGray(parts.pixel(x, y)) - qGray(whole.pixel(x, y))));
         EXPECT_LE(worst, 3);
+    }
+}
+
+TEST(AnnotationRenderer, RepaintedChromeBlursNothingNewAndItsHandlesMatchTheirOwnShadow)
+{
+    const QColor grey(128, 128, 128);
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        const auto draw = [&](const std::optional<Rect>& box, const std::vector<Point>& handles) {
+            QImage image = canvas(int(300 * zoom), int(200 * zoom), grey);
+            QPainter painter(&image);
+            painter.scale(zoom, zoom);
+            AnnotationRenderer::drawSelectionChrome(box, handles, 1 / zoom, Qt::white, painter);
+            return image;
+        };
+        const Rect box(20.25, 30.5, 100, 60);
+        draw(box, {box.origin, Point(box.maxX(), box.maxY())});
+        const int blurs = ChromeShadows::blurCount();
+        // The same frame again, then wider, moved by whole points and with
+        // other handles on the same eighths of a pixel: nothing is blurred.
+        draw(box, {box.origin});
+        draw(Rect(41.25, 50.5, 177, 93), {Point(41.25, 50.5), Point(218.25, 50.5)});
+        EXPECT_EQ(ChromeShadows::blurCount(), blurs);
+
+        // A handle drawn from its sprite against its disc over the shadow it
+        // casts, drawn whole; at eighths of a pixel, where sprites are made.
+        const Point at(70.375, 60.625);
+        const QImage sprite = draw(std::nullopt, {at});
+        QImage whole = canvas(int(300 * zoom), int(200 * zoom), grey);
+        {
+            QPainter painter(&whole);
+            painter.scale(zoom, zoom);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double radius = 7 / zoom / 2; // 7 screen points across
+            QPainterPath disc;
+            disc.addEllipse(QPointF(at.x, at.y), radius, radius);
+            SoftShadow{{0, 0}, 3 / zoom, QColor::fromRgbF(0, 0, 0, 0.6f)}.paint(
+                painter, Rect(at.x - radius, at.y - radius, 2 * radius, 2 * radius),
+                [&](QPainter& layerPainter) { layerPainter.fillPath(disc, Qt::white); });
+            painter.strokePath(disc, QPen(QColor::fromRgbF(0, 0, 0, 0.25f), 0.5 / zoom));
+        }
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                worst = std::max(worst, std::abs(qGray(sprite.pixel(x, y)) - qGray(whole.pixel(x, y))));
+        // Qt smooths the edge of a small circle filled under a scale a trace
+        // differently from the same circle filled at its device size.
+        EXPECT_LE(worst, zoom == 1 ? 3 : 10);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/Rendering/Encoding/PngEncoder.h"
+#include "tests/support/ImageChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,13 @@
 #include <QPainter>
 
 #include <cstdint>
-#include <cstring>
 #include <cmath>
 #include <random>
 
 namespace kelvra {
 namespace {
+
+using test::samePixels;
 
 // Noise with some flat runs, so that both filters and both kinds of deflate
 // match show up; tall enough to span several bands.
@@ -41,20 +43,6 @@ QImage decode(const QByteArray& png)
 
 // The colour type byte of the IHDR chunk: 2 for RGB, 6 for RGBA.
 int colourType(const QByteArray& png) { return png.size() > 25 ? std::uint8_t(png[25]) : -1; }
-
-// Compares premultiplied bytes: the colour space tag (the file says sRGB) and
-// the straight or premultiplied storage do not count.
-bool samePixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return false;
-    const QImage left = a.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    const QImage right = b.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    for (int y = 0; y < left.height(); ++y)
-        if (std::memcmp(left.constScanLine(y), right.constScanLine(y), std::size_t(left.width()) * 4) != 0)
-            return false;
-    return true;
-}
 
 TEST(PngEncoderTest, DecodesToTheSamePixelsWithAndWithoutAlpha)
 {

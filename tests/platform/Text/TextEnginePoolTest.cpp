@@ -80,6 +80,7 @@ TEST(TextEnginePoolTest, GoingAwayDropsQueuedJobsAndAsksRunningOnesToStop)
                         *toldToStop = true;
                         return RecognitionError{QStringLiteral("abandoned")};
                     }
+                    RecognitionOutcome<std::vector<Rect>> findLines(const QImage&, double) override { return {}; }
                     RecognitionOutcome<std::vector<EngineCode>> readCodes(const QImage&) override { return {}; }
                 };
                 auto engine = std::make_unique<Slow>();

@@ -1,6 +1,7 @@
 // The capture overlay on the real display: its windows show the frozen
 // picture where the live screen was, dim it around a hole, take the
 // keyboard from whatever had it and follow the pointer across monitors.
+#include "app/App/OverlayWindows.h"
 #include "app/App/PlatformServices.h"
 #include "app/Capture/CaptureOverlaySet.h"
 #include "app/Capture/CaptureOverlayView.h"
@@ -454,13 +455,7 @@ TEST(CaptureOverlayX11, ATextClickCopiesTheParagraphUnderIt)
     LiveOverlays overlays;
     for (std::size_t i = 0; i < overlays.set->size(); ++i) {
         CaptureOverlayView& view = overlays.set->view(i);
-        view.textReader = [recognizer](const QImage& image, double scale, std::stop_token stop, QObject* receiver,
-                                       auto completion) {
-            recognizer->read(image, scale, std::move(stop), receiver, std::move(completion));
-        };
-        view.textCopier = [recognizer](const RecognizedContent& content, const Screen& screen) {
-            recognizer->copy(content, screen);
-        };
+        connectTextMode(view, *recognizer);
         // The coordinator lets the overlays go on a cancel.
         view.onCancel = [&overlays] { overlays.set->dismiss(); };
     }

@@ -6,6 +6,7 @@
 #include "app/Settings/SettingsStore.h"
 #include "core/Capture/ShapeMask.h"
 #include "platform/Pasteboard/ClipboardPasteboard.h"
+#include "platform/Screen/Screen.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include "tests/support/FakeSavePanel.h"
@@ -31,18 +32,6 @@ QImage picture(int width, int height)
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(pictureColor);
     return image;
-}
-
-// The whole-window geometry X reports, in root pixels.
-QRect xGeometry(const QWidget& window)
-{
-    const QString info = xwininfo(window);
-    const auto number = [&](const char* label) {
-        const qsizetype at = info.indexOf(QLatin1String(label));
-        return at < 0 ? -1 : info.mid(at + qsizetype(strlen(label))).section(u'\n', 0, 0).trimmed().toInt();
-    };
-    return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                 number("Height:"));
 }
 
 // A normal window of another kind that counts the presses it gets.
@@ -172,4 +161,43 @@ TEST_F(PinX11, WithoutACompositorARoundedPinIsCutToItsOutline)
     EXPECT_EQ(grab.pixelColor(301, 301), desktop) << "the corner shows what lies beneath";
     EXPECT_EQ(grab.pixelColor(500, 450), pictureColor);
     EXPECT_TRUE(pin.mask().contains(QPoint(200, 150)));
+}
+
+// Qt keeps a second screen's top-left corner in pixels and scales only its
+// size, so at two pixels per point a frame given through the wrong screen
+// would put the pin on the first monitor or off the display.
+TEST(TwoMonitors, APinOfTheSecondScreenLiesOverItsFrameOnItsMonitorAtEveryScale)
+{
+    const std::vector<Screen> screens = Screen::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "needs the two-monitor display (ctest runs this again on one)";
+    if (!runsAtScaleTwo())
+        runThisTestAtScaleTwo("TwoMonitors.APinOfTheSecondScreenLiesOverItsFrameOnItsMonitorAtEveryScale");
+    SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
+    ClipboardPasteboard pasteboard;
+    FakeSavePanel savePanel;
+    PinPanelManager manager{CaptureOutputs{settings, pasteboard, savePanel,
+                                      [](const QString&, Lucide, const std::optional<Screen>&, double) {}, {}}};
+    // 400 × 250 points, 100 points in from the second screen's top left.
+    const Screen& second = screens[1];
+    PinPanel* pin = manager.pin(picture(800, 500), 2,
+                                Rect(second.frame.minX() + 100, second.frame.maxY() - 100 - 250, 400, 250));
+    ASSERT_NE(pin, nullptr);
+    ASSERT_TRUE(waitUntilShown(*pin));
+
+    const QScreen& right = *second.qtScreen;
+    const QRect monitor = rootPixels(right, right.geometry());
+    const double scale = right.devicePixelRatio();
+    const QRect expected(monitor.x() + int(std::lround(100 * scale)), monitor.y() + int(std::lround(100 * scale)),
+                         int(std::lround(400 * scale)), int(std::lround(250 * scale)));
+    QRect shown;
+    EXPECT_TRUE(waitUntil([&] {
+        shown = xGeometry(*pin);
+        return shown == expected;
+    })) << "pin at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << ", scale "
+        << scale;
+    // The pin took the focus; the tests after this one expect no window of
+    // this process to hold it.
+    manager.closeAll();
+    EXPECT_TRUE(waitUntil([] { return QGuiApplication::focusWindow() == nullptr; }));
 }

@@ -200,6 +200,8 @@ TEST(TwoMonitors, AToastForTheSecondScreenCentresOnItsVisibleFrame)
     const std::vector<Screen> screens = Screen::screens();
     if (screens.size() < 2)
         GTEST_SKIP() << "needs the two-monitor display (ctest runs this again on one)";
+    if (!runsAtScaleTwo())
+        runThisTestAtScaleTwo("TwoMonitors.AToastForTheSecondScreenCentresOnItsVisibleFrame");
     FakeClock clock;
     HUDToast::show(QStringLiteral("Copied to clipboard"), Lucide::clipboardCheck, screens[1]);
     waitForToastShown();
@@ -208,5 +210,10 @@ TEST(TwoMonitors, AToastForTheSecondScreenCentresOnItsVisibleFrame)
     EXPECT_TRUE(available.contains(panel));
     EXPECT_NEAR(panel.center().x(), available.center().x(), 1);
     EXPECT_EQ(panel.bottom() + 1, available.bottom() + 1 - 60);
+    // And the X server shows it there: on the second monitor, not where the
+    // same coordinates would lie at the first screen's scale.
+    const QScreen& right = *screens[1].qtScreen;
+    EXPECT_TRUE(waitUntil([&] { return xGeometry(*HUDToast::current()) == rootPixels(right, panel); }));
+    EXPECT_TRUE(rootPixels(right, right.geometry()).contains(xGeometry(*HUDToast::current())));
     clock.advance(5);
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QRect>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QProcess>
@@ -14,7 +16,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 // What the tests on the real display use to look at windows the way the X
 // server and other programs see them.
@@ -42,6 +46,30 @@ inline QString xprop(const QWidget& window)
 inline QString xwininfo(const QWidget& window)
 {
     return runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+}
+
+// The whole-window geometry X reports, in root pixels.
+inline QRect xGeometry(const QWidget& window)
+{
+    const QString info = xwininfo(window);
+    const auto number = [&](const char* label) {
+        const qsizetype at = info.indexOf(QLatin1String(label));
+        return at < 0 ? -1 : info.mid(at + qsizetype(strlen(label))).section(u'\n', 0, 0).trimmed().toInt();
+    };
+    return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                 number("Height:"));
+}
+
+// A rectangle of Qt's global coordinates on a screen, in root pixels: Qt
+// keeps each screen's top-left corner in pixels and scales the rest around
+// it by the screen's factor.
+inline QRect rootPixels(const QScreen& screen, const QRect& qtGlobal)
+{
+    const QPoint corner = screen.geometry().topLeft();
+    const double scale = screen.devicePixelRatio();
+    const QPoint offset = qtGlobal.topLeft() - corner;
+    return QRect(corner.x() + int(std::lround(offset.x() * scale)), corner.y() + int(std::lround(offset.y() * scale)),
+                 int(std::lround(qtGlobal.width() * scale)), int(std::lround(qtGlobal.height() * scale)));
 }
 
 // The window that has the keyboard focus, as xdotool reads it.

@@ -195,3 +195,48 @@ TEST_F(ThumbnailX11, ACardReleasedOverTheBareDesktopComesBack)
     EXPECT_TRUE(waitUntil([&] { return card->windowOpacity() > 0.99; }));
     EXPECT_EQ(manager.hovered(), nullptr);
 }
+
+// Qt keeps a second screen's top-left corner in device pixels and scales
+// only its size, so at two pixels per point the screens are not side by side
+// in Qt's coordinates: a card placed through the wrong screen would land on
+// the first monitor or off the display.
+TEST(TwoMonitors, ACardOfTheSecondScreenLiesAtTheBottomRightOfItsMonitorAtEveryScale)
+{
+    const std::vector<Screen> screens = Screen::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "needs the two-monitor display (ctest runs this again on one)";
+    if (!runsAtScaleTwo())
+        runThisTestAtScaleTwo("TwoMonitors.ACardOfTheSecondScreenLiesAtTheBottomRightOfItsMonitorAtEveryScale");
+
+    QTemporaryDir dragBase;
+    SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
+    settings.defaults().registerDefaults(SettingsKeys::defaults());
+    settings.setThumbnailTimeout(0);
+    ClipboardPasteboard pasteboard;
+    FakeSavePanel savePanel;
+    ThumbnailCardManager manager{CaptureOutputs{settings, pasteboard, savePanel,
+                                                [](const QString&, Lucide, const std::optional<Screen>&, double) {}, {}},
+                                 nullptr, DragFolder(dragBase.filePath(QStringLiteral("KelvraDrag")))};
+    CaptureResult result = capture(400, 300);
+    result.screen = screens[1];
+    manager.show(result);
+    ThumbnailCard& card = *manager.cards().back();
+    ASSERT_TRUE(waitUntil([&] {
+        return card.isVisible() && card.geometry() == QRectF(CoordinateSpaces::toQt(card.targetFrame())).toRect();
+    }));
+
+    // The right monitor of the test display in root pixels, and the card's
+    // margin from its edges in pixels.
+    const QScreen& right = *screens[1].qtScreen;
+    const QRect monitor = rootPixels(right, right.geometry());
+    const QRect available = rootPixels(right, right.availableGeometry());
+    const int margin = int(std::lround(16 * right.devicePixelRatio()));
+    QRect pixels;
+    EXPECT_TRUE(waitUntil([&] {
+        pixels = xGeometry(card);
+        return pixels.right() == monitor.right() - margin && pixels.bottom() == available.bottom() - margin;
+    })) << "card at " << pixels.x() << "," << pixels.y() << " " << pixels.width() << "x" << pixels.height()
+        << ", monitor at " << monitor.x() << "," << monitor.y() << " " << monitor.width() << "x" << monitor.height();
+    EXPECT_EQ(pixels.width(), int(std::lround(200 * right.devicePixelRatio())));
+    EXPECT_TRUE(monitor.contains(pixels));
+}

@@ -20,6 +20,12 @@ protected:
 
     // Lets the row follow what changed (once a turn).
     static void turn() { QCoreApplication::processEvents(); }
+    // And lets the picker's capsule spring to its size.
+    void settle()
+    {
+        turn();
+        clock.advance(1);
+    }
 
     // Adds one annotation and selects it.
     void select(const Annotation& annotation)
@@ -105,7 +111,7 @@ TEST_F(ToolbarRowTest, ThePickerUnfoldsItsFormatMenuOnlyWhileCurrentWithNothingS
     ColorPickerToolButton& picker = *row.picker();
     EXPECT_EQ(picker.width(), 30);
     state->setTool(ToolKind::colorPicker);
-    turn();
+    settle();
     EXPECT_TRUE(picker.isActive());
     EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::hex)));
     EXPECT_EQ(picker.menuTitles(), (QStringList{"HEX", "RGB", "HSL"}));
@@ -116,17 +122,17 @@ TEST_F(ToolbarRowTest, ThePickerUnfoldsItsFormatMenuOnlyWhileCurrentWithNothingS
     document.add(rect);
     state->push(document);
     state->setSelection(rect.id());
-    turn();
+    settle();
     EXPECT_FALSE(picker.isActive());
     EXPECT_FALSE(picker.isSelected());
     EXPECT_EQ(picker.width(), 30);
     state->setSelection(std::nullopt);
-    turn();
+    settle();
     EXPECT_TRUE(picker.isSelected());
 
     settings->setExtraColorFormats({ColorFormat::swiftUI});
     state->setColorFormat(ColorFormat::swiftUI);
-    turn();
+    settle();
     EXPECT_EQ(picker.menuLabel(), QStringLiteral("SwiftUI"));
     EXPECT_EQ(picker.menuTitles(), (QStringList{"HEX", "RGB", "HSL", "SwiftUI Color"}));
     EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::swiftUI)));

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPoint>
+#include <QRegion>
+#include <QRgb>
+
+#include <optional>
+
+class QImage;
+class QPainter;
+class QRect;
+
+// Copies of the display's frozen picture straight into the window's buffer,
+// row by row, for the overlay's repaints. Going through the painter, a
+// dimmed pixel costs a copy and a blend (two passes over the buffer), and a
+// narrow strip (a crosshair line's) pays the painter's setup for every row;
+// here each row is one copy, dimmed on the way where it must be.
+namespace kelvra::PicturePixels {
+
+// Where a painter of a widget writes: its buffer's pixels and where the
+// picture's pixel (0, 0) lands in them. Only for a buffer of 32-bit pixels
+// that maps the picture one to one (no rotation, no fractional offset).
+struct Target {
+    QImage* buffer = nullptr;
+    QPoint origin;
+    // The device pixels the painter may touch (the dirty region).
+    QRegion clip;
+};
+
+// The target of a painter that maps one point to `scale` device pixels; none
+// when its pixels cannot be written directly, where the painter must do it.
+std::optional<Target> target(QPainter& painter, const QImage& picture, double scale);
+
+// Off, every target() and buffer() is none and the painter draws all: for
+// tests, which compare the two.
+void setDirectWrites(bool on);
+
+// The buffer a painter writes into, with `origin` at the device pixel of
+// the painter's (0, 0); none when its pixels cannot be written directly or
+// the painter clips on its own. Its opacity and composition are the
+// caller's to honour.
+std::optional<Target> buffer(QPainter& painter);
+
+// Copies the picture's pixels in `pixels` (picture coordinates, inside the
+// picture) to the target as they are.
+void copy(const QImage& picture, const QRect& pixels, const Target& target);
+
+// Copies them with a colour (premultiplied) blended over them, exactly as a
+// source-over fill of that colour over the copy would leave them.
+void copyBlended(const QImage& picture, const QRect& pixels, QRgb premultiplied, const Target& target);
+
+// Blends a colour (premultiplied) over the buffer's pixels in `pixels`
+// (device pixels) that the painter may touch, as a source-over fill does.
+void blend(const Target& target, const QRect& pixels, QRgb premultiplied);
+// The same with a colour for each column of `pixels` (its width of them),
+// row by row: a tall strip a few columns wide is one pass down its rows.
+void blendColumns(const Target& target, const QRect& pixels, const QRgb* premultiplied);
+
+} // namespace kelvra::PicturePixels

@@ -1,0 +1,159 @@
+#include "app/Capture/PicturePixels.h"
+
+#include "app/Capture/DimView.h"
+#include "app/Capture/HoleEdges.h"
+#include "tests/app/Capture/OverlayHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <functional>
+#include <vector>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+// A display of varied pixels: every channel value turns up, so that a blend
+// rounding one of them differently shows.
+DisplaySnapshot variedSnapshot()
+{
+    DisplaySnapshot snapshot = makeSnapshot(topLeftFrame(640, 400));
+    QImage& image = snapshot.image;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qRgb((x * 7 + y) & 0xff, (x * 3 + y * 5) & 0xff, (x + y * 11) & 0xff);
+    }
+    return snapshot;
+}
+
+// The overlay as it shows, its layers writing the pixels themselves or
+// leaving it all to the painter.
+QImage rendered(Overlay& overlay, bool directWrites)
+{
+    PicturePixels::setDirectWrites(directWrites);
+    QImage image(overlay.container.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    overlay.container.render(&image);
+    PicturePixels::setDirectWrites(true);
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+const CornerRadii ten{10, 10, 10, 10};
+
+} // namespace
+
+TEST(PicturePixels, TheOverlayWrittenIntoItsBufferIsWhatThePainterDraws)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CaptureOverlayView&)> stage;
+        bool cornerDimmed = true;
+    };
+    const std::vector<Case> cases{
+        {"dimmed everywhere, crosshair and loupe on whole points", [](CaptureOverlayView& view) {
+             view.updateHover(Point{250, 170});
+         }},
+        {"crosshair between pixels over a lifted hole off whole points", [](CaptureOverlayView& view) {
+             view.updateHover(Point{250.5, 170.5});
+             view.dim().setHole(Rect(100.5, 80.25, 300, 200.5), CornerRadii{12, 10, 0, 7.5}, true, false);
+         }},
+        {"a flat hole reaching past the display", [](CaptureOverlayView& view) {
+             view.dim().setHole(Rect(-20, 300, 200, 160), ten, false, false);
+         }},
+        {"measure mode's undimmed picture", [](CaptureOverlayView& view) {
+             view.dim().setAlpha(0, 0);
+             view.updateHover(Point{250, 170});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Overlay overlay({}, variedSnapshot());
+        overlay.view->chrome().update(false, std::nullopt, 0);
+        overlay.view->dim().setAlpha(1, 0);
+        c.stage(*overlay.view);
+        // Settled: no fade runs between the two drawings.
+        overlay.view->chrome().update(false, std::nullopt, 0);
+        const QImage direct = rendered(overlay, true);
+        const QImage painted = rendered(overlay, false);
+        EXPECT_EQ(differingPixels(direct, painted), 0);
+        if (c.cornerDimmed) {
+            EXPECT_NE(direct.pixel(5, 5), overlay.snapshot.image.pixel(5, 5)) << "dimmed";
+        }
+    }
+}
+
+TEST(HoleEdges, CornersAndStraightRunsPutDownWhatTheWholePathsDo)
+{
+    struct Case {
+        const char* name;
+        Rect hole;
+        CornerRadii radii;
+        bool lifted;
+    };
+    const std::vector<Case> cases{
+        {"lifted, on whole points", Rect(40, 30, 220, 150), ten, true},
+        {"flat, off whole points, uneven corners", Rect(40.5, 30.25, 219.5, 150.75), CornerRadii{14, 3, 0, 9.5}, false},
+        {"too small to part into corners", Rect(60, 50, 18, 14), ten, false},
+        {"square", Rect(40, 30, 220, 150), CornerRadii::zero(), true},
+    };
+    const QColor dim = QColor::fromRgbF(0, 0, 0, 0.35f);
+    const std::vector<HoleEdges::Stroke> strokes{{7, QColor::fromRgbF(0, 0, 0, 0.05f)},
+                                                 {3, QColor::fromRgbF(0, 0, 0, 0.12f)},
+                                                 {1, QColor::fromRgbF(1, 1, 1, 0.95f)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double offset = c.lifted ? -0.5 : 0.5;
+        const QPainterPath outline = DimView::outlinePath(c.hole, c.radii, c.lifted);
+        const auto canvas = [] {
+            QImage image(300, 220, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(120, 160, 200));
+            return image;
+        };
+        QImage whole = canvas();
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath corners;
+            corners.setFillRule(Qt::OddEvenFill);
+            corners.addRect(c.hole.toQRectF().toAlignedRect());
+            corners.addPath(c.radii.path(c.hole));
+            painter.fillPath(corners, dim);
+            for (const HoleEdges::Stroke& stroke : strokes) {
+                QPainterPathStroker stroker;
+                stroker.setWidth(stroke.width);
+                painter.fillPath(stroker.createStroke(outline), stroke.colour);
+            }
+        }
+        // In strips, as a crosshair's repaint asks for them: no seam where
+        // two strips or a corner and a run meet.
+        const HoleEdges edges(c.hole, c.radii, outline, offset, strokes);
+        QImage parted = canvas();
+        {
+            QPainter painter(&parted);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (int top = 0; top < parted.height(); top += 7) {
+                const QRect strip(0, top, parted.width(), 7);
+                painter.setClipRect(strip);
+                edges.paintDim(painter, strip, dim);
+                edges.paintStrokes(painter, strip);
+            }
+        }
+        EXPECT_EQ(differingPixels(whole, parted), 0);
+    }
+}

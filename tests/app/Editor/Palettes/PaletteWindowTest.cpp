@@ -1,0 +1,248 @@
+// The palette on the editor window: where it goes, which way its rows stack,
+// its toast, a drag by its background, its width while picking colours, the
+// clicks its clear padding lets through, and the developer tooltip.
+#include "app/Editor/Palettes/IconButton.h"
+#include "app/Editor/Palettes/PaletteWindow.h"
+#include "app/Editor/Palettes/PropertiesRow.h"
+#include "app/Editor/Palettes/ToolbarRow.h"
+#include "app/Support/BarGroup.h"
+#include "app/Support/Tooltip.h"
+#include "app/Support/TooltipCenter.h"
+#include "support/LaunchArguments.h"
+#include "tests/app/Editor/EditorFixture.h"
+
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <set>
+#include <vector>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+class PaletteWindowTest : public EditorFixture {
+protected:
+    PaletteWindowTest() : state(open())
+    {
+        window.setGeometry(0, 0, 1440, 900);
+        window.show();
+        palette = new PaletteWindow(*state, EditorActions{}, screen, &window);
+    }
+
+    // Lets the palette follow the state (once a turn) and its animations end.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        clock.advance(1);
+        QCoreApplication::processEvents();
+    }
+
+    void mouse(QEvent::Type type, QPoint at)
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(palette->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(palette, &event);
+    }
+
+    // Drags the palette by a point of its background.
+    void drag(QPoint by)
+    {
+        const QPoint grip(palette->width() / 2, PaletteWindow::padding / 2);
+        mouse(QEvent::MouseButtonPress, grip);
+        mouse(QEvent::MouseMove, grip + by);
+        mouse(QEvent::MouseButtonRelease, grip + by);
+    }
+
+    Screen screen{std::nullopt, Rect(0, 0, 1440, 900), 1, nullptr, Rect(0, 0, 1440, 875)};
+    std::unique_ptr<EditorState> state;
+    QWidget window;
+    PaletteWindow* palette = nullptr;
+};
+
+} // namespace
+
+TEST_F(PaletteWindowTest, UnderTheImageElseAboveItTheRowsHuggingTheImageAndTheToastAway)
+{
+    struct Case {
+        const char* name;
+        Rect anchor;
+        ToolKind tool;
+        bool up;
+    };
+    // Global points, y up: the second capture sits at the bottom of the
+    // screen and leaves no room under it. The select tool has no property
+    // row, the rectangle has one.
+    const Rect middle(400, 400, 640, 400), bottom(400, 20, 640, 300);
+    const Case cases[] = {{"room below", middle, ToolKind::select, false},
+                          {"at the bottom", bottom, ToolKind::select, true},
+                          {"room below, with properties", middle, ToolKind::rect, false},
+                          {"at the bottom, with properties", bottom, ToolKind::rect, true}};
+    palette->attach();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->showToast(QStringLiteral("Copied to clipboard"));
+        state->setTool(c.tool);
+        palette->setAnchor(c.anchor);
+        settle();
+        EXPECT_EQ(palette->opensUp(), c.up);
+        EXPECT_EQ(state->paletteOpensUp(), c.up);
+        const Rect frame = palette->screenFrame();
+        EXPECT_EQ(frame.height(), PaletteWindow::height);
+        ASSERT_TRUE(palette->toast().isVisibleTo(palette));
+        const bool properties = c.tool != ToolKind::select;
+        ASSERT_EQ(palette->propertiesCapsule().isVisibleTo(palette), properties);
+        // 12 points between the image and the toolbar's capsule; the rows
+        // in the order toolbar, properties, toast away from the image.
+        std::vector<QRect> rows{palette->toolbar().geometry()};
+        if (properties)
+            rows.push_back(palette->propertiesCapsule().geometry());
+        rows.push_back(palette->toast().geometry());
+        if (c.up) {
+            EXPECT_EQ(frame.minY(), c.anchor.maxY() + 12 - 16);
+            EXPECT_EQ(rows[0].bottom() + 1, PaletteWindow::height - PaletteWindow::padding);
+            for (size_t i = 1; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i].bottom() + 1 + PaletteWindow::rowSpacing, rows[i - 1].top()) << i;
+        } else {
+            EXPECT_EQ(frame.maxY(), c.anchor.minY() - 12 + 16);
+            EXPECT_EQ(rows[0].top(), PaletteWindow::padding);
+            for (size_t i = 1; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i].top(), rows[i - 1].bottom() + 1 + PaletteWindow::rowSpacing) << i;
+        }
+        // Tooltips open away from the property row when there is one, else
+        // away from the image; the row's own away from the toolbar.
+        const bool toolbarBelow = c.up == properties;
+        EXPECT_EQ(tooltipEdge(*palette->toolbar().undoButton()), toolbarBelow ? TooltipEdge::below : TooltipEdge::above);
+        EXPECT_EQ(tooltipEdge(palette->propertiesRow()), c.up ? TooltipEdge::above : TooltipEdge::below);
+    }
+}
+
+TEST_F(PaletteWindowTest, ThePropertyRowFadesInAndOutOnItsSpring)
+{
+    palette->attach();
+    settle();
+    BarGroup& capsule = palette->propertiesCapsule();
+    state->setTool(ToolKind::pen);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(capsule.isVisibleTo(palette));
+    const auto opacity = [&] {
+        const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(capsule.graphicsEffect());
+        return fade ? fade->opacity() : 1.0;
+    };
+    EXPECT_EQ(opacity(), 0);
+    clock.advance(PaletteWindow::propertiesResponse / 2);
+    EXPECT_GT(opacity(), 0.1);
+    EXPECT_LT(opacity(), 1);
+    clock.advance(TimingCurve::springDuration(PaletteWindow::propertiesResponse, PaletteWindow::propertiesDamping));
+    EXPECT_EQ(capsule.graphicsEffect(), nullptr);
+    EXPECT_TRUE(capsule.isVisibleTo(palette));
+
+    state->setTool(ToolKind::colorPicker);
+    QCoreApplication::processEvents();
+    clock.advance(PaletteWindow::propertiesResponse / 2);
+    EXPECT_TRUE(capsule.isVisibleTo(palette));
+    EXPECT_LT(opacity(), 0.9);
+    clock.advance(1);
+    EXPECT_FALSE(capsule.isVisibleTo(palette));
+}
+
+TEST_F(PaletteWindowTest, TheToastFadesInAndOut)
+{
+    palette->attach();
+    state->showToast(QStringLiteral("Saved"));
+    QCoreApplication::processEvents();
+    PaletteToast& toast = palette->toast();
+    ASSERT_TRUE(toast.isVisibleTo(palette));
+    EXPECT_EQ(toast.text(), QStringLiteral("Saved"));
+    EXPECT_EQ(toast.opacity(), 0);
+    clock.advance(PaletteWindow::toastFadeSeconds / 2);
+    EXPECT_GT(toast.opacity(), 0.5); // ease-out: more than half way at half time
+    EXPECT_LT(toast.opacity(), 1);
+    clock.advance(PaletteWindow::toastFadeSeconds);
+    EXPECT_EQ(toast.opacity(), 1);
+    // The state clears it; the text stays while it fades out.
+    clock.advance(EditorState::toastSeconds);
+    QCoreApplication::processEvents();
+    clock.advance(PaletteWindow::toastFadeSeconds / 2);
+    EXPECT_TRUE(toast.isVisibleTo(palette));
+    EXPECT_EQ(toast.text(), QStringLiteral("Saved"));
+    EXPECT_LT(toast.opacity(), 0.5);
+    clock.advance(PaletteWindow::toastFadeSeconds);
+    EXPECT_FALSE(toast.isVisibleTo(palette));
+}
+
+TEST_F(PaletteWindowTest, KeepsItsWidthOnEveryFrameWhileThePickerSpringsOpen)
+{
+    palette->attach();
+    settle();
+    const int width = palette->width();
+    const int left = palette->x();
+    ColorPickerToolButton& picker = *palette->toolbar().picker();
+    state->setTool(ToolKind::colorPicker);
+    QCoreApplication::processEvents();
+    std::set<int> pickerWidths;
+    for (int frame = 0; frame < 40; ++frame) {
+        clock.advance(1.0 / 60);
+        QCoreApplication::processEvents();
+        pickerWidths.insert(picker.width());
+        ASSERT_EQ(palette->width(), width) << "frame " << frame;
+        ASSERT_EQ(palette->x(), left) << "frame " << frame;
+    }
+    EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::hex)));
+    EXPECT_GT(pickerWidths.size(), 5u) << "springs open over several frames";
+}
+
+TEST_F(PaletteWindowTest, ADraggedPaletteStaysThroughZoomsAndComesBackOnScreen)
+{
+    palette->setAnchor(Rect(400, 400, 640, 400));
+    palette->attach();
+    settle();
+    const QPoint start = palette->pos();
+    drag(QPoint(-100, -50));
+    EXPECT_TRUE(palette->userMoved());
+    const QPoint dragged = palette->pos();
+    EXPECT_EQ(dragged, start - QPoint(100, 50));
+    // A zoom moves the anchor: the palette stays.
+    palette->setAnchor(Rect(300, 300, 800, 500));
+    EXPECT_EQ(palette->pos(), dragged);
+
+    // Dragged half off the left edge, it comes back (4 points over at most)
+    // at the next placement.
+    drag(QPoint(-palette->x() - palette->width() / 2, 0));
+    EXPECT_LT(palette->x(), -4);
+    palette->setAnchor(Rect(300, 300, 700, 500));
+    EXPECT_EQ(palette->x(), -4);
+    EXPECT_EQ(palette->y(), dragged.y());
+}
+
+TEST_F(PaletteWindowTest, ItsClearPaddingLetsClicksThrough)
+{
+    palette->setAnchor(Rect(400, 400, 640, 400));
+    palette->attach();
+    settle();
+    const QRect toolbar = palette->toolbar().geometry();
+    EXPECT_TRUE(palette->mask().contains(toolbar.center()));
+    // Far under the toolbar there is no toast: nothing of the palette.
+    EXPECT_FALSE(palette->mask().contains(QPoint(toolbar.center().x(), PaletteWindow::height - 2)));
+    state->showToast(QStringLiteral("Copied"));
+    settle();
+    EXPECT_TRUE(palette->mask().contains(palette->toast().geometry().center()));
+}
+
+TEST_F(PaletteWindowTest, TheDeveloperTooltipOpensASecondAfterAttaching)
+{
+    const LaunchArguments::Override arguments({QStringLiteral("kelvra"), QStringLiteral("--debug-tooltip"),
+                                               QStringLiteral("Undo")});
+    palette->attach();
+    clock.advance(PaletteWindow::debugTooltipDelay - 0.1);
+    EXPECT_EQ(TooltipCenter::shared().current(), nullptr);
+    clock.advance(0.1 + TooltipCenter::showDelay);
+    ASSERT_NE(TooltipCenter::shared().current(), nullptr);
+    EXPECT_EQ(TooltipCenter::shared().current()->control(), palette->toolbar().undoButton());
+    palette->detach();
+    EXPECT_EQ(TooltipCenter::shared().current(), nullptr);
+}

@@ -1,0 +1,184 @@
+// Settings a user changes, each through the real kelvra: what a capture then
+// gives another program or leaves on screen. The settings window's controls
+// that write them have their own tests; here the settings file holds them.
+// (The capture sound has no device to be heard on under Xvfb.)
+#include "tests/e2e/EndToEndSupport.h"
+#include "tests/support/ParagraphsWindow.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QImageReader>
+
+#include <functional>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+const QPoint dragFrom(300, 200);
+const QPoint dragTo(700, 500);
+
+class SettingsEffectsEndToEnd : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+            GTEST_SKIP() << "for a display of one pixel per point";
+    }
+
+    // Kelvra started with the quiet settings and these, the fixture in front.
+    bool start(const QJsonObject& changes)
+    {
+        QJsonObject settings = KelvraProcess::quietSettings();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            settings[it.key()] = it.value();
+        kelvra.writeSettings(settings);
+        return kelvra.start() && waitUntil([&] { return kelvra.dockedIcon().has_value(); }) && fixture.showActive();
+    }
+
+    bool startCapture()
+    {
+        const qsizetype from = kelvra.lineCount();
+        return xdotool({"key", "ctrl+shift+x"}) && kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from) &&
+               waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 1; });
+    }
+
+    // What another program reads as text once kelvra has copied some.
+    static QString copiedText(int milliseconds = 30'000)
+    {
+        QString copied;
+        waitUntil([&] { return !(copied = clipboardText()).isEmpty() && copied != QStringLiteral("nothing yet"); },
+                  milliseconds);
+        return copied;
+    }
+
+    static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+    KelvraProcess kelvra{kelvraBinary()};
+    FixtureWindow fixture{QRect(200, 150, 900, 550)};
+};
+
+} // namespace
+
+TEST_F(SettingsEffectsEndToEnd, JpegIsSavedAsAJpgFile)
+{
+    ASSERT_TRUE(start({{"capture.afterCapture", "saveToFile"}, {"export.saveDirectory", kelvra.scratchDir()},
+                       {"export.imageFormat", "jpeg"}, {"export.jpegQuality", 0.5}}));
+    ASSERT_TRUE(startCapture());
+    ASSERT_TRUE(drag(dragFrom, dragTo));
+    QStringList saved;
+    ASSERT_TRUE(waitUntil([&] { return !(saved = QDir(kelvra.scratchDir()).entryList(QDir::Files)).isEmpty(); }));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.front().startsWith(QStringLiteral("Kelvra ")) && saved.front().endsWith(QStringLiteral(".jpg")))
+        << saved.front().toStdString();
+    QImageReader reader(QDir(kelvra.scratchDir()).filePath(saved.front()));
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    EXPECT_EQ(reader.size(), QSize(400, 300));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(SettingsEffectsEndToEnd, TheHistoryKeepsAsManyAsItsLimit)
+{
+    ASSERT_TRUE(start({{"capture.afterCapture", "copyToClipboard"}, {"history.limit", 1}}));
+    for (const QPoint& corner : {QPoint(300, 200), QPoint(500, 300)}) {
+        ASSERT_TRUE(fixture.showActive());
+        ASSERT_TRUE(startCapture());
+        const QJsonArray before = kelvra.historyIndex();
+        ASSERT_TRUE(drag(corner, corner + QPoint(200, 100)));
+        ASSERT_TRUE(waitUntil([&] { return !kelvra.historyIndex().isEmpty() && kelvra.historyIndex() != before; }));
+    }
+    EXPECT_EQ(kelvra.historyIndex().size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return kelvra.historyPngs().size() == 1; })) << "the older file removed";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(SettingsEffectsEndToEnd, OverlayTextsFollowTheUnitTheColourFormatAndMergedLines)
+{
+    ParagraphsWindow paragraphs;
+    struct Case {
+        const char* name;
+        QJsonObject settings;
+        std::function<bool()> act;
+        QString expected; // the whole text, or its start when `prefix`
+        bool prefix;
+    };
+    const std::vector<Case> cases{
+        {"pixels", {{"measure.unit", "pixels"}},
+         [] {
+             return xdotool({"key", "d", "keydown", "ctrl"}) && drag(QPoint(400, 250), QPoint(600, 400)) &&
+                    xdotool({"keyup", "ctrl", "key", "Return"});
+         },
+         QStringLiteral("200 \u00D7 150 px"), false},
+        {"hsl", {{"color.format", "hsl"}}, [] { return xdotool({"mousemove", "451", "403", "key", "c"}); },
+         QStringLiteral("hsl("), true},
+        // The first paragraph's two lines as one.
+        {"merged lines", {{"text.mergeLines", true}},
+         [] { return xdotool({"key", "t", "mousemove", "480", "276", "click", "1"}); },
+         QStringLiteral("The first paragraph is here and it has two lines"), false},
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(start(step.settings));
+        xdotool({"windowactivate", "--sync", QString::number(paragraphs.winId())});
+        QGuiApplication::clipboard()->setText(QStringLiteral("nothing yet"));
+        ASSERT_TRUE(startCapture());
+        ASSERT_TRUE(step.act());
+        const QString copied = copiedText();
+        if (step.prefix)
+            EXPECT_TRUE(copied.startsWith(step.expected)) << copied.toStdString();
+        else
+            EXPECT_EQ(copied, step.expected);
+        xdotool({"key", "Escape"});
+        EXPECT_EQ(kelvra.terminate(), 0);
+    }
+}
+
+TEST_F(SettingsEffectsEndToEnd, TheEditorStaysAfterACopyAndACardGoesAfterItsTimeout)
+{
+    ASSERT_TRUE(start({{"editor.closeAfterCopy", false}}));
+    ASSERT_TRUE(startCapture());
+    ASSERT_TRUE(drag(dragFrom, dragTo));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000));
+    ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
+    EXPECT_TRUE(waitUntil([&] { return !QImage::fromData(xclipRead(QStringLiteral("image/png")), "png").isNull(); }));
+    waitUntil([] { return false; }, 1'000);
+    EXPECT_TRUE(kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor"))) << "still open";
+    xdotool({"key", "Escape"});
+    ASSERT_EQ(kelvra.terminate(), 0);
+
+    // A card left alone closes after its two seconds.
+    ASSERT_TRUE(start({{"capture.afterCapture", "showThumbnail"}, {"thumbnail.timeout", 2}}));
+    ASSERT_TRUE(xdotool({"mousemove", "20", "20"}));
+    ASSERT_TRUE(startCapture());
+    ASSERT_TRUE(drag(dragFrom, dragTo));
+    ASSERT_TRUE(xdotool({"mousemove", "20", "20"}));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Thumbnail")); }));
+    EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Thumbnail")); }, 8'000));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(SettingsEffectsEndToEnd, IncludeMouseCursorDrawsThePointerIntoTheCapture)
+{
+    // The pointer where the shortcut finds it, inside the area dragged next:
+    // the capture differs from the screen's own pixels only round it.
+    ASSERT_TRUE(start({{"capture.afterCapture", "copyToClipboard"}, {"capture.showCursor", true}}));
+    const QImage before = screenPixels().copy(QRect(dragFrom, QSize(400, 300)));
+    ASSERT_TRUE(xdotool({"mousemove", "500", "350"}));
+    ASSERT_TRUE(startCapture());
+    ASSERT_TRUE(drag(dragFrom, dragTo));
+    QImage copied;
+    ASSERT_TRUE(waitUntil([&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
+    ASSERT_EQ(copied.size(), QSize(400, 300));
+    const QImage a = copied.convertToFormat(QImage::Format_RGB32);
+    const QImage b = before.convertToFormat(QImage::Format_RGB32);
+    QRect changed;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    EXPECT_FALSE(changed.isEmpty()) << "the pointer drawn";
+    EXPECT_TRUE(QRect(200 - 40, 150 - 40, 80, 80).contains(changed)) << changed.x() << "," << changed.y() << " "
+                                                                      << changed.width() << "x" << changed.height();
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
