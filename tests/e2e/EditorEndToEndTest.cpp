@@ -48,9 +48,8 @@ protected:
     {
         startCapture();
         ASSERT_TRUE(drag(from, to));
-        ASSERT_TRUE(waitUntil([&] { return editorWindow().has_value(); }, 15'000)) << "the editor opens";
-        // The window manager hands it the keyboard.
-        ASSERT_TRUE(waitUntil([&] { return activeWindow() == editorWindow(); })) << "the editor is active";
+        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }, 15'000))
+            << "the editor opens and is active";
     }
 
     // The clipboard, read by another program, holds the area as it was
@@ -72,26 +71,12 @@ protected:
         EXPECT_EQ(edited.pixel(160, 130), plain.pixel(160, 130)) << "an outline, not filled";
     }
 
-    std::optional<qulonglong> editorWindow() const
-    {
-        for (const KelvraProcess::Window& window : kelvra.viewableWindows())
-            if (window.name == editorTitle)
-                return window.id;
-        return std::nullopt;
-    }
+    std::optional<qulonglong> editorWindow() const { return kelvra.windowNamed(editorTitle); }
 };
 
 bool clickAt(QPoint at)
 {
     return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", "1"});
-}
-
-std::optional<qulonglong> editorWindowOf(KelvraProcess& kelvra)
-{
-    for (const KelvraProcess::Window& window : kelvra.viewableWindows())
-        if (window.name == editorTitle)
-            return window.id;
-    return std::nullopt;
 }
 
 // Where an edited picture differs from the one it was made from.
@@ -197,9 +182,9 @@ TEST(EditorTestImageEndToEnd, ARectangleOnItIsCopiedWholeThenEscapeClosesTheNext
         KelvraProcess kelvra(kelvraBinary());
         const QByteArray clipboard = xclipRead(QStringLiteral("image/png"));
         ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--timing"}));
-        const auto editorWindow = [&] { return editorWindowOf(kelvra); };
-        ASSERT_TRUE(waitUntil([&] { return editorWindow().has_value(); }, 15'000)) << "the editor opens";
-        ASSERT_TRUE(waitUntil([&] { return activeWindow() == editorWindow(); })) << "the editor is active";
+        const auto editorWindow = [&] { return kelvra.windowNamed(editorTitle); };
+        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }, 15'000))
+            << "the editor opens and is active";
         if (!copy) {
             ASSERT_TRUE(xdotool({"key", "Escape"}));
             EXPECT_TRUE(waitUntil([&] { return !editorWindow().has_value(); })) << "Escape closed it";

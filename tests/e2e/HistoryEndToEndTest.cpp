@@ -24,7 +24,7 @@ protected:
     // The editor up, then Ctrl+C: the size of what it copied.
     QSize copiedFromEditor()
     {
-        if (!waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000))
+        if (!waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000))
             return {};
         xdotool({"key", "ctrl+c"});
         QImage copied;

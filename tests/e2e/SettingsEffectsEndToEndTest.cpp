@@ -139,7 +139,7 @@ TEST_F(SettingsEffectsEndToEnd, TheEditorStaysAfterACopyAndACardGoesAfterItsTime
     ASSERT_TRUE(start({{"editor.closeAfterCopy", false}}));
     ASSERT_TRUE(startCapture());
     ASSERT_TRUE(drag(dragFrom, dragTo));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000));
     ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
     EXPECT_TRUE(waitUntil([&] { return !QImage::fromData(xclipRead(QStringLiteral("image/png")), "png").isNull(); }));
     waitUntil([] { return false; }, 1'000);

@@ -275,7 +275,7 @@ protected:
 
     void closeEditor(int number)
     {
-        ASSERT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); })) << number;
+        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Editor")); })) << number;
         ASSERT_TRUE(xdotool({"key", "Escape"}));
         ASSERT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); })) << number;
     }

@@ -264,12 +264,23 @@ public:
         return false;
     }
     // A viewable window of its with that title.
-    bool showsWindowNamed(const QString& name) const
+    bool showsWindowNamed(const QString& name) const { return windowNamed(name).has_value(); }
+    std::optional<qulonglong> windowNamed(const QString& name) const
     {
         for (const Window& window : viewableWindows())
             if (window.name == name)
-                return true;
-        return false;
+                return window.id;
+        return std::nullopt;
+    }
+    // A window of its with that title is shown and active. The window
+    // manager hands a new window the keyboard a moment after mapping it;
+    // keys typed before that reach the window that had it, and on a busy
+    // machine that moment can be long.
+    bool activeWindowNamed(const QString& name) const
+    {
+        const std::optional<qulonglong> window = windowNamed(name);
+        return window && tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong() ==
+                             *window;
     }
 
     static QString tool(const QString& program, const QStringList& arguments)
