@@ -75,22 +75,32 @@ void blendRow(const std::uint32_t* source, std::uint32_t* target, int count, std
         target[i] = colour + byteMul(source[i], inverse);
 }
 
+// Calls `area(r, bits, stride)` for each part r of `pixels` (device pixels)
+// inside the buffer that the painter may touch.
+template <typename Area>
+void eachClippedArea(const Target& target, const QRect& pixels, Area area)
+{
+    const QRect wanted = pixels & target.buffer->rect();
+    if (wanted.isEmpty())
+        return;
+    uchar* const into = target.buffer->bits();
+    const qsizetype stride = target.buffer->bytesPerLine();
+    for (const QRect& allowed : target.clip) {
+        const QRect r = wanted & allowed;
+        if (!r.isEmpty())
+            area(r, into, stride);
+    }
+}
+
 template <typename Row>
 void eachRow(const QImage& picture, const QRect& pixels, const Target& target, Row row)
 {
-    const QRect wanted = (pixels & picture.rect()).translated(target.origin) & target.buffer->rect();
-    if (wanted.isEmpty())
-        return;
     // Row addresses by hand: the image's own accessors check for sharing
     // on every call, and a tall narrow strip is mostly calls.
-    uchar* const into = target.buffer->bits();
-    const qsizetype intoStride = target.buffer->bytesPerLine();
     const uchar* const from = picture.constBits();
     const qsizetype fromStride = picture.bytesPerLine();
-    for (const QRect& allowed : target.clip) {
-        const QRect r = wanted & allowed;
-        if (r.isEmpty())
-            continue;
+    const QRect wanted = (pixels & picture.rect()).translated(target.origin);
+    eachClippedArea(target, wanted, [&](const QRect& r, uchar* into, qsizetype intoStride) {
         const int sourceX = r.x() - target.origin.x();
         const bool narrow = r.width() <= 16;
         for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -103,7 +113,7 @@ void eachRow(const QImage& picture, const QRect& pixels, const Target& target, R
             }
             row(source, row32, r.width());
         }
-    }
+    });
 }
 
 } // namespace
@@ -150,18 +160,12 @@ std::optional<Target> target(QPainter& painter, const QImage& picture, double sc
 
 void blend(const Target& target, const QRect& pixels, QRgb premultiplied)
 {
-    const QRect wanted = pixels & target.buffer->rect();
-    if (wanted.isEmpty())
-        return;
-    uchar* const into = target.buffer->bits();
-    const qsizetype stride = target.buffer->bytesPerLine();
-    for (const QRect& allowed : target.clip) {
-        const QRect r = wanted & allowed;
-        for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y) {
+    eachClippedArea(target, pixels, [premultiplied](const QRect& r, uchar* into, qsizetype stride) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(into + y * stride) + r.x();
             blendRow(row, row, r.width(), premultiplied);
         }
-    }
+    });
 }
 
 void copy(const QImage& picture, const QRect& pixels, const Target& target)
@@ -180,15 +184,7 @@ void copyBlended(const QImage& picture, const QRect& pixels, QRgb premultiplied,
 
 void blendColumns(const Target& target, const QRect& pixels, const QRgb* premultiplied)
 {
-    const QRect wanted = pixels & target.buffer->rect();
-    if (wanted.isEmpty())
-        return;
-    uchar* const into = target.buffer->bits();
-    const qsizetype stride = target.buffer->bytesPerLine();
-    for (const QRect& allowed : target.clip) {
-        const QRect r = wanted & allowed;
-        if (r.isEmpty())
-            continue;
+    eachClippedArea(target, pixels, [&target, &pixels, premultiplied](const QRect& r, uchar* into, qsizetype stride) {
         const QRgb* colours = premultiplied + (r.x() - pixels.x());
 #if defined(__SSE2__)
         // Four pixels at a time, each with its own colour; lanes past the
@@ -230,7 +226,7 @@ void blendColumns(const Target& target, const QRect& pixels, const QRgb* premult
                     _mm_storeu_si128(row + c, _mm_add_epi8(_mm_packus_epi16(l, h), add[c]));
                 }
             }
-            continue;
+            return;
         }
 #endif
         for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -238,7 +234,7 @@ void blendColumns(const Target& target, const QRect& pixels, const QRgb* premult
             for (int i = 0; i < r.width(); ++i)
                 row[i] = colours[i] + byteMul(row[i], 255 - qAlpha(colours[i]));
         }
-    }
+    });
 }
 
 } // namespace kelvra::PicturePixels
