@@ -42,6 +42,28 @@ const PathShape* growingStroke(const Annotation& annotation)
 
 bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
 
+// Qt hands the drawing of an image of more than 64 KB to its thread pool
+// and waits for it: for a region the size of a selection's repaint the
+// hand-over costs more than the drawing, and on a busy machine the wait for
+// a free core far more. A layer goes down in bands below that instead, on
+// this thread; at a pixel ratio of whole device pixels per point, so that
+// every band starts on a whole device pixel.
+void drawBanded(QPainter& painter, const QRect& region, const QImage& layer, const QRectF& pixels, qreal ratio)
+{
+    constexpr int bandBytes = 64 * 1024;
+    const int rowBytes = int(std::ceil(pixels.width())) * 4;
+    if (!isWhole(ratio) || rowBytes <= 0 || pixels.height() * rowBytes <= bandBytes) {
+        painter.drawImage(QRectF(region), layer, pixels);
+        return;
+    }
+    const int rows = std::max(1, int(bandBytes / rowBytes / std::round(ratio)));
+    for (int y = 0; y < region.height(); y += rows) {
+        const int band = std::min(rows, region.height() - y);
+        painter.drawImage(QRectF(region.x(), region.y() + y, region.width(), band), layer,
+                          QRectF(pixels.x(), pixels.y() + y * ratio, pixels.width(), band * ratio));
+    }
+}
+
 // The device pixels a frame shows.
 QSize screenPixels(const CanvasLayers::Frame& frame)
 {
@@ -213,7 +235,7 @@ void CanvasLayers::drawLive(QPainter& painter, const QRect& region, const Annota
         m_strokeFirst = stroke->points.first();
         m_strokeLast = stroke->points.last();
     }
-    painter.drawImage(QRectF(region), m_strokeImage, layerPixels(region));
+    drawBanded(painter, region, m_strokeImage, layerPixels(region), m_frame->ratio);
 }
 
 void CanvasLayers::draw(QPainter& painter, const QRect& region, const Frame& frame, const QList<Annotation>& shown,
@@ -232,14 +254,14 @@ void CanvasLayers::draw(QPainter& painter, const QRect& region, const Frame& fra
 
     // Opaque: copied, not blended.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QRectF(region), m_belowImage, layerPixels(region));
+    drawBanded(painter, region, m_belowImage, layerPixels(region), m_frame->ratio);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_hasLive)
         drawLive(painter, region, shown[m_below.size()], mosaic);
     if (highlighterAboveReaches(region))
         drawAboveDirectly(painter, region, mosaic);
     else if (!m_aboveImage.isNull())
-        painter.drawImage(QRectF(region), m_aboveImage, layerPixels(region));
+        drawBanded(painter, region, m_aboveImage, layerPixels(region), m_frame->ratio);
 }
 
 } // namespace kelvra

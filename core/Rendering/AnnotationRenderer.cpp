@@ -261,21 +261,19 @@ void drawMosaic(QPainter& painter, const MosaicShape& shape, const MosaicProvide
 }
 
 // The selection frame over its shadow: put together from kept sprites where
-// the painter allows it. Else, as a frame can be as large as the picture
+// the painter allows it (see ChromeShadows). Else, as a frame can be as large as the picture
 // while its shadow lies only along its four sides, the shadow is cast side
 // by side, each from its own share of the stroke: top and bottom
 // with the corners, left and right between them. Shares that meet only at
 // the corners add up to the shadow of the whole but for a trace there.
 void drawFrame(QPainter& painter, const Rect& box, double point, const QColor& color, const SoftShadow& shadow)
 {
+    if (ChromeShadows::paintFrame(painter, box, point, color, shadow))
+        return;
     QPainterPath frame;
     frame.addRect(box.toQRectF());
     QPen pen(color, point, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
-    if (ChromeShadows::paintFrameShadow(painter, box, point, color, shadow)) {
-        painter.strokePath(frame, pen);
-        return;
-    }
     const Rect outer = box.standardized().insetBy(-point, -point);
     const double band = 2 * point;
     const Rect shares[] = {
@@ -362,15 +360,21 @@ void AnnotationRenderer::drawSelectionChrome(const std::optional<Rect>& box, con
     // shadow falls on the frame under it.
     if (box)
         drawFrame(painter, *box, point, color, shadow);
-    for (const Point& handle : handles) {
-        if (ChromeShadows::paintHandle(painter, handle, radius, shadow))
-            continue;
-        const Rect extent(handle.x - radius, handle.y - radius, 2 * radius, 2 * radius);
-        shadow.paint(painter, extent,
-                     [&](QPainter& layerPainter) { layerPainter.fillPath(handleCircle(handle), Qt::white); });
+    // Every handle's ring goes over every disc: handles apart come whole
+    // from their sprites; near ones (a tiny selection) are drawn in turn.
+    const QColor ringColor = QColor::fromRgbF(0, 0, 0, 0.25f);
+    const double ringWidth = 0.5 * point;
+    if (!ChromeShadows::paintHandles(painter, handles, radius, ringWidth, ringColor, shadow)) {
+        for (const Point& handle : handles) {
+            if (ChromeShadows::paintHandle(painter, handle, radius, shadow))
+                continue;
+            const Rect extent(handle.x - radius, handle.y - radius, 2 * radius, 2 * radius);
+            shadow.paint(painter, extent,
+                         [&](QPainter& layerPainter) { layerPainter.fillPath(handleCircle(handle), Qt::white); });
+        }
+        for (const Point& handle : handles)
+            painter.strokePath(handleCircle(handle), QPen(ringColor, ringWidth));
     }
-    for (const Point& handle : handles)
-        painter.strokePath(handleCircle(handle), QPen(QColor::fromRgbF(0, 0, 0, 0.25f), 0.5 * point));
     painter.restore();
 }
 

@@ -6,6 +6,8 @@
 #include <QPen>
 #include <QTransform>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 #include <functional>
@@ -24,19 +26,40 @@ constexpr int largestMargin = 256;
 // the cache starts over rather than grow.
 constexpr std::size_t keptSprites = 64;
 
+enum class Kind { frameShadow, handle, frameStroke };
+
 struct Key {
-    int kind = 0; // 0: a frame's shadow, 1: a handle
+    Kind kind = Kind::frameShadow;
     long size = 0; // line width or radius, 64ths of a device pixel
     long sigma = 0; // 64ths of a device pixel
     QRgb shadowColor = 0;
     int strokeAlpha = 0;
     int phases = 0; // eighths of a device pixel, four bits each
+    // A handle's ring, when the sprite holds it: its width in 64ths of a
+    // device pixel and its colour.
+    long ringWidth = 0;
+    QRgb ringColor = 0;
+    // Where a frame's stroke has its sides within their device pixels.
+    std::array<double, 4> fractions{};
     auto operator<=>(const Key&) const = default;
+};
+
+// How long a frame's edge pieces are: an edge is laid down piece after
+// piece, one sprite pixel to one device pixel.
+constexpr int edgeLength = 128;
+
+// A sprite with, for a frame, its edges drawn out: `across` repeats the
+// sprite's middle column edgeLength times, for the top and bottom edges;
+// `down` its middle row, for the left and right.
+struct Sprite {
+    QImage image;
+    QImage across;
+    QImage down;
 };
 
 struct Cache {
     std::mutex mutex;
-    std::map<Key, QImage> sprites;
+    std::map<Key, Sprite> sprites;
     int blurs = 0;
 };
 
@@ -46,7 +69,7 @@ Cache& cache()
     return shared;
 }
 
-QImage spriteFor(const Key& key, const std::function<QImage()>& render)
+Sprite spriteFor(const Key& key, const std::function<Sprite()>& render)
 {
     Cache& kept = cache();
     {
@@ -56,9 +79,11 @@ QImage spriteFor(const Key& key, const std::function<QImage()>& render)
     }
     // Blurred outside the lock: two threads may both make the same sprite,
     // which costs time once and is never wrong.
-    QImage sprite = render();
+    Sprite sprite = render();
     const std::lock_guard lock(kept.mutex);
-    ++kept.blurs;
+    // A frame's stroke is drawn, not blurred.
+    if (key.kind != Kind::frameStroke)
+        ++kept.blurs;
     if (kept.sprites.size() >= keptSprites)
         kept.sprites.clear();
     kept.sprites.emplace(key, sprite);
@@ -75,22 +100,29 @@ std::optional<double> uniformScale(const QTransform& transform)
     return transform.m11();
 }
 
-// A device coordinate as a whole pixel and the eighths beyond it.
+// A device coordinate as a whole pixel and the fraction of one beyond it:
+// to the nearest eighth, or exact.
 struct Split {
     long pixel;
-    int eighths;
+    double fraction;
+
+    int eighths() const { return int(std::lround(fraction * 8)); }
 };
 
-Split split(double coordinate)
+enum class Precision { eighths, exact };
+
+Split split(double coordinate, Precision precision)
 {
     const double whole = std::floor(coordinate);
-    long pixel = long(whole);
-    int eighths = int(std::lround((coordinate - whole) * 8));
-    if (eighths == 8) {
-        ++pixel;
-        eighths = 0;
+    Split part{long(whole), coordinate - whole};
+    if (precision == Precision::eighths) {
+        part.fraction = std::round(part.fraction * 8) / 8;
+        if (part.fraction == 1) {
+            ++part.pixel;
+            part.fraction = 0;
+        }
     }
-    return {pixel, eighths};
+    return part;
 }
 
 bool usable(const SoftShadow& shadow)
@@ -98,25 +130,228 @@ bool usable(const SoftShadow& shadow)
     return shadow.offset.dx == 0 && shadow.offset.dy == 0 && shadow.blur > 0 && std::isfinite(shadow.blur);
 }
 
-// Draws a piece of a sprite onto whole device pixels, one sprite pixel to
-// one device pixel (or one column or row stretched along an edge).
-void put(QPainter& painter, const QTransform& toPainter, const QImage& sprite, const QRect& device, const QRect& source)
+// The edges of a frame's sprite drawn out (see Sprite).
+Sprite withEdges(QImage image, int middle)
 {
-    if (device.width() <= 0 || device.height() <= 0)
-        return;
-    painter.drawImage(toPainter.mapRect(QRectF(device)), sprite, QRectF(source));
+    const int side = image.width();
+    QImage across(edgeLength, side, image.format());
+    QImage down(side, edgeLength, image.format());
+    for (int y = 0; y < side; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::fill_n(reinterpret_cast<QRgb*>(across.scanLine(y)), edgeLength, row[middle]);
+    }
+    const QRgb* middleRow = reinterpret_cast<const QRgb*>(image.constScanLine(middle));
+    for (int y = 0; y < edgeLength; ++y)
+        std::copy_n(middleRow, side, reinterpret_cast<QRgb*>(down.scanLine(y)));
+    return {std::move(image), std::move(across), std::move(down)};
+}
+
+// Lays sprite pieces down on whole device pixels, one sprite pixel to one
+// device pixel, with the painter set to device pixels while it lives: Qt
+// blends an image it need not scale many times faster than one it scales,
+// even one scaled by exactly one.
+class DevicePieces {
+public:
+    explicit DevicePieces(QPainter& painter) : m_painter(painter)
+    {
+        painter.save();
+        painter.resetTransform();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // What is left is the device's pixel ratio.
+        m_ratio = painter.combinedTransform().m11();
+    }
+    ~DevicePieces() { m_painter.restore(); }
+    DevicePieces(const DevicePieces&) = delete;
+    DevicePieces& operator=(const DevicePieces&) = delete;
+
+    // The piece `source` of the sprite with its top-left corner at device
+    // pixel `at`.
+    void put(const QImage& sprite, QPoint at, const QRect& source)
+    {
+        if (source.width() <= 0 || source.height() <= 0)
+            return;
+        m_painter.drawImage(QRectF(QPointF(at) / m_ratio, QSizeF(source.size()) / m_ratio), sprite, QRectF(source));
+    }
+
+    // Covers `device` with the piece of `strip` (which repeats along its
+    // length, horizontally or vertically) that starts at `from`.
+    void run(const QImage& strip, const QRect& device, QPoint from, Qt::Orientation along)
+    {
+        const bool horizontal = along == Qt::Horizontal;
+        const int length = horizontal ? device.width() : device.height();
+        for (int done = 0; done < length; done += edgeLength) {
+            const int part = std::min(edgeLength, length - done);
+            const QPoint at = device.topLeft() + (horizontal ? QPoint(done, 0) : QPoint(0, done));
+            put(strip, at,
+                horizontal ? QRect(from.x(), from.y(), part, device.height())
+                           : QRect(from.x(), from.y(), device.width(), part));
+        }
+    }
+
+private:
+    QPainter& m_painter;
+    qreal m_ratio = 1;
+};
+
+// A ring stroked around a handle's disc, in the painter's units.
+struct Ring {
+    double width = 0;
+    QColor color;
+};
+
+// A handle's sprite and where it goes: a white disc over its shadow, with
+// its ring when it has one.
+struct HandleSprite {
+    Key key;
+    // The device pixel of its top-left corner, and its side.
+    QPoint at;
+    int side = 0;
+    QPointF middle; // the disc's centre in the sprite
+    double deviceRadius = 0;
+    double sigma = 0;
+    QColor shadowColor;
+    std::optional<Ring> ring; // in device pixels
+
+    QRect covered() const { return QRect(at, QSize(side, side)); }
+
+    Sprite sprite() const
+    {
+        return spriteFor(key, [&] {
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter spritePainter(&image);
+            spritePainter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath disc;
+            disc.addEllipse(middle, deviceRadius, deviceRadius);
+            const SoftShadow onDevice{Vector{}, 2 * sigma, shadowColor};
+            onDevice.paint(spritePainter,
+                           Rect(middle.x() - deviceRadius, middle.y() - deviceRadius, 2 * deviceRadius,
+                                2 * deviceRadius),
+                           [&](QPainter& discPainter) { discPainter.fillPath(disc, Qt::white); });
+            if (ring)
+                spritePainter.strokePath(disc, QPen(ring->color, ring->width));
+            return Sprite{image, {}, {}};
+        });
+    }
+};
+
+std::optional<HandleSprite> placeHandle(const QPainter& painter, Point centre, double radius, const SoftShadow& shadow,
+                                        const std::optional<Ring>& ring)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    const std::optional<double> scale = uniformScale(toDevice);
+    if (!scale || !usable(shadow) || !(radius > 0) || !std::isfinite(radius))
+        return std::nullopt;
+    if (ring && (!(ring->width > 0) || !std::isfinite(ring->width)))
+        return std::nullopt;
+    const double sigma = shadow.blur / 2 * *scale;
+    const double deviceRadius = radius * *scale;
+    const QPointF at = toDevice.map(QPointF(centre.x, centre.y));
+    if (!std::isfinite(at.x()) || !std::isfinite(at.y()) || std::abs(at.x()) > 1e9 || std::abs(at.y()) > 1e9)
+        return std::nullopt;
+    const double ringWidth = ring ? ring->width * *scale : 0;
+    const double reach = std::ceil(deviceRadius + ringWidth / 2) + std::ceil(3 * sigma) + 2;
+    if (reach > largestMargin)
+        return std::nullopt;
+    const int margin = int(reach);
+    const Split x = split(at.x(), Precision::eighths), y = split(at.y(), Precision::eighths);
+    HandleSprite handle;
+    handle.key = Key{Kind::handle,
+                     std::lround(deviceRadius * 64),
+                     std::lround(sigma * 64),
+                     shadow.color.rgba(),
+                     255,
+                     x.eighths() | y.eighths() << 4,
+                     std::lround(ringWidth * 64),
+                     ring ? ring->color.rgba() : 0};
+    handle.side = 2 * margin + 2;
+    handle.at = QPoint(int(x.pixel) - margin, int(y.pixel) - margin);
+    handle.middle = QPointF(margin + x.fraction, margin + y.fraction);
+    handle.deviceRadius = deviceRadius;
+    handle.sigma = sigma;
+    handle.shadowColor = shadow.color;
+    if (ring)
+        handle.ring = Ring{ringWidth, ring->color};
+    return handle;
+}
+
+// A frame's sides on the device, each as Split gives it.
+struct FrameSides {
+    Split left, top, right, bottom;
+
+    static FrameSides of(const QRectF& device, Precision precision)
+    {
+        return {split(device.left(), precision), split(device.top(), precision), split(device.right(), precision),
+                split(device.bottom(), precision)};
+    }
+
+    int eighths() const
+    {
+        return left.eighths() | top.eighths() << 4 | right.eighths() << 8 | bottom.eighths() << 12;
+    }
+    std::array<double, 4> fractions() const
+    {
+        return {left.fraction, top.fraction, right.fraction, bottom.fraction};
+    }
+
+    // Whether the edges' middle pieces have room between the corners.
+    bool roomFor(int margin) const
+    {
+        return right.pixel - margin >= left.pixel + margin + 1 && bottom.pixel - margin >= top.pixel + margin + 1;
+    }
+};
+
+// A frame drawn by `draw` into a sprite: a frame whose sides lie `margin`
+// pixels and more from each other's reach, each side on the same step of a
+// pixel as the real one's. `draw` gets the frame's rectangle in the
+// sprite's pixels.
+Sprite frameSprite(const Key& key, const FrameSides& sides, int margin,
+                   const std::function<void(QPainter&, const QRectF&)>& draw)
+{
+    return spriteFor(key, [&] {
+        const int side = 4 * margin + 3;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter spritePainter(&image);
+        spritePainter.setRenderHint(QPainter::Antialiasing);
+        const double x0 = margin + sides.left.fraction, y0 = margin + sides.top.fraction;
+        const double x1 = 3 * margin + 2 + sides.right.fraction, y1 = 3 * margin + 2 + sides.bottom.fraction;
+        draw(spritePainter, QRectF(x0, y0, x1 - x0, y1 - y0));
+        spritePainter.end();
+        return withEdges(std::move(image), 2 * margin + 1);
+    });
+}
+
+// A frame's sprite put together on the device: its corners where the
+// frame's are, its edges drawn out between them.
+void putFrame(DevicePieces& pieces, const Sprite& sprite, const FrameSides& sides, int margin)
+{
+    const int corner = 2 * margin + 1;
+    const int far = 2 * margin + 2; // the sprite's right and bottom corners
+    const int l = int(sides.left.pixel), t = int(sides.top.pixel);
+    const int r = int(sides.right.pixel), b = int(sides.bottom.pixel);
+    const int across = r - margin - (l + margin + 1);
+    const int down = b - margin - (t + margin + 1);
+    pieces.put(sprite.image, QPoint(l - margin, t - margin), QRect(0, 0, corner, corner));
+    pieces.put(sprite.image, QPoint(r - margin, t - margin), QRect(far, 0, corner, corner));
+    pieces.put(sprite.image, QPoint(l - margin, b - margin), QRect(0, far, corner, corner));
+    pieces.put(sprite.image, QPoint(r - margin, b - margin), QRect(far, far, corner, corner));
+    pieces.run(sprite.across, QRect(l + margin + 1, t - margin, across, corner), QPoint(0, 0), Qt::Horizontal);
+    pieces.run(sprite.across, QRect(l + margin + 1, b - margin, across, corner), QPoint(0, far), Qt::Horizontal);
+    pieces.run(sprite.down, QRect(l - margin, t + margin + 1, corner, down), QPoint(0, 0), Qt::Vertical);
+    pieces.run(sprite.down, QRect(r - margin, t + margin + 1, corner, down), QPoint(far, 0), Qt::Vertical);
 }
 
 } // namespace
 
-bool ChromeShadows::paintFrameShadow(QPainter& painter, const Rect& box, double lineWidth, const QColor& stroke,
-                                     const SoftShadow& shadow)
+bool ChromeShadows::paintFrame(QPainter& painter, const Rect& box, double lineWidth, const QColor& stroke,
+                               const SoftShadow& shadow)
 {
     const QTransform toDevice = painter.combinedTransform();
     const std::optional<double> scale = uniformScale(toDevice);
     if (!scale || !usable(shadow) || !(lineWidth > 0) || !std::isfinite(lineWidth))
         return false;
-    if (shadow.color.alpha() == 0 || stroke.alpha() == 0)
+    if (stroke.alpha() == 0)
         return true;
     const double sigma = shadow.blur / 2 * *scale;
     const double width = lineWidth * *scale;
@@ -125,104 +360,77 @@ bool ChromeShadows::paintFrameShadow(QPainter& painter, const Rect& box, double 
         !std::isfinite(device.bottom()) || std::abs(device.left()) > 1e9 || std::abs(device.right()) > 1e9 ||
         std::abs(device.top()) > 1e9 || std::abs(device.bottom()) > 1e9)
         return false;
-    // How far the stroke and its blur reach from the frame's line.
+    // How far the stroke and its blur reach from the frame's line, and the
+    // stroke alone with its antialiased rim.
     const double reach = std::ceil(3 * sigma) + 1 + std::ceil(width / 2) + 2;
+    const int strokeMargin = int(std::ceil(width / 2)) + 2;
     if (reach > largestMargin)
         return false;
     const int margin = int(reach);
-    const Split left = split(device.left()), top = split(device.top());
-    const Split right = split(device.right()), bottom = split(device.bottom());
-    // Room for the edges' middle pieces between the corners.
-    if (right.pixel - margin < left.pixel + margin + 1 || bottom.pixel - margin < top.pixel + margin + 1)
+    // The shadow is soft: it is kept for sides on eighths of a pixel. The
+    // stroke is kept for exactly where its sides lie within their pixels,
+    // so that it shows what stroking the frame shows; a new one costs only
+    // the stroke of a small frame.
+    const FrameSides shadowSides = FrameSides::of(device, Precision::eighths);
+    const FrameSides strokeSides = FrameSides::of(device, Precision::exact);
+    if (!shadowSides.roomFor(margin) || !strokeSides.roomFor(strokeMargin))
         return false;
+    QPen pen(stroke, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
 
-    const Key key{0,
-                  std::lround(width * 64),
-                  std::lround(sigma * 64),
-                  shadow.color.rgba(),
-                  stroke.alpha(),
-                  left.eighths | top.eighths << 4 | right.eighths << 8 | bottom.eighths << 12};
-    // A frame whose sides lie `margin` pixels and more from each other's
-    // reach, each side on the same eighth of a pixel as the real one's.
-    const int side = 4 * margin + 3;
-    const QImage sprite = spriteFor(key, [&] {
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter spritePainter(&image);
-        spritePainter.setRenderHint(QPainter::Antialiasing);
-        const double x0 = margin + left.eighths / 8.0, y0 = margin + top.eighths / 8.0;
-        const double x1 = 3 * margin + 2 + right.eighths / 8.0, y1 = 3 * margin + 2 + bottom.eighths / 8.0;
-        QPainterPath frame;
-        frame.addRect(QRectF(x0, y0, x1 - x0, y1 - y0));
-        QPen pen(stroke, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setMiterLimit(10);
+    DevicePieces pieces(painter);
+    if (shadow.color.alpha() > 0) {
+        const Key key{Kind::frameShadow, std::lround(width * 64), std::lround(sigma * 64), shadow.color.rgba(), stroke.alpha(),
+                      shadowSides.eighths()};
         const SoftShadow onDevice{Vector{}, 2 * sigma, shadow.color};
-        onDevice.cast(spritePainter, Rect(x0 - width, y0 - width, x1 - x0 + 2 * width, y1 - y0 + 2 * width),
-                      [&](QPainter& shadowPainter) { shadowPainter.strokePath(frame, pen); });
-        return image;
+        const Sprite sprite = frameSprite(key, shadowSides, margin, [&](QPainter& spritePainter, const QRectF& frame) {
+            QPainterPath path;
+            path.addRect(frame);
+            onDevice.cast(spritePainter, Rect::fromQRectF(frame.adjusted(-width, -width, width, width)),
+                          [&](QPainter& shadowPainter) { shadowPainter.strokePath(path, pen); });
+        });
+        putFrame(pieces, sprite, shadowSides, margin);
+    }
+    Key key{Kind::frameStroke, std::lround(width * 64), 0, stroke.rgba(), stroke.alpha()};
+    key.fractions = strokeSides.fractions();
+    const Sprite sprite = frameSprite(key, strokeSides, strokeMargin, [&](QPainter& spritePainter, const QRectF& frame) {
+        QPainterPath path;
+        path.addRect(frame);
+        spritePainter.strokePath(path, pen);
     });
-
-    const QTransform toPainter = toDevice.inverted();
-    const int corner = 2 * margin + 1;
-    const int far = 2 * margin + 2; // the sprite's right and bottom corners
-    const int middle = 2 * margin + 1;
-    const int across = int(right.pixel - margin - (left.pixel + margin + 1));
-    const int down = int(bottom.pixel - margin - (top.pixel + margin + 1));
-    const int l = int(left.pixel), t = int(top.pixel), r = int(right.pixel), b = int(bottom.pixel);
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    put(painter, toPainter, sprite, QRect(l - margin, t - margin, corner, corner), QRect(0, 0, corner, corner));
-    put(painter, toPainter, sprite, QRect(r - margin, t - margin, corner, corner), QRect(far, 0, corner, corner));
-    put(painter, toPainter, sprite, QRect(l - margin, b - margin, corner, corner), QRect(0, far, corner, corner));
-    put(painter, toPainter, sprite, QRect(r - margin, b - margin, corner, corner), QRect(far, far, corner, corner));
-    put(painter, toPainter, sprite, QRect(l + margin + 1, t - margin, across, corner), QRect(middle, 0, 1, corner));
-    put(painter, toPainter, sprite, QRect(l + margin + 1, b - margin, across, corner), QRect(middle, far, 1, corner));
-    put(painter, toPainter, sprite, QRect(l - margin, t + margin + 1, corner, down), QRect(0, middle, corner, 1));
-    put(painter, toPainter, sprite, QRect(r - margin, t + margin + 1, corner, down), QRect(far, middle, corner, 1));
-    painter.restore();
+    putFrame(pieces, sprite, strokeSides, strokeMargin);
     return true;
 }
 
 bool ChromeShadows::paintHandle(QPainter& painter, Point centre, double radius, const SoftShadow& shadow)
 {
-    const QTransform toDevice = painter.combinedTransform();
-    const std::optional<double> scale = uniformScale(toDevice);
-    if (!scale || !usable(shadow) || !(radius > 0) || !std::isfinite(radius))
+    const std::optional<HandleSprite> handle = placeHandle(painter, centre, radius, shadow, std::nullopt);
+    if (!handle)
         return false;
-    const double sigma = shadow.blur / 2 * *scale;
-    const double deviceRadius = radius * *scale;
-    const QPointF at = toDevice.map(QPointF(centre.x, centre.y));
-    if (!std::isfinite(at.x()) || !std::isfinite(at.y()) || std::abs(at.x()) > 1e9 || std::abs(at.y()) > 1e9)
-        return false;
-    const double reach = std::ceil(deviceRadius) + std::ceil(3 * sigma) + 2;
-    if (reach > largestMargin)
-        return false;
-    const int margin = int(reach);
-    const Split x = split(at.x()), y = split(at.y());
-    const Key key{1, std::lround(deviceRadius * 64), std::lround(sigma * 64), shadow.color.rgba(), 255,
-                  x.eighths | y.eighths << 4};
-    const int side = 2 * margin + 2;
-    const QImage sprite = spriteFor(key, [&] {
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter spritePainter(&image);
-        spritePainter.setRenderHint(QPainter::Antialiasing);
-        const QPointF middle(margin + x.eighths / 8.0, margin + y.eighths / 8.0);
-        const SoftShadow onDevice{Vector{}, 2 * sigma, shadow.color};
-        onDevice.paint(spritePainter,
-                       Rect(middle.x() - deviceRadius, middle.y() - deviceRadius, 2 * deviceRadius, 2 * deviceRadius),
-                       [&](QPainter& discPainter) {
-                           QPainterPath disc;
-                           disc.addEllipse(middle, deviceRadius, deviceRadius);
-                           discPainter.fillPath(disc, Qt::white);
-                       });
-        return image;
-    });
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    put(painter, toDevice.inverted(), sprite, QRect(int(x.pixel) - margin, int(y.pixel) - margin, side, side),
-        QRect(0, 0, side, side));
-    painter.restore();
+    DevicePieces(painter).put(handle->sprite().image, handle->at, QRect(0, 0, handle->side, handle->side));
+    return true;
+}
+
+bool ChromeShadows::paintHandles(QPainter& painter, const std::vector<Point>& centres, double radius, double ringWidth,
+                                 const QColor& ringColor, const SoftShadow& shadow)
+{
+    std::vector<HandleSprite> handles;
+    const Ring ring{ringWidth, ringColor};
+    for (const Point& centre : centres) {
+        std::optional<HandleSprite> handle = placeHandle(painter, centre, radius, shadow, ring);
+        if (!handle)
+            return false;
+        // Handles near enough for one's shadow to fall on another's ring:
+        // all rings go over all discs, as the caller draws them.
+        const QRect covered = handle->covered();
+        for (const HandleSprite& other : handles)
+            if (other.covered().intersects(covered))
+                return false;
+        handles.push_back(std::move(*handle));
+    }
+    DevicePieces pieces(painter);
+    for (const HandleSprite& handle : handles)
+        pieces.put(handle.sprite().image, handle.at, QRect(0, 0, handle.side, handle.side));
     return true;
 }
 

@@ -452,6 +452,68 @@ TEST(AnnotationRenderer, RepaintedChromeBlursNothingNewAndItsHandlesMatchTheirOw
     }
 }
 
+TEST(AnnotationRenderer, ChromeLandsOnTheSameDevicePixelsWhateverPartOfTheScaleThePixelRatioHolds)
+{
+    // The chrome's pieces are laid down in device pixels: a device with a
+    // pixel ratio gets what a plain one scaled as much gets.
+    const Rect box(20.3, 30.7, 100, 60);
+    const std::vector<Point> handles{box.origin, Point(box.maxX(), box.midY()), Point(box.midX(), box.maxY())};
+    for (const double ratio : {1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const double zoom = 1.25;
+        QImage plain = canvas(int(200 * ratio), int(150 * ratio), QColor(90, 120, 150));
+        QImage withRatio = plain.copy();
+        withRatio.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&plain);
+            painter.scale(ratio * zoom, ratio * zoom);
+            AnnotationRenderer::drawSelectionChrome(box, handles, 1 / zoom, Qt::white, painter);
+        }
+        {
+            QPainter painter(&withRatio);
+            painter.scale(zoom, zoom);
+            AnnotationRenderer::drawSelectionChrome(box, handles, 1 / zoom, Qt::white, painter);
+        }
+        withRatio.setDevicePixelRatio(1);
+        EXPECT_EQ(withRatio, plain);
+    }
+}
+
+TEST(AnnotationRenderer, HandlesNearEachOtherShowEveryRingOverEveryDisc)
+{
+    // A tiny selection's handles overlap: a handle drawn after another must
+    // not cover that one's ring with its disc or shadow.
+    const QColor grey(128, 128, 128);
+    const std::vector<Point> handles{{40, 40}, {44, 40}, {40, 43}};
+    QImage chrome = canvas(100, 100, grey);
+    {
+        QPainter painter(&chrome);
+        AnnotationRenderer::drawSelectionChrome(std::nullopt, handles, 1, Qt::white, painter);
+    }
+    QImage inTurn = canvas(100, 100, grey);
+    {
+        QPainter painter(&inTurn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double radius = 3.5;
+        const auto disc = [&](Point at) {
+            QPainterPath path;
+            path.addEllipse(QPointF(at.x, at.y), radius, radius);
+            return path;
+        };
+        for (const Point& at : handles)
+            SoftShadow{{0, 0}, 3, QColor::fromRgbF(0, 0, 0, 0.6f)}.paint(
+                painter, Rect(at.x - radius, at.y - radius, 2 * radius, 2 * radius),
+                [&](QPainter& layerPainter) { layerPainter.fillPath(disc(at), Qt::white); });
+        for (const Point& at : handles)
+            painter.strokePath(disc(at), QPen(QColor::fromRgbF(0, 0, 0, 0.25f), 0.5));
+    }
+    int worst = 0;
+    for (int y = 0; y < chrome.height(); ++y)
+        for (int x = 0; x < chrome.width(); ++x)
+            worst = std::max(worst, std::abs(qGray(chrome.pixel(x, y)) - qGray(inTurn.pixel(x, y))));
+    EXPECT_LE(worst, 3);
+}
+
 TEST(AnnotationRenderer, AStrokedOutlineIsKeptWithTheAnnotationUntilItOrTheZoomChanges)
 {
     const QList<Point> wave{{10, 40}, {30, 10}, {50, 60}, {70, 15}, {90, 45}};
