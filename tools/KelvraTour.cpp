@@ -2,7 +2,16 @@
 // writes PNGs of them for a person to look at. Run it through scripts/preview,
 // which gives it a private display:
 //
-//   scripts/preview KelvraTour OUT [SCENARIO...]
+//   scripts/preview KelvraTour OUT [--screen N] [SCENARIO...]
+//
+// --screen N stages the scenarios' own windows and pointer on the Nth
+// screen (1 is the primary; the default) instead: the capture, editor,
+// editor-tools, palette, tray, scroll and scroll-panel scenarios follow it.
+// For two monitors of scale 2:
+//   QT_SCREEN_SCALE_FACTORS=2 scripts/preview --two-monitors
+//       --size 2560x1600 --size 2560x1600 KelvraTour OUT --screen 2 capture
+//       editor scroll-panel
+// (one command line).
 //
 // Scenarios (all of them when none is named):
 //   permission   permission-light.png, permission-dark.png: the permission
@@ -77,8 +86,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -100,6 +111,19 @@ QStringList windowsLeft()
             left << name;
     }
     return left;
+}
+
+// The screens, the primary first, then left to right.
+QList<QScreen*> orderedScreens()
+{
+    QList<QScreen*> screens = QGuiApplication::screens();
+    std::sort(screens.begin(), screens.end(), [](const QScreen* a, const QScreen* b) {
+        const bool aPrimary = a == QGuiApplication::primaryScreen(), bPrimary = b == QGuiApplication::primaryScreen();
+        if (aPrimary != bPrimary)
+            return aPrimary;
+        return a->geometry().x() < b->geometry().x();
+    });
+    return screens;
 }
 
 } // namespace
@@ -135,8 +159,20 @@ int main(int argc, char** argv)
         {QStringLiteral("thumbnail-card"), kelvra::tour::thumbnailCard},
     };
     QStringList chosen;
-    for (int i = 2; i < argc; ++i)
+    for (int i = 2; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--screen") == 0 && i + 1 < argc) {
+            const QList<QScreen*> screens = orderedScreens();
+            const int number = QByteArray(argv[++i]).toInt();
+            if (number < 1 || number > screens.size()) {
+                std::fprintf(stderr, "KelvraTour: no screen %s (the display has %d)\n", argv[i],
+                             int(screens.size()));
+                return 2;
+            }
+            kelvra::tour::chosenStage() = screens[number - 1];
+            continue;
+        }
         chosen += QString::fromLocal8Bit(argv[i]);
+    }
     if (chosen.isEmpty())
         for (const auto& [name, run] : scenarios)
             chosen += name;

@@ -71,12 +71,14 @@ inline bool showOverlayOver(test::KelvraProcess& kelvra, test::FixtureWindow& fi
     return kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from);
 }
 
-inline bool moveTo(QPoint points) { return test::xdotool(QStringList{"mousemove"} + at(points)); }
-inline bool click(QPoint points) { return test::xdotool(QStringList{"mousemove"} + at(points) + QStringList{"click", "1"}); }
+// The pointer at points of the stage.
+inline QStringList atStage(QPoint points) { return at(onStage(points)); }
+inline bool moveTo(QPoint points) { return test::xdotool(QStringList{"mousemove"} + atStage(points)); }
+inline bool click(QPoint points) { return test::xdotool(QStringList{"mousemove"} + atStage(points) + QStringList{"click", "1"}); }
 inline bool dragFromTo(QPoint from, QPoint to)
 {
-    return test::xdotool(QStringList{"mousemove"} + at(from) + QStringList{"mousedown", "1", "mousemove"} +
-                         at((from + to) / 2) + QStringList{"mousemove"} + at(to) + QStringList{"mouseup", "1"});
+    return test::xdotool(QStringList{"mousemove"} + atStage(from) + QStringList{"mousedown", "1", "mousemove"} +
+                         atStage((from + to) / 2) + QStringList{"mousemove"} + atStage(to) + QStringList{"mouseup", "1"});
 }
 
 // Its menu (or submenu) windows that are open: override-redirect windows on
@@ -140,7 +142,7 @@ inline bool tray(const QString& out)
         test::waitUntil([&] { return openMenus(kelvra) == 0; }, 2'000);
     }
 
-    test::FixtureWindow fixture(QRect(200, 150, 900, 550));
+    test::FixtureWindow fixture(onStage(QRect(200, 150, 900, 550)));
     for (const QPoint& corner : {QPoint(300, 200), QPoint(600, 300)}) {
         const int captures = kelvra.historyIndex().size();
         if (!showOverlayOver(kelvra, fixture) || !dragFromTo(corner, corner + QPoint(320, 200)) ||
@@ -176,14 +178,15 @@ inline bool capture(const QString& out)
     test::KelvraProcess kelvra(QStringLiteral(KELVRA_BINARY), settings);
     if (!startKelvra(kelvra))
         return false;
-    test::FixtureWindow fixture(QRect(200, 150, 900, 550));
+    test::FixtureWindow fixture(onStage(QRect(200, 150, 900, 550)));
     if (!showOverlayOver(kelvra, fixture))
         return false;
     moveTo({500, 350});
     writeScreen(out, QStringLiteral("kelvra-overlay.png"));
-    test::xdotool(QStringList{"mousemove"} + at({300, 200}) + QStringList{"mousedown", "1", "mousemove"} + at({500, 350}));
+    test::xdotool(QStringList{"mousemove"} + atStage({300, 200}) + QStringList{"mousedown", "1", "mousemove"} +
+                  atStage({500, 350}));
     writeScreen(out, QStringLiteral("kelvra-overlay-drag.png"));
-    test::xdotool(QStringList{"mousemove"} + at({700, 500}) + QStringList{"mouseup", "1"});
+    test::xdotool(QStringList{"mousemove"} + atStage({700, 500}) + QStringList{"mouseup", "1"});
     preview::settle(300);
     writeScreen(out, QStringLiteral("kelvra-copied.png"));
     return kelvra.terminate() == 0;
@@ -209,7 +212,7 @@ inline bool captureIntoEditor(test::KelvraProcess& kelvra, test::FixtureWindow& 
 // (300, 200) .. (700, 500).
 struct EditorRun {
     test::KelvraProcess kelvra{QStringLiteral(KELVRA_BINARY)};
-    test::FixtureWindow fixture{QRect(200, 150, 900, 550)};
+    test::FixtureWindow fixture{onStage(QRect(200, 150, 900, 550))};
 
     bool open() { return startKelvra(kelvra) && captureIntoEditor(kelvra, fixture); }
 };
@@ -282,7 +285,7 @@ inline bool editorTools(const QString& out)
     test::xdotool({"key", "p"});
     // One xdotool call per move: moves sent at once reach the editor as
     // one, and the stroke would be a straight line.
-    test::xdotool(QStringList{"mousemove"} + at({580, 260}) + QStringList{"mousedown", "1"});
+    test::xdotool(QStringList{"mousemove"} + atStage({580, 260}) + QStringList{"mousedown", "1"});
     for (const QPoint& point : {QPoint(600, 285), QPoint(620, 255), QPoint(640, 285), QPoint(660, 255)})
         moveTo(point);
     test::xdotool({"mouseup", "1"});
@@ -306,8 +309,8 @@ inline bool editorTools(const QString& out)
     moveTo({470, 250});
     writeScreen(out, QStringLiteral("kelvra-editor-picker.png"));
     test::xdotool({"key", "k"});
-    test::xdotool(QStringList{"mousemove"} + at({310, 210}) + QStringList{"mousedown", "1", "mousemove"} +
-                  at({500, 300}) + QStringList{"mousemove"} + at({600, 420}));
+    test::xdotool(QStringList{"mousemove"} + atStage({310, 210}) + QStringList{"mousedown", "1", "mousemove"} +
+                  atStage({500, 300}) + QStringList{"mousemove"} + atStage({600, 420}));
     writeScreen(out, QStringLiteral("kelvra-editor-crop.png"));
     test::xdotool({"mouseup", "1"});
     test::xdotool({"key", "b"});

@@ -20,10 +20,16 @@ namespace kelvra::tour {
 class ScrollRun {
 public:
     explicit ScrollRun(const QString& pageOut)
-        : ScrollRun(QStringList{QStringLiteral("--at"), QStringLiteral("240"), QStringLiteral("160"),
-                                QStringLiteral("--page-out"), pageOut})
+        : ScrollRun(fixtureAt(QPoint(240, 160)) + QStringList{QStringLiteral("--page-out"), pageOut})
     {
     }
+    // The fixture's "--at" for a window that many pixels into the stage.
+    static QStringList fixtureAt(QPoint pixels)
+    {
+        const QPoint root = stageCorner() + pixels;
+        return {QStringLiteral("--at"), QString::number(root.x()), QString::number(root.y())};
+    }
+
     // The fixture started with these arguments.
     explicit ScrollRun(const QStringList& fixtureArguments)
         : m_services(PlatformServices::x11()), m_fixture(fixtureArguments)
@@ -38,15 +44,18 @@ public:
         }
         std::optional<DisplaySnapshot> snapshot;
         m_services.snapshotService().snapshotAllDisplays(false, &m_receiver, [&](auto outcome) {
-            if (auto* snapshots = std::get_if<std::vector<DisplaySnapshot>>(&outcome); snapshots && !snapshots->empty())
-                snapshot = snapshots->front();
+            if (auto* snapshots = std::get_if<std::vector<DisplaySnapshot>>(&outcome))
+                for (const DisplaySnapshot& display : *snapshots)
+                    if (display.screen.qtScreen == &stage())
+                        snapshot = display;
         });
         if (!test::waitUntil([&] { return snapshot.has_value(); }))
             return false;
         // The page only, as a user drags it: the scroll bar beside it would
         // be stitched in too, its arrows once for every frame. The fixture
-        // tells device pixels; the region is in points.
-        const QRectF page(m_fixture.viewport());
+        // tells the root's device pixels; the region is in points of the
+        // stage, from its top left.
+        const QRectF page(m_fixture.viewport().translated(-stageCorner()));
         const double scale = snapshot->scale;
         const Rect region(page.x() / scale, page.y() / scale, page.width() / scale, page.height() / scale);
         m_capture = std::make_unique<ScreenScrollCapture>(region, *snapshot,
@@ -98,7 +107,7 @@ inline bool scroll(const QString& out)
     if (!run.start() || !run.scroll(run.fixture().clicksToTheEnd() / 2))
         return false;
     preview::settle(300);
-    preview::write(test::rootGrab(), out, QStringLiteral("scroll-mid-capture.png"));
+    preview::write(stageGrab(), out, QStringLiteral("scroll-mid-capture.png"));
     if (!run.scrollToTheEnd())
         return false;
     const std::optional<QImage> stitched = run.finish();
@@ -117,14 +126,17 @@ inline bool scroll(const QString& out)
 // as the visible area).
 inline bool scrollPanel(const QString& out)
 {
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    // The stage's visible area in the root's device pixels.
+    const QRect points = stage().availableGeometry();
+    const double scale = stage().devicePixelRatio();
+    const QPoint corner = stageCorner();
+    const QRect available(corner + (points.topLeft() - corner) * scale, points.size() * scale);
     const auto shot = [&](const QString& name) {
         preview::settle(400);
-        preview::write(test::rootGrab(), out, name);
+        preview::write(stageGrab(), out, name);
     };
     {
-        ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("240"), QStringLiteral("160")});
+        ScrollRun run(ScrollRun::fixtureAt(QPoint(240, 160)));
         if (!run.start())
             return false;
         shot(QStringLiteral("scroll-panel-below.png"));
@@ -135,7 +147,7 @@ inline bool scrollPanel(const QString& out)
     }
     {
         test::Compositor compositor;
-        ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("240"), QStringLiteral("160")});
+        ScrollRun run(ScrollRun::fixtureAt(QPoint(240, 160)));
         if (!compositor.started() || !run.start() || !run.scroll(2))
             return false;
         shot(QStringLiteral("scroll-panel-dimmed.png"));
@@ -144,16 +156,15 @@ inline bool scrollPanel(const QString& out)
     {
         // 300 pixels of viewport, its bottom on the visible area's bottom
         // (the fixture is placed in device pixels).
-        ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("400"),
-                                  QString::number(qRound((available.bottom() + 1) * scale) - 300)});
+        ScrollRun run(ScrollRun::fixtureAt(QPoint(400, available.bottom() + 1 - 300 - corner.y())));
         if (!run.start())
             return false;
         shot(QStringLiteral("scroll-panel-above.png"));
         run.capture().cancel();
     }
     {
-        ScrollRun run(QStringList{QStringLiteral("--at"), QStringLiteral("300"), QString::number(qRound(available.top() * scale)),
-                                  QStringLiteral("--fill-height")});
+        ScrollRun run(ScrollRun::fixtureAt(QPoint(300, available.top() - corner.y())) +
+                      QStringList{QStringLiteral("--fill-height")});
         if (!run.start() || !run.scroll(3))
             return false;
         shot(QStringLiteral("scroll-panel-inside.png"));

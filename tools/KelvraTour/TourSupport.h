@@ -56,12 +56,42 @@ inline std::unique_ptr<SettingsStore> memorySettings()
     return store;
 }
 
-// Where the tour's steps put the pointer, in points: xdotool takes the
-// root's device pixels, so at scale 2 each point is two of them.
+// The screen the scenarios that stage windows of their own put them and the
+// pointer on: the primary, unless "--screen N" chose another.
+inline QScreen*& chosenStage()
+{
+    static QScreen* chosen = nullptr;
+    return chosen;
+}
+inline QScreen& stage() { return chosenStage() ? *chosenStage() : *QGuiApplication::primaryScreen(); }
+
+// Points of the stage in Qt's global coordinates, in which windows are
+// placed: Qt keeps a screen's top left in pixels and counts points from it.
+inline QPoint onStage(QPoint points) { return stage().geometry().topLeft() + points; }
+inline QRect onStage(const QRect& points) { return points.translated(stage().geometry().topLeft()); }
+// The stage's top left in the root's device pixels.
+inline QPoint stageCorner() { return stage().geometry().topLeft(); }
+
+// The stage as it shows now.
+inline QImage stageGrab()
+{
+    QCoreApplication::processEvents();
+    return stage().grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the tour's steps put the pointer, in Qt's global points: xdotool
+// takes the root's device pixels, so at scale 2 each point of a screen is
+// two of them, counted from its top left.
 inline QStringList at(QPoint points)
 {
-    const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
-    return {QString::number(qRound(points.x() * scale)), QString::number(qRound(points.y() * scale))};
+    const QScreen* screen = QGuiApplication::screenAt(points);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QPoint corner = screen->geometry().topLeft();
+    const double scale = screen->devicePixelRatio();
+    const QPoint offset = points - corner;
+    return {QString::number(corner.x() + qRound(offset.x() * scale)),
+            QString::number(corner.y() + qRound(offset.y() * scale))};
 }
 
 inline void use(const Appearance& appearance) { QApplication::setPalette(appearance.palette); }
