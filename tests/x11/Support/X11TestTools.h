@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcessEnvironment>
 #include <QProcess>
 #include <QString>
@@ -79,16 +80,23 @@ inline qulonglong focusedWindow()
 }
 
 // Qt fixes the scale when the application starts, so a test of a scale-2
-// display runs again in a process of its own. In the test: when not
-// runsAtScaleTwo(), runThisTestAtScaleTwo(its full name) and return.
+// display runs again in a process of its own, every screen at scale 2 (Qt
+// reads one factor per screen: a single "2" would leave a second monitor at
+// scale 1). In the test: when not runsAtScaleTwo(), runThisTestAtScaleTwo(its
+// full name) and return.
 inline bool runsAtScaleTwo() { return qEnvironmentVariable("KELVRA_SCALE_TWO_RUN") == QLatin1String("1"); }
+
+inline QString scaleTwoOnEveryScreen()
+{
+    return QStringList(QGuiApplication::screens().size(), QStringLiteral("2")).join(u';');
+}
 
 inline void runThisTestAtScaleTwo(const char* testName)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KELVRA_SCALE_TWO_RUN"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), scaleTwoOnEveryScreen());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(testName)});
