@@ -11,6 +11,7 @@
 #include "bench/support/BusyDocument.h"
 #include "bench/support/WallpaperCapture.h"
 #include "bench/support/PeakMemory.h"
+#include "bench/support/ShownEditor.h"
 
 #include "app/Editor/CanvasView.h"
 #include "app/Editor/EditorState.h"
@@ -20,13 +21,11 @@
 #include "app/Settings/SettingsStore.h"
 #include "core/Capture/ShapeMask.h"
 #include "core/Rendering/ImageExporter.h"
-#include "core/Settings/SettingsKeys.h"
 #include "platform/Pasteboard/RecordingPasteboard.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -48,9 +47,7 @@ const QImage& capture()
     return image;
 }
 
-// Lets the window paint what its last change made dirty, as the event loop
-// does between two inputs.
-void paintPending() { QCoreApplication::processEvents(); }
+using bench::paintPending;
 
 // An editor shown over a screen of the window's size.
 struct Editor {
@@ -58,30 +55,21 @@ struct Editor {
 
     Editor(const QImage& image, Look look, bool busy)
     {
-        settings.defaults().registerDefaults(SettingsKeys::defaults());
         settings.setCloseAfterCopy(false);
-        const Rect frame(0, 0, windowSize().width(), windowSize().height());
-        const Screen screen{std::nullopt, frame, scale, nullptr, frame};
-        EditorServices services;
-        services.pasteboard = pasteboard;
-        services.screenPicture = [](const Screen&) { return QImage(); };
-        std::optional<Rect> selection;
-        std::optional<ShapeMask> outline;
+        bench::EditorOpening opening;
         if (look == Look::backdropAndOutline) {
             // A window capture: the whole picture as its selection, its
             // rounded outline.
-            selection = Rect(0, 0, image.width() / scale, image.height() / scale);
-            outline = ShapeMask::roundedRect(image.width(), image.height(), 24);
+            opening.selection = Rect(0, 0, image.width() / scale, image.height() / scale);
+            opening.outline = ShapeMask::roundedRect(image.width(), image.height(), 24);
         }
-        editor = EditorWindowController::create(image, scale, screen, settings, selection, {}, std::move(outline),
-                                                std::move(services));
-        if (busy)
-            editor->state().push(bench::busyDocument());
-        if (look == Look::backdropAndOutline)
-            editor->state().setBackdrop(BackdropStyle{BackdropFill::ocean, 48, 10, true});
-        editor->present();
-        paintPending();
-        paintPending();
+        opening.prepare = [&](EditorWindowController& editor) {
+            if (busy)
+                editor.state().push(bench::busyDocument());
+            if (look == Look::backdropAndOutline)
+                editor.state().setBackdrop(BackdropStyle{BackdropFill::ocean, 48, 10, true});
+        };
+        editor = bench::showEditor(image, scale, windowSize(), settings, pasteboard, std::move(opening));
     }
 
     SettingsStore settings{std::make_unique<MemoryUserDefaults>()};

@@ -8,6 +8,7 @@
 // as when a rectangle was just drawn: the palette shows the row the slider
 // is dragged on.
 #include "bench/support/BenchRatios.h"
+#include "bench/support/ShownEditor.h"
 #include "bench/support/WallpaperCapture.h"
 
 #include "app/Editor/EditorState.h"
@@ -16,14 +17,12 @@
 #include "app/Editor/Palettes/PropertiesRow.h"
 #include "app/Editor/Palettes/PropertySlider.h"
 #include "app/Settings/SettingsStore.h"
-#include "core/Settings/SettingsKeys.h"
 #include "platform/Pasteboard/RecordingPasteboard.h"
 #include "platform/UserDefaults/JsonFileUserDefaults.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -43,7 +42,7 @@ const QImage& capture()
     return image;
 }
 
-void paintPending() { QCoreApplication::processEvents(); }
+using bench::paintPending;
 
 // A shown editor with its property row, over memory-only defaults or a
 // settings file.
@@ -61,21 +60,16 @@ struct Editor {
             store = std::make_unique<MemoryUserDefaults>();
         }
         settings = std::make_unique<SettingsStore>(std::move(store));
-        settings->defaults().registerDefaults(SettingsKeys::defaults());
-        const Rect frame(0, 0, windowSize().width(), windowSize().height());
-        const Screen screen{std::nullopt, frame, scale, nullptr, frame};
-        EditorServices services;
-        services.pasteboard = std::make_shared<RecordingPasteboard>();
-        services.screenPicture = [](const Screen&) { return QImage(); };
-        const Rect whole(0, 0, capture().width() / scale, capture().height() / scale);
-        editor = EditorWindowController::create(capture(), scale, screen, *settings, backdrop ? std::optional(whole) : std::nullopt,
-                                                {}, std::nullopt, std::move(services));
-        editor->state().setTool(backdrop ? ToolKind::backdrop : ToolKind::rect);
+        bench::EditorOpening opening;
         if (backdrop)
-            editor->state().setBackdrop(backdrop);
-        editor->present();
-        paintPending();
-        paintPending();
+            opening.selection = Rect(0, 0, capture().width() / scale, capture().height() / scale);
+        opening.prepare = [&](EditorWindowController& editor) {
+            editor.state().setTool(backdrop ? ToolKind::backdrop : ToolKind::rect);
+            if (backdrop)
+                editor.state().setBackdrop(backdrop);
+        };
+        editor = bench::showEditor(capture(), scale, windowSize(), *settings, std::make_shared<RecordingPasteboard>(),
+                                   std::move(opening));
         row = &editor->palette()->propertiesRow();
     }
 
