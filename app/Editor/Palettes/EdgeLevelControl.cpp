@@ -53,6 +53,11 @@ QSize EdgeLevelControl::sizeHint() const
 
 void EdgeLevelControl::sync()
 {
+    // The palette's row syncs it with every change it follows; only a new
+    // level changes the pill.
+    if (m_shownLevel == level())
+        return;
+    m_shownLevel = level();
     tooltip(*this, level() != 0 ? QStringLiteral("Edge detection · click for Auto") : QStringLiteral("Edge detection"),
             {QStringLiteral("["), QStringLiteral("]")});
     if (size() != sizeHint()) {

@@ -2,6 +2,8 @@
 
 #include "app/Editor/Palettes/PaletteControl.h"
 
+#include <optional>
+
 namespace kelvra {
 
 class EditorState;
@@ -35,6 +37,7 @@ protected:
 
 private:
     EditorState& m_state;
+    std::optional<int> m_shownLevel;
 };
 
 } // namespace kelvra

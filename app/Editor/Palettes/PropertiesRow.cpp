@@ -258,6 +258,7 @@ void PropertiesRow::scheduleSync()
 
 void PropertiesRow::sync()
 {
+    ++m_syncCount;
     showIf(m_swatches, showsColor());
     showIf(m_stroke, showsStroke());
     showIf(m_font, showsFont());

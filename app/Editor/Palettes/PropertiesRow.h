@@ -68,6 +68,8 @@ public:
     // Brings every control up to the state. Values are only shown, never
     // written back.
     void sync();
+    // How many times the row followed the state; for tests.
+    int syncCount() const { return m_syncCount; }
 
 signals:
     // After a sync that showed or hid an item or changed the row's size:
@@ -93,6 +95,7 @@ private:
     PillButton* m_clear = nullptr;
     IconButton* m_delete = nullptr;
     bool m_syncPending = false;
+    int m_syncCount = 0;
     QStringList m_shownItems;
     QSize m_shownSize;
     double m_shownStrokeWidth = -1;

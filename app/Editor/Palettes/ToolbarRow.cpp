@@ -44,6 +44,36 @@ QMenu* popupMenu(QWidget* owner)
     return menu;
 }
 
+// An action of the editor's, which may be missing (a palette on its own).
+std::function<void()> run(const std::function<void()>& action)
+{
+    return [action] {
+        if (action)
+            action();
+    };
+}
+
+// The unfolded part of the colour picker's capsule: drawn by the button, a
+// press on it opens the format menu.
+class FormatMenuArea final : public QWidget {
+public:
+    FormatMenuArea(std::function<void()> open, QWidget* parent) : QWidget(parent), m_open(std::move(open))
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_open();
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
 // The zoom menu's label: the zoom in whole percent, 11-point monospaced,
 // muted, centred in 42 × 28.
 class ZoomMenuButton final : public PaletteControl {
@@ -79,21 +109,17 @@ ColorPickerToolButton::ColorPickerToolButton(EditorState& state, QWidget* parent
     m_toWidth = buttonWidth;
     setAccessibleName(QStringLiteral("Color Picker"));
     tooltip(*this, QStringLiteral("Color Picker"), {QStringLiteral("I")});
+    // The unfolded part is the format menu, with a tooltip of its own; the
+    // button draws it.
+    m_formatArea = new FormatMenuArea([this] { showFormatMenu(); }, this);
+    m_formatArea->setAccessibleName(QStringLiteral("Copy format"));
+    tooltip(*m_formatArea, QStringLiteral("Copy format"));
+    m_formatArea->hide();
 }
 
 bool ColorPickerToolButton::isActive() const
 {
     return !m_state.selection() && m_state.tool() == ToolKind::colorPicker;
-}
-
-QString ColorPickerToolButton::menuLabel() const { return shortTitle(m_state.colorFormat()); }
-
-QStringList ColorPickerToolButton::menuTitles() const
-{
-    QStringList titles;
-    for (const ColorFormat format : enabledColorFormats(m_state.settings().extraColorFormats()))
-        titles << title(format);
-    return titles;
 }
 
 void ColorPickerToolButton::sync()
@@ -105,13 +131,16 @@ void ColorPickerToolButton::sync()
         m_toWidth = width;
         m_morph.startSpring(morphResponse, morphDamping);
     }
-    const QString label = active ? menuLabel() : m_shownLabel;
+    // Folding back, it keeps the label it had.
+    const QString label = active ? shortTitle(m_state.colorFormat()) : m_shownLabel;
     // Only a change of look repaints: the row syncs on every step of a pen
     // stroke.
     if (active != m_shownActive || label != m_shownLabel) {
         m_shownActive = active;
         m_shownLabel = label;
         setSelected(active);
+        m_formatArea->setGeometry(buttonWidth, 0, int(menuWidth(m_state.colorFormat())), buttonHeight);
+        m_formatArea->setVisible(active);
         update();
     }
 }
@@ -130,23 +159,22 @@ void ColorPickerToolButton::morphStep()
 
 void ColorPickerToolButton::mousePressEvent(QMouseEvent* event)
 {
-    // The unfolded part is the format menu; the pipette picks the tool.
-    if (m_shownActive && event->button() == Qt::LeftButton && event->position().x() >= buttonWidth) {
-        showFormatMenu();
-        return;
-    }
+    // The pipette picks the tool; the format menu's part takes its own
+    // presses.
     if (event->button() == Qt::LeftButton)
         m_state.setTool(ToolKind::colorPicker);
     PaletteControl::mousePressEvent(event);
 }
 
-void ColorPickerToolButton::showFormatMenu()
+QMenu* ColorPickerToolButton::makeFormatMenu()
 {
     QMenu* menu = popupMenu(this);
     for (const ColorFormat format : enabledColorFormats(m_state.settings().extraColorFormats()))
         menu->addAction(title(format), this, [this, format] { m_state.setColorFormat(format); });
-    menu->popup(mapToGlobal(QPoint(buttonWidth, height())));
+    return menu;
 }
+
+void ColorPickerToolButton::showFormatMenu() { makeFormatMenu()->popup(mapToGlobal(QPoint(buttonWidth, height()))); }
 
 void ColorPickerToolButton::paintEvent(QPaintEvent*)
 {
@@ -195,30 +223,15 @@ ToolbarRow::ToolbarRow(EditorState& state, EditorActions actions, QWidget* paren
     m_undo = new IconButton(Lucide::undo2, QStringLiteral("Undo"), {QStringLiteral("⌘Z")}, [this] { m_state.undo(); });
     m_redo = new IconButton(Lucide::redo2, QStringLiteral("Redo"), {QStringLiteral("⇧⌘Z")}, [this] { m_state.redo(); });
     m_zoom = new ZoomMenuButton([this] { return zoomLabel(); }, nullptr);
-    connect(m_zoom, &QAbstractButton::clicked, this, [this] {
-        QMenu* menu = popupMenu(m_zoom);
-        menu->addAction(QStringLiteral("Zoom in  ⌘+"), this, [this] { m_actions.zoomIn(); });
-        menu->addAction(QStringLiteral("Zoom out  ⌘−"), this, [this] { m_actions.zoomOut(); });
-        menu->addAction(QStringLiteral("Actual size  ⌘0"), this, [this] { m_actions.zoomReset(); });
-        menu->popup(m_zoom->mapToGlobal(QPoint(0, m_zoom->height())));
-    });
-
-    const auto run = [](const std::function<void()>& action) {
-        return [action] {
-            if (action)
-                action();
-        };
-    };
+    connect(m_zoom, &QAbstractButton::clicked, this,
+            [this] { makeZoomMenu()->popup(m_zoom->mapToGlobal(QPoint(0, m_zoom->height()))); });
     auto* pin = new IconButton(Lucide::pin, QStringLiteral("Pin to screen"), {QStringLiteral("⌘P")}, run(m_actions.pin));
     auto* save = new IconButton(Lucide::download, QStringLiteral("Save"), {QStringLiteral("⌘S")}, run(m_actions.save));
     m_copy = new IconButton(Lucide::copy, QStringLiteral("Copy"), {QStringLiteral("⌘C"), QStringLiteral("↩")},
                             run(m_actions.copy));
     m_copy->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_copy, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        QMenu* menu = popupMenu(m_copy);
-        menu->addAction(QStringLiteral("Copy text  ⇧⌘C"), this, [this] { m_actions.copyText(); });
-        menu->popup(m_copy->mapToGlobal(at));
-    });
+    connect(m_copy, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { makeCopyMenu()->popup(m_copy->mapToGlobal(at)); });
     auto* close = new IconButton(Lucide::x, QStringLiteral("Close"), {QStringLiteral("Esc")}, run(m_actions.close));
 
     auto* row = new QHBoxLayout(this);
@@ -259,12 +272,21 @@ QString ToolbarRow::zoomLabel() const
     return QString::number(qlonglong(roundHalfAwayFromZero(m_state.viewScale() * 100))) + QLatin1Char('%');
 }
 
-QStringList ToolbarRow::zoomMenuTitles() const
+QMenu* ToolbarRow::makeZoomMenu()
 {
-    return {QStringLiteral("Zoom in  ⌘+"), QStringLiteral("Zoom out  ⌘−"), QStringLiteral("Actual size  ⌘0")};
+    QMenu* menu = popupMenu(m_zoom);
+    menu->addAction(QStringLiteral("Zoom in  ⌘+"), this, run(m_actions.zoomIn));
+    menu->addAction(QStringLiteral("Zoom out  ⌘−"), this, run(m_actions.zoomOut));
+    menu->addAction(QStringLiteral("Actual size  ⌘0"), this, run(m_actions.zoomReset));
+    return menu;
 }
 
-QStringList ToolbarRow::copyMenuTitles() const { return {QStringLiteral("Copy text  ⇧⌘C")}; }
+QMenu* ToolbarRow::makeCopyMenu()
+{
+    QMenu* menu = popupMenu(m_copy);
+    menu->addAction(QStringLiteral("Copy text  ⇧⌘C"), this, run(m_actions.copyText));
+    return menu;
+}
 
 void ToolbarRow::sync()
 {

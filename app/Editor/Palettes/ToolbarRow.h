@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+class QMenu;
+
 namespace kelvra {
 
 class EditorState;
@@ -34,10 +36,13 @@ public:
     bool isActive() const;
     // Brings width, fill and label up to the state.
     void sync();
-    // The format menu's items, as it would show them now.
-    QStringList menuTitles() const;
-    // The label of the unfolded menu.
-    QString menuLabel() const;
+    // The label of the unfolded menu, as drawn.
+    QString menuLabel() const { return m_shownLabel; }
+    // The unfolded part, "Copy format": a press there opens the menu.
+    QWidget* formatMenuArea() const { return m_formatArea; }
+    // The copy-format menu as a press opens it: the enabled formats by their
+    // titles, each choosing its format. Deletes itself once closed.
+    QMenu* makeFormatMenu();
 
 signals:
     // Its width changed on the way to its folded or unfolded size.
@@ -52,6 +57,7 @@ private:
     void morphStep();
 
     EditorState& m_state;
+    QWidget* m_formatArea = nullptr;
     bool m_shownActive = false;
     QString m_shownLabel;
     int m_fromWidth = 0;
@@ -75,10 +81,12 @@ public:
     IconButton* redoButton() const { return m_redo; }
     IconButton* copyButton() const { return m_copy; }
     ColorPickerToolButton* picker() const { return m_picker; }
-    // The zoom menu's label ("100%") and items.
+    // The zoom menu's label ("100%").
     QString zoomLabel() const;
-    QStringList zoomMenuTitles() const;
-    QStringList copyMenuTitles() const;
+    // The zoom menu and the Copy button's context menu as a click opens
+    // them; each deletes itself once closed.
+    QMenu* makeZoomMenu();
+    QMenu* makeCopyMenu();
     // How many times the row followed the state; for tests.
     int syncCount() const { return m_syncCount; }
 

@@ -119,6 +119,39 @@ TEST_F(PaletteWindowTest, UnderTheImageElseAboveItTheRowsHuggingTheImageAndTheTo
         EXPECT_EQ(tooltipEdge(*palette->toolbar().undoButton()), toolbarBelow ? TooltipEdge::below : TooltipEdge::above);
         EXPECT_EQ(tooltipEdge(palette->propertiesRow()), c.up ? TooltipEdge::above : TooltipEdge::below);
     }
+    // The direction is written into the state only when it changes.
+    int writes = 0;
+    QObject::connect(state.get(), &EditorState::changed, [&](EditorState::Fields fields) {
+        if (fields & EditorState::Field::paletteOpensUp)
+            ++writes;
+    });
+    palette->setAnchor(Rect(410, 30, 600, 290));
+    settle();
+    EXPECT_EQ(writes, 0);
+    palette->setAnchor(middle);
+    settle();
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(state->paletteOpensUp());
+}
+
+TEST_F(PaletteWindowTest, HoversAndRedrawsOfTheCanvasRunNoSync)
+{
+    palette->attach();
+    state->setTool(ToolKind::measure);
+    settle();
+    const int syncs = palette->syncCount();
+    const int toolbarSyncs = palette->toolbar().syncCount();
+    const int rowSyncs = palette->propertiesRow().syncCount();
+    for (int i = 0; i < 50; ++i) {
+        state->setHoverPixel(PixelPoint{i, 4});
+        state->setHoverColor(SampledColor(RGBA8{std::uint8_t(i), 2, 3, 255}));
+        state->setHoverMeasurement(PinnedMeasurement::rect(QUuid::createUuid(), Rect(i, 0, 10, 10), 10, 10));
+        state->bumpOverlayRevision();
+        settle();
+    }
+    EXPECT_EQ(palette->syncCount(), syncs);
+    EXPECT_EQ(palette->toolbar().syncCount(), toolbarSyncs);
+    EXPECT_EQ(palette->propertiesRow().syncCount(), rowSyncs);
 }
 
 TEST_F(PaletteWindowTest, ThePropertyRowFadesInAndOutOnItsSpring)

@@ -5,9 +5,13 @@
 #include "app/Editor/Palettes/PalettePlacement.h"
 #include "app/Editor/Palettes/ToolbarRow.h"
 #include "app/Settings/SettingsStore.h"
+#include "app/Support/BarGroup.h"
+#include "app/Support/Tooltip.h"
 #include "tests/app/Editor/EditorFixture.h"
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QTest>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -16,7 +20,24 @@ namespace {
 
 class ToolbarRowTest : public EditorFixture {
 protected:
-    ToolbarRowTest() : state(open()), row(*state, EditorActions{}) {}
+    ToolbarRowTest() : state(open()), row(*state, recordingActions()) {}
+
+    // Actions that note their names in `ran`.
+    EditorActions recordingActions()
+    {
+        const auto note = [this](const char* name) { return [this, name] { ran << QString::fromLatin1(name); }; };
+        return EditorActions{note("copy"), note("copyText"), note("save"),    note("saveAs"),   note("pin"),
+                             note("close"), note("zoomIn"),  note("zoomOut"), note("zoomReset")};
+    }
+
+    // The titles of a menu's items.
+    static QStringList titles(const QMenu& menu)
+    {
+        QStringList titles;
+        for (const QAction* action : menu.actions())
+            titles << action->text();
+        return titles;
+    }
 
     // Lets the row follow what changed (once a turn).
     static void turn() { QCoreApplication::processEvents(); }
@@ -45,6 +66,7 @@ protected:
         return ToolKind::colorPicker;
     }
 
+    QStringList ran;
     std::unique_ptr<EditorState> state;
     ToolbarRow row;
 };
@@ -81,6 +103,68 @@ TEST_F(ToolbarRowTest, TheCurrentButtonIsTheSelectedAnnotationsToolElseTheTool)
     EXPECT_EQ(row.toolButton(ToolKind::mosaic)->accessibleName(), QStringLiteral("Blur / Pixelate"));
 }
 
+TEST_F(ToolbarRowTest, ThreeGroupsOfButtonsWithTheirHelpAndKeys)
+{
+    QStringList groups;
+    for (const BarGroup* group : row.findChildren<BarGroup*>(Qt::FindDirectChildrenOnly))
+        groups << group->objectName();
+    EXPECT_EQ(groups, (QStringList{"tools", "history", "output"}));
+
+    struct Row {
+        const char* help;
+        QStringList keys;
+        const char* group;
+        const char* ran; // what a click runs, for the output buttons
+    };
+    const Row rows[] = {
+        {"Select", {"V"}, "tools", nullptr},
+        {"Rectangle", {"R"}, "tools", nullptr},
+        {"Ellipse", {"O"}, "tools", nullptr},
+        {"Arrow", {"A"}, "tools", nullptr},
+        {"Line", {"L"}, "tools", nullptr},
+        {"Pen", {"P"}, "tools", nullptr},
+        {"Highlighter", {"H"}, "tools", nullptr},
+        {"Text", {"T"}, "tools", nullptr},
+        {"Number", {"N"}, "tools", nullptr},
+        {"Blur / Pixelate", {"M"}, "tools", nullptr},
+        {"Crop", {"K"}, "tools", nullptr},
+        {"Background", {"B"}, "tools", nullptr},
+        {"Measure", {"D"}, "tools", nullptr},
+        {"Color Picker", {"I"}, "tools", nullptr},
+        {"Undo", {"⌘Z"}, "history", nullptr},
+        {"Redo", {"⇧⌘Z"}, "history", nullptr},
+        {"Zoom", {}, "history", nullptr},
+        {"Pin to screen", {"⌘P"}, "output", "pin"},
+        {"Save", {"⌘S"}, "output", "save"},
+        {"Copy", {"⌘C", "↩"}, "output", "copy"},
+        {"Close", {"Esc"}, "output", "close"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.help);
+        TooltipAnchor* tip = TooltipAnchor::find(row, QString::fromUtf8(r.help));
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->keys(), r.keys);
+        QWidget* control = tip->control();
+        EXPECT_EQ(control->accessibleName(), QString::fromUtf8(r.help));
+        EXPECT_EQ(control->focusPolicy(), Qt::NoFocus) << "keys stay with the canvas";
+        const QWidget* group = control;
+        while (group && group->parentWidget() != &row)
+            group = group->parentWidget();
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->objectName(), QString::fromLatin1(r.group));
+        if (r.ran) {
+            auto* button = qobject_cast<IconButton*>(control);
+            ASSERT_TRUE(button);
+            button->click();
+            EXPECT_EQ(ran.last(), QString::fromLatin1(r.ran));
+            EXPECT_FALSE(button->isSelected());
+        }
+    }
+    // A tool button picks its tool.
+    row.toolButton(ToolKind::highlighter)->click();
+    EXPECT_EQ(state->tool(), ToolKind::highlighter);
+}
+
 TEST_F(ToolbarRowTest, UndoAndRedoFollowTheStack)
 {
     EXPECT_FALSE(row.undoButton()->isEnabled());
@@ -101,40 +185,84 @@ TEST_F(ToolbarRowTest, TheZoomMenu)
         state->setViewScale(zoom);
         EXPECT_EQ(row.zoomLabel(), QString::fromLatin1(label));
     }
-    EXPECT_EQ(row.zoomMenuTitles(), (QStringList{QStringLiteral("Zoom in  ⌘+"), QStringLiteral("Zoom out  ⌘\u2212"),
-                                                 QStringLiteral("Actual size  ⌘0")}));
-    EXPECT_EQ(row.copyMenuTitles(), QStringList{QStringLiteral("Copy text  ⇧⌘C")});
+    // The menus as a click opens them; each item runs its action.
+    const std::unique_ptr<QMenu> zoom(row.makeZoomMenu());
+    EXPECT_EQ(titles(*zoom), (QStringList{QStringLiteral("Zoom in  ⌘+"), QStringLiteral("Zoom out  ⌘\u2212"),
+                                          QStringLiteral("Actual size  ⌘0")}));
+    for (QAction* item : zoom->actions())
+        item->trigger();
+    EXPECT_EQ(ran, (QStringList{"zoomIn", "zoomOut", "zoomReset"}));
+    const std::unique_ptr<QMenu> copy(row.makeCopyMenu());
+    EXPECT_EQ(titles(*copy), QStringList{QStringLiteral("Copy text  ⇧⌘C")});
+    copy->actions().front()->trigger();
+    EXPECT_EQ(ran.last(), QStringLiteral("copyText"));
 }
 
 TEST_F(ToolbarRowTest, ThePickerUnfoldsItsFormatMenuOnlyWhileCurrentWithNothingSelected)
 {
     ColorPickerToolButton& picker = *row.picker();
+    QWidget& menuArea = *picker.formatMenuArea();
     EXPECT_EQ(picker.width(), 30);
+    EXPECT_FALSE(menuArea.isVisibleTo(&picker));
     state->setTool(ToolKind::colorPicker);
     settle();
     EXPECT_TRUE(picker.isActive());
+    EXPECT_TRUE(picker.isSelected());
     EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::hex)));
-    EXPECT_EQ(picker.menuTitles(), (QStringList{"HEX", "RGB", "HSL"}));
     EXPECT_EQ(picker.menuLabel(), QStringLiteral("HEX"));
+    // The unfolded part: its own tooltip, and the menu of the formats on
+    // offer, each choosing its format.
+    ASSERT_TRUE(menuArea.isVisibleTo(&picker));
+    EXPECT_EQ(menuArea.geometry(), QRect(30, 0, int(menuWidth(ColorFormat::hex)), 28));
+    TooltipAnchor* formatTip = TooltipAnchor::find(picker, QStringLiteral("Copy format"));
+    ASSERT_TRUE(formatTip);
+    EXPECT_EQ(formatTip->control(), &menuArea);
+    EXPECT_TRUE(formatTip->keys().isEmpty());
+    EXPECT_EQ(menuArea.accessibleName(), QStringLiteral("Copy format"));
+    std::unique_ptr<QMenu> menu(picker.makeFormatMenu());
+    EXPECT_EQ(titles(*menu), (QStringList{"HEX", "RGB", "HSL"}));
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(state->colorFormat(), ColorFormat::hsl);
+    menu.reset();
+    settle();
+    EXPECT_EQ(picker.menuLabel(), QStringLiteral("HSL"));
+    EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::hsl)));
+    // A press on the unfolded part opens the menu; on the pipette it does
+    // not.
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(15, 14));
+    EXPECT_EQ(picker.findChild<QMenu*>(), nullptr);
+    QTest::mousePress(&menuArea, Qt::LeftButton, {}, QPoint(10, 14));
+    QMenu* opened = picker.findChild<QMenu*>();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(titles(*opened), (QStringList{"HEX", "RGB", "HSL"}));
+    opened->close();
 
+    // A selection folds it, even with the picker current; clearing it
+    // unfolds it again.
     const Annotation rect = Annotation::rect(RectShape{QUuid::createUuid(), Rect(10, 10, 40, 30), state->style(), 0});
     AnnotationDocument document = state->document();
     document.add(rect);
     state->push(document);
     state->setSelection(rect.id());
     settle();
+    EXPECT_EQ(state->tool(), ToolKind::colorPicker);
     EXPECT_FALSE(picker.isActive());
     EXPECT_FALSE(picker.isSelected());
     EXPECT_EQ(picker.width(), 30);
+    EXPECT_FALSE(menuArea.isVisibleTo(&picker));
     state->setSelection(std::nullopt);
     settle();
     EXPECT_TRUE(picker.isSelected());
+    EXPECT_TRUE(menuArea.isVisibleTo(&picker));
 
+    // An optional format enabled and chosen: its short label, its full title
+    // in the menu.
     settings->setExtraColorFormats({ColorFormat::swiftUI});
     state->setColorFormat(ColorFormat::swiftUI);
     settle();
     EXPECT_EQ(picker.menuLabel(), QStringLiteral("SwiftUI"));
-    EXPECT_EQ(picker.menuTitles(), (QStringList{"HEX", "RGB", "HSL", "SwiftUI Color"}));
+    menu.reset(picker.makeFormatMenu());
+    EXPECT_EQ(titles(*menu), (QStringList{"HEX", "RGB", "HSL", "SwiftUI Color"}));
     EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::swiftUI)));
 }
 
