@@ -266,6 +266,18 @@ TEST_F(PaletteWindowTest, ItsClearPaddingLetsClicksThrough)
     EXPECT_TRUE(palette->mask().contains(palette->toast().geometry().center()));
 }
 
+TEST_F(PaletteWindowTest, NoControlTakesTheKeyboardFromTheCanvas)
+{
+    palette->attach();
+    settle();
+    // Every row's controls are built once, shown or not.
+    const QList<QWidget*> widgets = palette->findChildren<QWidget*>();
+    ASSERT_GT(widgets.size(), 50);
+    for (const QWidget* widget : widgets)
+        EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->metaObject()->className() << " "
+                                                       << qPrintable(widget->accessibleName());
+}
+
 TEST_F(PaletteWindowTest, TheDeveloperTooltipOpensASecondAfterAttaching)
 {
     const LaunchArguments::Override arguments({QStringLiteral("kelvra"), QStringLiteral("--debug-tooltip"),
