@@ -15,6 +15,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <set>
@@ -250,6 +251,34 @@ TEST_F(PaletteWindowTest, ADraggedPaletteStaysThroughZoomsAndComesBackOnScreen)
     palette->setAnchor(Rect(300, 300, 700, 500));
     EXPECT_EQ(palette->x(), -4);
     EXPECT_EQ(palette->y(), dragged.y());
+}
+
+TEST_F(PaletteWindowTest, ACapsuleDragsItAButtonDoesNot)
+{
+    palette->setAnchor(Rect(400, 400, 640, 400));
+    palette->attach();
+    settle();
+    const QPoint start = palette->pos();
+    // The pointer's way in the editor window's points, sent to the pressed
+    // widget (the one the press grabs), which moves with the palette.
+    const auto pressMoveRelease = [&](QWidget* widget, QPoint at, QPoint by) {
+        const QPoint from = widget->mapTo(&window, at);
+        const auto local = [&](QPoint inWindow) { return widget->mapFrom(&window, inWindow); };
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        QTest::mouseMove(widget, local(from + by / 2));
+        QTest::mouseMove(widget, local(from + by));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, local(from + by));
+    };
+    IconButton* copy = palette->toolbar().copyButton();
+    pressMoveRelease(copy, copy->rect().center(), QPoint(60, 20));
+    EXPECT_EQ(palette->pos(), start);
+    EXPECT_FALSE(palette->userMoved());
+    // The history group's capsule, left of its first button.
+    auto* history = palette->toolbar().findChild<BarGroup*>(QStringLiteral("history"));
+    ASSERT_TRUE(history);
+    pressMoveRelease(history, QPoint(2, history->height() / 2), QPoint(60, 20));
+    EXPECT_EQ(palette->pos(), start + QPoint(60, 20));
+    EXPECT_TRUE(palette->userMoved());
 }
 
 TEST_F(PaletteWindowTest, ItsClearPaddingLetsClicksThrough)
