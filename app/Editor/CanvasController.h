@@ -64,7 +64,9 @@ public:
     bool selectorTakes(Point point) const;
 
     // Mouse events: positions in image points, and for panning the pointer
-    // in view points.
+    // in the window's points. Not the canvas's own: a pan moves the canvas
+    // under the pointer, and the next move would be measured from where it
+    // went.
     void mouseDown(const PointerEvent& event, QPointF viewPosition);
     void mouseDragged(const PointerEvent& event, QPointF viewPosition);
     void mouseUp(const PointerEvent& event);

@@ -184,14 +184,14 @@ void CanvasView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton)
         m_controller->rightMouseDown(pointerEvent(*event, 1));
     else if (event->button() == Qt::LeftButton)
-        m_controller->mouseDown(pointerEvent(*event, 1), event->position());
+        m_controller->mouseDown(pointerEvent(*event, 1), event->scenePosition());
 }
 
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // Qt sends the second press of a double click as this event.
     if (event->button() == Qt::LeftButton)
-        m_controller->mouseDown(pointerEvent(*event, 2), event->position());
+        m_controller->mouseDown(pointerEvent(*event, 2), event->scenePosition());
     else if (event->button() == Qt::RightButton)
         m_controller->rightMouseDown(pointerEvent(*event, 2));
 }
@@ -199,7 +199,7 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
 void CanvasView::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton)
-        m_controller->mouseDragged(pointerEvent(*event, 1), event->position());
+        m_controller->mouseDragged(pointerEvent(*event, 1), event->scenePosition());
     else
         m_controller->mouseMoved(pointerEvent(*event, 1));
 }

@@ -192,7 +192,7 @@ void EditorBackdropView::mousePressEvent(QMouseEvent* event)
     const QPointF at = m_canvas->mapFrom(this, event->position());
     m_canvas->controller().mouseDown(
         PointerEvent{m_canvas->imagePoint(at), KeyTable::carbonModifiersFromQt(event->modifiers()), 1, Qt::LeftButton},
-        at);
+        event->scenePosition());
 }
 
 void EditorBackdropView::mouseMoveEvent(QMouseEvent* event)
@@ -202,7 +202,7 @@ void EditorBackdropView::mouseMoveEvent(QMouseEvent* event)
     const QPointF at = m_canvas->mapFrom(this, event->position());
     m_canvas->controller().mouseDragged(
         PointerEvent{m_canvas->imagePoint(at), KeyTable::carbonModifiersFromQt(event->modifiers()), 1, Qt::LeftButton},
-        at);
+        event->scenePosition());
 }
 
 void EditorBackdropView::mouseReleaseEvent(QMouseEvent* event)

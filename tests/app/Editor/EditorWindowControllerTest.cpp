@@ -327,6 +327,37 @@ TEST_F(EditorWindowFixture, TheDimmedAreaPansOnlyWithSpaceHeld)
     EXPECT_NEAR(editor.state().viewScale(), 1.1, 1e-9);
 }
 
+// The picture follows a Space drag step by step, as far as the pointer went,
+// although each step moves the canvas under the pointer: a drag on the
+// picture and one on the dimmed area around it.
+TEST_F(EditorWindowFixture, ASpaceDragPansAsFarAsThePointerGoesWhileTheCanvasMoves)
+{
+    for (const bool onThePicture : {true, false}) {
+        SCOPED_TRACE(onThePicture ? "on the picture" : "on the dimmed area");
+        EditorWindowController& editor = openEditor(plain(400, 300));
+        CanvasView& canvas = editor.canvas();
+        EditorBackdropView& backdrop = editor.backdrop();
+        const Point before = editor.origin();
+        const QRect shown = canvas.geometry();
+        // The pointer's way in the window's points; each event says where
+        // it is within the widget that takes it, as Qt does.
+        const QPointF start = onThePicture ? QPointF(shown.center()) : QPointF(shown.topLeft()) - QPointF(20, 20);
+        const auto mouse = [&](QEvent::Type type, QPointF at) {
+            QWidget& target = onThePicture ? static_cast<QWidget&>(canvas) : static_cast<QWidget&>(backdrop);
+            QMouseEvent event(type, target.mapFrom(&backdrop, at), at, backdrop.mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&target, &event);
+        };
+        canvas.controller().setSpaceDown(true);
+        mouse(QEvent::MouseButtonPress, start);
+        for (int step = 1; step <= 3; ++step)
+            mouse(QEvent::MouseMove, start + QPointF(-20, -10) * step);
+        mouse(QEvent::MouseButtonRelease, start + QPointF(-60, -30));
+        EXPECT_EQ(editor.origin(), (Point{before.x - 60, before.y - 30}));
+        EXPECT_EQ(canvas.geometry(), shown.translated(-60, -30)) << "the canvas moved with it";
+    }
+}
+
 // The window repaints only what a change uncovers or touches: after every
 // step what it shows is what painting it whole shows.
 TEST_F(EditorWindowFixture, WhatEachRepaintLeavesIsWhatAWholeRepaintShows)
