@@ -91,10 +91,7 @@ bool near(QRgb a, QRgb b, int tolerance)
 
 // Puts a text of this process's on the clipboard, so that a picture there
 // afterwards is a new one.
-void forgetClipboard()
-{
-    QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
-}
+void forgetClipboard() { QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet")); }
 
 // The picture on the clipboard, once there is one, as another program reads
 // it.
@@ -103,6 +100,33 @@ QImage copiedPicture()
     QImage copied;
     waitUntil([&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); });
     return copied;
+}
+
+// The screen once it stays the same for a moment (the editor fades in, a
+// quick zoom shows a coarse frame first).
+QImage settledScreen()
+{
+    QImage shown = screenPixels();
+    waitUntil([&] {
+        waitUntil([] { return false; }, 300);
+        const QImage now = screenPixels();
+        return differingPixels(std::exchange(shown, now), now) == 0;
+    });
+    return shown;
+}
+
+// Clicks a control of the palette's property row once the row stays put
+// around it: the row springs in when a tool brings it.
+bool clickInRow(QPoint at)
+{
+    const QRect around(at - QPoint(30, 15), QSize(60, 30));
+    QImage shown = screenPixels().copy(around);
+    waitUntil([&] {
+        waitUntil([] { return false; }, 250);
+        const QImage now = screenPixels().copy(around);
+        return differingPixels(std::exchange(shown, now), now) == 0;
+    });
+    return clickAt(at);
 }
 
 class EditorToolsEndToEnd : public KelvraEndToEnd {
@@ -138,7 +162,7 @@ struct ToolCase {
 
 TEST_F(EditorToolsEndToEnd, EachToolLeavesItsMarkWhereItWasUsed)
 {
-    // The picture cut into cells of 180 × 225, one a tool; within a cell the
+    // The picture cut into cells of 180 × 225, one for each tool; within a cell the
     // tool works on the middle (40 to each side, 50 above and below), and a
     // click lands near its top-left corner.
     const QRect area(200, 150, 900, 450);
@@ -183,7 +207,7 @@ TEST_F(EditorToolsEndToEnd, EachToolLeavesItsMarkWhereItWasUsed)
             }
             if (step.mode) {
                 twin.state().setTool(ToolKind::mosaic);
-                ASSERT_TRUE(clickAt(
+                ASSERT_TRUE(clickInRow(
                     twin.onScreen(*twin.palette().propertiesRow().mosaicModePicker()->pill(int(*step.mode)))));
             }
             const QPoint clickPoint = within.topLeft();
@@ -271,7 +295,8 @@ TEST_F(EditorToolsEndToEnd, EachToolLeavesItsMarkWhereItWasUsed)
             }
             switch (step.look) {
             case Look::outline:
-                EXPECT_EQ(changeWithin(copied, before, QRect(within.center() - QPoint(10, 10), QSize(20, 20))).pixels, 0)
+                EXPECT_EQ(changeWithin(copied, before, QRect(within.center() - QPoint(10, 10), QSize(20, 20))).pixels,
+                          0)
                     << "an outline, not filled";
                 break;
             case Look::line:
@@ -314,10 +339,16 @@ TEST_F(EditorToolsEndToEnd, ACropDraggedAndAppliedIsWhatIsCopied)
         ASSERT_TRUE(fixture.showActive());
         captureIntoEditor(area);
         PaletteTwin twin(area);
+        // The crop tool shows the whole screen, with the crop's size above
+        // it: a press before that would miss the picture.
+        const QRect sizeBadge(area.topLeft() - QPoint(0, 30), QSize(80, 25));
+        const QImage shown = settledScreen().copy(sizeBadge);
         if (byButton)
             ASSERT_TRUE(clickAt(twin.onScreen(*twin.palette().toolbar().toolButton(ToolKind::crop))));
         else
             ASSERT_TRUE(xdotool({"key", "k"}));
+        ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(sizeBadge), shown) > 0; }))
+            << "cropping";
         ASSERT_TRUE(drag(crop.topLeft(), crop.topLeft() + QPoint(crop.width(), crop.height())));
         if (byButton) {
             // While cropping the palette sits under the crop, and its row
@@ -327,7 +358,7 @@ TEST_F(EditorToolsEndToEnd, ACropDraggedAndAppliedIsWhatIsCopied)
             AnnotationDocument cropped = cropping.state().document();
             cropped.crop = Rect(0, 0, crop.width() / 2, crop.height() / 2);
             cropping.state().push(cropped);
-            ASSERT_TRUE(clickAt(cropping.onScreen(*cropping.palette().propertiesRow().cropGroup()->doneButton())));
+            ASSERT_TRUE(clickInRow(cropping.onScreen(*cropping.palette().propertiesRow().cropGroup()->doneButton())));
         } else {
             ASSERT_TRUE(xdotool({"key", "Return"}));
         }
@@ -367,7 +398,7 @@ TEST_F(EditorToolsEndToEnd, ABackgroundChosenInThePaletteSurroundsTheCopy)
     PaletteTwin twin(onBackground);
     twin.state().setTool(ToolKind::backdrop);
     ASSERT_TRUE(
-        clickAt(twin.onScreen(*twin.palette().propertiesRow().backdropGroup()->presetSwatch(BackdropFill::ink))));
+        clickInRow(twin.onScreen(*twin.palette().propertiesRow().backdropGroup()->presetSwatch(BackdropFill::ink))));
     const RGBA8 inkColour = colors(BackdropFill::ink).front();
     const QRgb ink = qRgb(inkColour.r, inkColour.g, inkColour.b);
     ASSERT_TRUE(waitUntil([&] { return shows(ink); })) << "on the ink background";
@@ -375,8 +406,8 @@ TEST_F(EditorToolsEndToEnd, ABackgroundChosenInThePaletteSurroundsTheCopy)
     ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
     const QImage copied = copiedPicture().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(copied.size(), onBackground.size()) << "grown by the padding";
-    for (const QPoint at : {QPoint(3, 3), QPoint(copied.width() - 4, 3), QPoint(10, copied.height() / 2),
-                            QPoint(copied.width() / 2, 10)})
+    for (const QPoint at :
+         {QPoint(3, 3), QPoint(copied.width() - 4, 3), QPoint(10, copied.height() / 2), QPoint(copied.width() / 2, 10)})
         EXPECT_TRUE(near(copied.pixel(at), ink, 2)) << "the background at " << at.x() << "," << at.y();
     // The picture whole in the middle, clear of its rounded corners.
     EXPECT_EQ(differingPixels(copied.copy(inner), before.copy(inner.translated(-padding, -padding))), 0);
@@ -389,8 +420,9 @@ TEST_F(EditorToolsEndToEnd, CtrlMinusAndTheWheelZoomOutAboutTheMiddleAndCtrl0Put
     const QRect area(300, 200, 400, 300);
     const QImage before = screenPixels().copy(area).convertToFormat(QImage::Format_RGB32);
     captureIntoEditor(area);
-    // Points of the picture amid pixels of their own colour, where a
-    // picture zoomed about its middle by `zoom` shows them.
+    // Points of the picture amid pixels of their own colour: a picture
+    // zoomed about its middle shows each one's colour where the zoom takes
+    // it, give or take a pixel of rounding.
     std::vector<QPoint> flat;
     for (int y = 20; y < area.height() - 20; y += 9)
         for (int x = 20; x < area.width() - 20; x += 9) {
@@ -407,18 +439,14 @@ TEST_F(EditorToolsEndToEnd, CtrlMinusAndTheWheelZoomOutAboutTheMiddleAndCtrl0Put
         const QImage screen = screenPixels();
         std::size_t matching = 0;
         for (const QPoint& point : flat) {
-            const QPointF shown = middle + (QPointF(point) + QPointF(0.5, 0.5) - QPointF(area.width(), area.height()) / 2) * zoom;
+            const QPointF shown =
+                middle + (QPointF(point) + QPointF(0.5, 0.5) - QPointF(area.width(), area.height()) / 2) * zoom;
             matching += near(screen.pixel(shown.toPoint()), before.pixel(point), 6);
         }
         return matching >= flat.size() * 95 / 100;
     };
     // As the editor shows it at first, once it stays.
-    QImage actual = screenPixels().copy(area);
-    ASSERT_TRUE(waitUntil([&] {
-        waitUntil([] { return false; }, 300);
-        const QImage now = screenPixels().copy(area);
-        return differingPixels(std::exchange(actual, now), now) == 0;
-    }));
+    const QImage actual = settledScreen().copy(area);
     const auto atActualSize = [&] { return differingPixels(screenPixels().copy(area), actual) == 0; };
     ASSERT_TRUE(shownAt(1)) << "at its actual size where it was";
 
