@@ -7,8 +7,10 @@
 #include "app/Hotkey/HotkeyManager.h"
 #include "platform/Hotkey/X11HotkeyBackend.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QImageReader>
+#include <QRegularExpression>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -36,6 +38,20 @@ protected:
         return waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; });
     }
 };
+
+// A window with the frame the window manager draws round it
+// (_NET_FRAME_EXTENTS: left, right, top, bottom), in root pixels.
+QRect framed(const QWidget& window)
+{
+    const QString extents = KelvraProcess::tool(
+        QStringLiteral("xprop"), {"-id", QString::number(window.winId()), "_NET_FRAME_EXTENTS"});
+    const QRegularExpressionMatch sides =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    if (!sides.hasMatch())
+        return window.geometry();
+    return window.geometry().adjusted(-sides.captured(1).toInt(), -sides.captured(3).toInt(), sides.captured(2).toInt(),
+                                      sides.captured(4).toInt());
+}
 
 } // namespace
 
@@ -101,6 +117,46 @@ TEST_F(CaptureEndToEnd, EscapeKeepsNothing)
     waitUntil([] { return false; }, 300);
     EXPECT_TRUE(kelvra.historyIndex().isEmpty());
     EXPECT_TRUE(kelvra.historyPngs().isEmpty());
+}
+
+TEST_F(CaptureEndToEnd, AClickReturnOrKeypadEnterCapturesTheWindowUnderThePointer)
+{
+    const QRect window = framed(fixture);
+    const QImage before = screenPixels().copy(window);
+    for (const QStringList& gesture : {QStringList{"click", "1"}, QStringList{"key", "Return"},
+                                       QStringList{"key", "KP_Enter"}}) {
+        SCOPED_TRACE(gesture.join(' ').toStdString());
+        // The clipboard this test's own until kelvra copies.
+        QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
+        startCapture();
+        // The pointer moved onto the window, so that the overlay outlines it.
+        const QPoint inside = fixture.geometry().center();
+        ASSERT_TRUE(xdotool({"mousemove", QString::number(inside.x() - 5), QString::number(inside.y()), "mousemove",
+                             QString::number(inside.x()), QString::number(inside.y()), "sleep", "0.15"}));
+        ASSERT_TRUE(xdotool(gesture));
+        QImage copied;
+        ASSERT_TRUE(waitUntil([&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
+        EXPECT_EQ(copied.size(), window.size());
+        EXPECT_EQ(differingPixels(copied, before), 0) << "the window with its frame, pixel for pixel";
+        EXPECT_TRUE(noOverlayLeft());
+        ASSERT_TRUE(fixture.showActive());
+    }
+    EXPECT_TRUE(waitUntil([&] { return kelvra.historyIndex().size() == 3; }));
+}
+
+TEST_F(CaptureEndToEnd, ARightClickOnTheTrayIconOpensItsMenuTooWhoseCaptureStartsACapture)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
+    // One menu, not one for each button; "Capture" is its first row.
+    const qsizetype from = kelvra.lineCount();
+    ASSERT_TRUE(inTrayMenu(kelvra, {"Down", "Return"}, 0, "3"));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); }));
+    ASSERT_TRUE(drag(dragFrom, dragTo));
+    QImage copied;
+    ASSERT_TRUE(waitUntil([&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
+    EXPECT_EQ(copied.size(), QSize(400, 300));
+    EXPECT_TRUE(noOverlayLeft());
 }
 
 TEST(LifecycleEndToEnd, SecondLaunchQuitSignalsAndAKilledInstance)

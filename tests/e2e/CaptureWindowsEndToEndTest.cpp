@@ -1,9 +1,16 @@
 // The windows a capture floats in, through the real kelvra: a capture pinned
 // over where it was taken, and one shown as a thumbnail card whose Ctrl+C
 // works while the pointer is on it; the developer options' synthetic pin and
-// thumbnail cards, handled as a user handles them: their keys, the wheel and
-// their menus.
+// thumbnail cards, handled as a user handles them: their keys, the wheel,
+// their buttons and their menus.
 #include "tests/e2e/EndToEndSupport.h"
+#include "tests/e2e/ThumbnailCardButtons.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -127,6 +134,58 @@ protected:
     }
 
     static QColor pixel(QPoint at) { return screenPixels().pixelColor(at); }
+
+    // The one pin there is.
+    std::optional<KelvraProcess::Window> pin() const
+    {
+        const std::vector<KelvraProcess::Window> pins = windowsNamed(QStringLiteral("Kelvra Pin"));
+        return pins.size() == 1 ? std::optional(pins.front()) : std::nullopt;
+    }
+
+    // A right click at `at`, then the row of the menu that opens (1 is the
+    // first); true once the menu has closed.
+    bool chooseInMenuAt(QPoint at, int row)
+    {
+        if (!xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", "3"}) ||
+            !waitUntil([&] { return openMenus(kelvra) == 1; }))
+            return false;
+        QStringList keys{"key"};
+        for (int i = 0; i < row; ++i)
+            keys << "Down";
+        return xdotool(keys << "Return") && waitUntil([&] { return openMenus(kelvra) == 0; });
+    }
+
+    // The save dialog that opened, given a file name of the test's in the
+    // scratch folder (the default name may be that of a capture saved the
+    // same second); true once that file is written.
+    bool saveThroughDialog(const QString& name)
+    {
+        const QString path = QDir(kelvra.scratchDir()).filePath(name);
+        return waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Save As")); }, 15'000) &&
+               xdotool({"key", "ctrl+a"}) && xdotool({"type", path}) && xdotool({"key", "Return"}) &&
+               waitUntil([&] { return QFileInfo::exists(path); });
+    }
+
+    // Nothing of this test's on the clipboard until kelvra copies.
+    static void clearClipboard()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
+        waitUntil([] { return xclipRead(QStringLiteral("image/png")).isEmpty(); }, 2'000);
+    }
+
+    static QSize copiedImageSize()
+    {
+        QImage copied;
+        waitUntil([&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); });
+        return copied.size();
+    }
+
+    // The synthetic pin: 800 × 500 points in the middle of the screen.
+    static QRect centredPin()
+    {
+        const QSize screen = screenPixels().size();
+        return QRect(QPoint(screen.width() / 2 - 400, screen.height() / 2 - 250), QSize(800, 500));
+    }
 
     KelvraProcess kelvra{kelvraBinary()};
 };
@@ -282,20 +341,148 @@ TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinNudgesGrowsFadesFromItsMenuAndGo
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
-TEST_F(DeveloperWindowsEndToEnd, TheKeysOfAHoveredCardAndItsMenu)
+TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinZoomsAboutItsCentreWithItsKeysAndActualSize)
 {
-    // Each key on the newer of the two synthetic cards, the pointer on it.
+    ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-pin"}));
+    const QRect centred = centredPin();
+    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Pin")); }))
+        << "shown with the keyboard";
+    const auto keys = [](const char* keys) { return [keys] { return xdotool({"key", keys}); }; };
+    struct Step {
+        const char* name;
+        std::function<bool()> zoom;
+        QSize size;
+    };
+    // Each from the size the step before left.
+    const std::vector<Step> steps{
+        {"Ctrl+=", keys("ctrl+equal"), {1000, 625}},
+        {"Ctrl+-", keys("ctrl+minus"), {800, 500}},
+        {"Ctrl+- again", keys("ctrl+minus"), {640, 400}},
+        {"Ctrl+0", keys("ctrl+0"), {800, 500}},
+        {"Ctrl++", keys("ctrl+plus"), {1000, 625}},
+        {"Actual Size in its menu", [&] { return chooseInMenuAt(centred.center(), 5); }, {800, 500}},
+    };
+    // A window lies on whole pixels: each step may put its centre half a
+    // pixel off either way.
+    QPointF centre = QRectF(centred).center();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.zoom());
+        std::optional<KelvraProcess::Window> zoomed;
+        EXPECT_TRUE(waitUntil([&] { return (zoomed = pin()) && zoomed->geometry.size() == step.size; }))
+            << (zoomed ? zoomed->geometry.width() : 0) << " x " << (zoomed ? zoomed->geometry.height() : 0);
+        ASSERT_TRUE(zoomed);
+        const QPointF zoomedCentre = QRectF(zoomed->geometry).center();
+        EXPECT_LE((zoomedCentre - centre).manhattanLength(), 1.0) << "about its centre";
+        centre = zoomedCentre;
+    }
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinCopiesSavesEditsAndClosesByItsKeysAndItsMenu)
+{
+    enum class Outcome { copied, saved, savedThroughDialog, edited, closed };
     struct Case {
-        const char* keys;
-        QString opens; // a window of that title, or none
-        int cardsLeft;
+        const char* name;
+        const char* keys; // or, when none, the row of its menu
+        int menuRow;
+        Outcome outcome;
     };
+    // Those that keep the pin first: one pin serves them all, and each
+    // finds it still there.
     const std::vector<Case> cases{
-        {"ctrl+e", QStringLiteral("Kelvra Editor"), 1},
-        {"ctrl+p", QStringLiteral("Kelvra Pin"), 1},
-        {"ctrl+w", {}, 1},
-        {"Escape", {}, 1},
+        {"Copy in its menu", nullptr, 1, Outcome::copied},
+        {"Ctrl+S", "ctrl+s", 0, Outcome::saved},
+        {"Save in its menu", nullptr, 2, Outcome::saved},
+        {"Shift+Ctrl+S", "ctrl+shift+s", 0, Outcome::savedThroughDialog},
+        {"Save As in its menu", nullptr, 3, Outcome::savedThroughDialog},
+        {"Edit in its menu", nullptr, 4, Outcome::edited},
+        {"Escape", "Escape", 0, Outcome::closed},
+        {"Ctrl+W", "ctrl+w", 0, Outcome::closed},
+        {"Close in its menu", nullptr, 8, Outcome::closed},
+        {"Close All in its menu", nullptr, 9, Outcome::closed},
     };
+    kelvra.writeSettings(settingsSavingInto(kelvra, QStringLiteral("openEditor")));
+    const QRect centred = centredPin();
+    const QString pinName = QStringLiteral("Kelvra Pin");
+    bool pinClosed = true;
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.name);
+        if (pinClosed) {
+            if (kelvra.isRunning()) {
+                ASSERT_EQ(kelvra.terminate(), 0);
+            }
+            ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-pin"}));
+        }
+        ASSERT_TRUE(waitUntil([&] { return pin().has_value(); }));
+        // The pin takes the keys once it is the active window; a click, a
+        // while after any other, gives them back to it.
+        if (!waitUntil([&] { return kelvra.activeWindowNamed(pinName); }, 2'000)) {
+            ASSERT_TRUE(xdotool({"mousemove", QString::number(centred.center().x()),
+                                 QString::number(centred.center().y()), "sleep", "0.6", "click", "1"}));
+            ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(pinName); }));
+        }
+        clearClipboard();
+        const qsizetype saved = savedFiles(kelvra);
+
+        if (step.keys) {
+            ASSERT_TRUE(xdotool({"key", step.keys}));
+        } else {
+            ASSERT_TRUE(chooseInMenuAt(centred.center(), step.menuRow));
+        }
+        switch (step.outcome) {
+        case Outcome::copied:
+            EXPECT_EQ(copiedImageSize(), QSize(1600, 1000)) << "its pixels, two to a point";
+            break;
+        case Outcome::savedThroughDialog:
+            EXPECT_TRUE(saveThroughDialog(QStringLiteral("typed %1.png").arg(&step - cases.data()))) << "the save dialog";
+            break;
+        case Outcome::saved:
+            EXPECT_TRUE(waitUntil([&] { return savedFiles(kelvra) == saved + 1; }));
+            break;
+        case Outcome::edited:
+            EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000));
+            [[fallthrough]];
+        case Outcome::closed:
+            EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(pinName); }));
+            break;
+        }
+        pinClosed = step.outcome == Outcome::edited || step.outcome == Outcome::closed;
+    }
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(DeveloperWindowsEndToEnd, AClickThroughPinLetsClicksReachTheWindowBelowUntilTheTrayMenuTurnsItOff)
+{
+    const QRect centred = centredPin();
+    FixtureWindow below{QRect(centred.center() - QPoint(200, 100), QSize(400, 200))};
+    ASSERT_TRUE(below.showActive());
+    ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-pin"}));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); }));
+    const QString pinName = QStringLiteral("Kelvra Pin");
+    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(pinName); }));
+    const QPoint centre = centred.center();
+    const auto clickTheCentre = [&] {
+        return xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "sleep", "0.6", "click",
+                        "1"});
+    };
+
+    ASSERT_TRUE(chooseInMenuAt(centre, 7)) << "Click Through";
+    ASSERT_TRUE(clickTheCentre());
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == below.winId(); })) << "the click reached the window below";
+    EXPECT_TRUE(pin().has_value());
+
+    // "Turn Off Click Through": fourth from the bottom while a pin lets
+    // clicks through (Quit, Settings…, Close All Pinned Images, then it).
+    ASSERT_TRUE(inTrayMenu(kelvra, {"Up", "Up", "Up", "Up", "Return"}, 0));
+    ASSERT_TRUE(pin().has_value());
+    ASSERT_TRUE(clickTheCentre());
+    EXPECT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(pinName); })) << "the pin takes clicks again";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(DeveloperWindowsEndToEnd, TheKeysOfAHoveredCardItsMenuAndItsSaveButton)
+{
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect newer(visible.right() + 1 - 16 - 150, visible.bottom() + 1 - 16 - 90, 150, 90);
     const auto cards = [&] { return int(windowsNamed(QStringLiteral("Kelvra Thumbnail")).size()); };
@@ -304,15 +491,61 @@ TEST_F(DeveloperWindowsEndToEnd, TheKeysOfAHoveredCardAndItsMenu)
                xdotool({"mousemove", "20", "20", "sleep", "0.1", "mousemove", QString::number(newer.center().x()),
                         QString::number(newer.center().y()), "sleep", "0.5"});
     };
+    const auto keys = [](const char* keys) { return [keys] { return xdotool({"key", keys}); }; };
+    const auto menuRow = [&](int row) { return [this, row, at = newer.center()] { return chooseInMenuAt(at, row); }; };
+
+    // Each way on the newer of the two synthetic cards, the pointer on it.
+    enum class Output { none, copied, saved, savedThroughDialog };
+    struct Case {
+        const char* name;
+        std::function<bool()> handle;
+        QString opens; // a window of that title, or none
+        int cardsLeft;
+        Output output;
+    };
+    const std::vector<Case> cases{
+        {"Ctrl+E", keys("ctrl+e"), QStringLiteral("Kelvra Editor"), 1, Output::none},
+        {"Ctrl+P", keys("ctrl+p"), QStringLiteral("Kelvra Pin"), 1, Output::none},
+        {"Ctrl+W", keys("ctrl+w"), {}, 1, Output::none},
+        {"Escape", keys("Escape"), {}, 1, Output::none},
+        {"its Save button",
+         [&] {
+             const QPoint at = cardButtonAt(newer, CardButton::save);
+             return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", "1"});
+         },
+         {}, 1, Output::saved},
+        {"Copy in its menu", menuRow(1), {}, 1, Output::copied},
+        {"Save in its menu", menuRow(3), {}, 1, Output::saved},
+        {"Save As in its menu", menuRow(4), {}, 1, Output::savedThroughDialog},
+        {"Edit in its menu", menuRow(5), QStringLiteral("Kelvra Editor"), 1, Output::none},
+        {"Pin to Screen in its menu", menuRow(6), QStringLiteral("Kelvra Pin"), 1, Output::none},
+        {"Close in its menu", menuRow(7), {}, 1, Output::none},
+        {"Close All in its menu", menuRow(8), {}, 0, Output::none},
+    };
     // Cards that wait for the user however long the test takes.
-    QJsonObject settings = KelvraProcess::quietSettings();
+    QJsonObject settings = settingsSavingInto(kelvra, QStringLiteral("showThumbnail"));
     settings[QStringLiteral("thumbnail.timeout")] = 0;
     kelvra.writeSettings(settings);
     for (const Case& step : cases) {
-        SCOPED_TRACE(step.keys);
+        SCOPED_TRACE(step.name);
         ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-thumbnail"}));
         ASSERT_TRUE(hoverTheNewer());
-        ASSERT_TRUE(xdotool({"key", step.keys}));
+        clearClipboard();
+        const qsizetype saved = savedFiles(kelvra);
+        ASSERT_TRUE(step.handle());
+        switch (step.output) {
+        case Output::none:
+            break;
+        case Output::copied:
+            EXPECT_EQ(copiedImageSize(), QSize(160, 100));
+            break;
+        case Output::savedThroughDialog:
+            EXPECT_TRUE(saveThroughDialog(QStringLiteral("typed.png"))) << "the save dialog";
+            break;
+        case Output::saved:
+            EXPECT_TRUE(waitUntil([&] { return savedFiles(kelvra) == saved + 1; }));
+            break;
+        }
         EXPECT_TRUE(waitUntil([&] { return cards() == step.cardsLeft; }));
         if (!step.opens.isEmpty()) {
             EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(step.opens); }, 15'000));

@@ -75,28 +75,46 @@ inline QJsonObject settingsAfterCapture(const QString& action)
     return settings;
 }
 
+// The settings with that after-capture action, saving into the process's
+// scratch folder.
+inline QJsonObject settingsSavingInto(const KelvraProcess& kelvra, const QString& action = "saveToFile")
+{
+    QJsonObject settings = settingsAfterCapture(action);
+    settings[QStringLiteral("export.saveDirectory")] = kelvra.scratchDir();
+    return settings;
+}
+
+// The files in its scratch folder.
+inline qsizetype savedFiles(const KelvraProcess& kelvra)
+{
+    return QDir(kelvra.scratchDir()).entryList(QDir::Files).size();
+}
+
 // What another program reads as text from the clipboard now.
 inline QString clipboardText() { return QString::fromUtf8(xclipRead(QStringLiteral("UTF8_STRING"))).trimmed(); }
 
 // Its menus that are open: override-redirect windows on the root, neither
-// an overlay nor the icon.
+// an overlay nor the icon, nor a toast or a tooltip (of the tooltip type;
+// a menu is of the normal one).
 inline int openMenus(const KelvraProcess& kelvra)
 {
     int menus = 0;
     for (const KelvraProcess::Window& window : kelvra.viewableWindows())
         menus += window.overrideRedirect && window.onRoot && window.geometry.height() > 40 &&
-                 window.geometry.width() < 800;
+                 window.geometry.width() < 800 &&
+                 !KelvraProcess::tool(QStringLiteral("xprop"), {"-id", QString::number(window.id), "_NET_WM_WINDOW_TYPE"})
+                     .contains(QStringLiteral("TOOLTIP"));
     return menus;
 }
 
-// Its tray icon clicked, then these keys in its menu; true once `menus`
-// menus are open. The menu may remember the row last chosen: Up from the
-// top wraps round to the last row either way.
-inline bool inTrayMenu(const KelvraProcess& kelvra, const QStringList& keys, int menus)
+// Its tray icon clicked (with `button`), then these keys in its menu; true
+// once `menus` menus are open. The menu may remember the row last chosen:
+// Up from the top wraps round to the last row either way.
+inline bool inTrayMenu(const KelvraProcess& kelvra, const QStringList& keys, int menus, const QString& button = "1")
 {
     const std::optional<QRect> icon = kelvra.dockedIcon();
     if (!icon ||
-        !xdotool({"mousemove", QString::number(icon->center().x()), QString::number(icon->center().y()), "click", "1"}) ||
+        !xdotool({"mousemove", QString::number(icon->center().x()), QString::number(icon->center().y()), "click", button}) ||
         !waitUntil([&] { return openMenus(kelvra) == 1; }))
         return false;
     return xdotool(QStringList{"key"} + keys) && waitUntil([&] { return openMenus(kelvra) == menus; });

@@ -1,20 +1,42 @@
 // The scrolling capture through the real kelvra: the capture shortcut, S
 // for scroll mode, a drag over another program's window, wheel clicks over
-// its page and Return; the saved file read back. Escape instead ends it
-// with nothing kept.
+// its page and Return; the saved file read back. Keypad Enter and the
+// panel's Done button finish it too; Escape and the panel's Cancel button
+// end it with nothing kept.
 #include "tests/e2e/EndToEndSupport.h"
+#include "tests/e2e/WindowTwin.h"
 
+#include "app/Scroll/ScrollCaptureModel.h"
+#include "app/Scroll/ScrollPanelButton.h"
+#include "app/Scroll/ScrollPanelView.h"
 #include "tests/support/ScrollFixtureProcess.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 
 using namespace kelvra;
 using namespace kelvra::test;
 
 namespace {
+
+// The capture shortcut, S, and a drag over `area`: true once the overlay
+// has given way to the scrolling capture's frame and its panel, `panel`
+// device pixels in size.
+bool startScrollCapture(KelvraProcess& kelvra, const QRect& area, QSize panel)
+{
+    const QSize screen = screenPixels().size();
+    const qsizetype from = kelvra.lineCount();
+    if (!xdotool({"key", "ctrl+shift+x"}) || !kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from) ||
+        !waitUntil([&] { return kelvra.overlayTakesKeys(screen); }))
+        return false;
+    const std::vector<qulonglong> overlay = kelvra.windowsCovering(screen);
+    return xdotool({"key", "s"}) && drag(area.topLeft(), area.topLeft() + QPoint(area.width(), area.height())) &&
+           waitUntil([&] { return !kelvra.showsAnyOf(overlay) && kelvra.showsWindowSized(panel); });
+}
 
 // The scrolling capture of the fixture's window (a header, the scrolled page
 // and a footer) saved through the real kelvra, against the fixture's own
@@ -22,11 +44,8 @@ namespace {
 // one (device pixels, its window at even ones).
 void scrollCaptureIsSavedWhole(int scale)
 {
-    QJsonObject settings = KelvraProcess::quietSettings();
-    settings[QStringLiteral("capture.afterCapture")] = QStringLiteral("saveToFile");
-    KelvraProcess kelvra(kelvraBinary(), settings);
-    settings[QStringLiteral("export.saveDirectory")] = kelvra.scratchDir();
-    kelvra.writeSettings(settings);
+    KelvraProcess kelvra(kelvraBinary());
+    kelvra.writeSettings(settingsSavingInto(kelvra));
     ASSERT_TRUE(kelvra.start());
 
     QTemporaryDir folder;
@@ -39,19 +58,10 @@ void scrollCaptureIsSavedWhole(int scale)
     const QSize dragged(window.width() / scale * scale, window.height() / scale * scale);
     ASSERT_EQ(dragged.height(), window.height());
 
-    const QSize screen = screenPixels().size();
-    const qsizetype from = kelvra.lineCount();
-    ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screen); }));
-    const std::vector<qulonglong> overlay = kelvra.windowsCovering(screen);
-    ASSERT_TRUE(xdotool({"key", "s"}));
-    ASSERT_TRUE(drag(window.topLeft(), window.topLeft() + QPoint(dragged.width(), dragged.height())));
     // The overlay gives way to the frame, which covers the screen too, and
     // the 460 x 60 panel.
-    ASSERT_TRUE(waitUntil([&] {
-        return !kelvra.showsAnyOf(overlay) && kelvra.showsWindowSized(QSize(460, 60) * scale);
-    })) << "the overlay is gone and the scroll panel up";
+    ASSERT_TRUE(startScrollCapture(kelvra, QRect(window.topLeft(), dragged), QSize(460, 60) * scale))
+        << "the overlay is gone and the scroll panel up";
     const QPoint inPage = fixture.viewport().center();
     ASSERT_TRUE(xdotool({"mousemove", QString::number(inPage.x()), QString::number(inPage.y())}));
     waitUntil([] { return false; }, 300);
@@ -96,40 +106,88 @@ TEST(ScaleTwoEndToEnd, AScrollingCaptureKeepsEveryDevicePixel)
     scrollCaptureIsSavedWhole(2);
 }
 
-TEST(ScrollEndToEnd, EscapeCancelsTheCaptureAndKeepsNothing)
+namespace {
+
+// The panel's button centre on the screen: the panel built in this process
+// with a model as the real one's is before any scrolling, laid out with the
+// same fonts, and the real panel's place.
+QPoint panelButtonAt(KelvraProcess& kelvra, bool done)
+{
+    QWidget holder;
+    ScrollCaptureModel model;
+    ScrollPanelView twin(model, &holder);
+    const QSize size(int(ScrollPanelView::panelWidth), int(ScrollPanelView::panelHeight));
+    for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+        if (window.geometry.size() == size)
+            return window.geometry.topLeft() + centreWithin(done ? twin.doneButton() : twin.cancelButton());
+    return {};
+}
+
+bool clickAt(QPoint at)
+{
+    return !at.isNull() &&
+           xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", "1"});
+}
+
+} // namespace
+
+// Each way of ending a scrolling capture of the fixture's page: the keys
+// after a few wheel clicks over the page, the panel's buttons before any
+// (the panel's row follows what it says, which scrolling changes). Return
+// is the whole-page test's above.
+TEST(ScrollEndToEnd, KeypadEnterAndDoneSaveEscapeAndCancelKeepNothing)
 {
     if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
         GTEST_SKIP() << "for a display of one pixel per point";
-    QJsonObject settings = KelvraProcess::quietSettings();
-    settings[QStringLiteral("capture.afterCapture")] = QStringLiteral("saveToFile");
-    KelvraProcess kelvra(kelvraBinary(), settings);
-    settings[QStringLiteral("export.saveDirectory")] = kelvra.scratchDir();
-    kelvra.writeSettings(settings);
-    ASSERT_TRUE(kelvra.start());
-    ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); }));
+    struct Case {
+        const char* name;
+        int wheelClicks;
+        std::function<bool(KelvraProcess&)> end;
+        bool saves;
+    };
+    const std::vector<Case> cases{
+        {"keypad Enter", 3, [](KelvraProcess&) { return xdotool({"key", "KP_Enter"}); }, true},
+        {"the Done button", 0, [](KelvraProcess& kelvra) { return clickAt(panelButtonAt(kelvra, true)); }, true},
+        {"Escape", 3, [](KelvraProcess&) { return xdotool({"key", "Escape"}); }, false},
+        {"the Cancel button", 0, [](KelvraProcess& kelvra) { return clickAt(panelButtonAt(kelvra, false)); }, false},
+    };
     ScrollFixtureProcess fixture({QStringLiteral("--at"), QStringLiteral("240"), QStringLiteral("120")});
     ASSERT_TRUE(fixture.isReady()) << fixture.error().toStdString();
     const QRect window = fixture.window();
-    const QSize screen = screenPixels().size();
-    const std::size_t windowsBefore = kelvra.viewableWindows().size();
-
-    const qsizetype from = kelvra.lineCount();
-    ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }));
-    ASSERT_TRUE(xdotool({"key", "s"}));
-    ASSERT_TRUE(drag(window.topLeft(), window.bottomRight()));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 0; }));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() > windowsBefore; })) << "the frame and the panel";
     const QPoint inPage = fixture.viewport().center();
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(inPage.x()), QString::number(inPage.y())}));
-    ASSERT_TRUE(xdotoolWhileRunning({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"),
-                                     QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("5")}));
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.name);
+        KelvraProcess kelvra(kelvraBinary());
+        kelvra.writeSettings(settingsSavingInto(kelvra));
+        ASSERT_TRUE(kelvra.start());
+        ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); }));
+        const std::size_t windowsBefore = kelvra.viewableWindows().size();
+        ASSERT_TRUE(startScrollCapture(kelvra, window, QSize(460, 60)));
+        if (step.wheelClicks > 0) {
+            ASSERT_TRUE(xdotool({"mousemove", QString::number(inPage.x()), QString::number(inPage.y())}));
+            ASSERT_TRUE(xdotoolWhileRunning({QStringLiteral("click"), QStringLiteral("--repeat"),
+                                             QString::number(step.wheelClicks), QStringLiteral("--delay"),
+                                             QStringLiteral("150"), QStringLiteral("5")}));
+        }
 
-    ASSERT_TRUE(xdotool({"key", "Escape"}));
-    EXPECT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() == windowsBefore; })) << "frame and panel gone";
-    waitUntil([] { return false; }, 1'000);
-    EXPECT_TRUE(QDir(kelvra.scratchDir()).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(kelvra.historyIndex().isEmpty());
-    EXPECT_EQ(kelvra.terminate(), 0);
+        ASSERT_TRUE(step.end(kelvra));
+        EXPECT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() == windowsBefore; }))
+            << "frame and panel gone";
+        if (step.saves) {
+            QStringList saved;
+            ASSERT_TRUE(waitUntil([&] { return !(saved = QDir(kelvra.scratchDir()).entryList(QDir::Files)).isEmpty(); }));
+            const QSize picture = QImageReader(QDir(kelvra.scratchDir()).filePath(saved.front())).size();
+            EXPECT_EQ(picture.width(), window.width());
+            if (step.wheelClicks > 0)
+                EXPECT_GT(picture.height(), window.height()) << "the page scrolled on is stitched under";
+            else
+                EXPECT_EQ(picture.height(), window.height()) << "the first frame alone";
+            EXPECT_TRUE(waitUntil([&] { return kelvra.historyIndex().size() == 1; }));
+        } else {
+            waitUntil([] { return false; }, 1'000);
+            EXPECT_EQ(savedFiles(kelvra), 0);
+            EXPECT_TRUE(kelvra.historyIndex().isEmpty());
+        }
+        EXPECT_EQ(kelvra.terminate(), 0);
+    }
 }

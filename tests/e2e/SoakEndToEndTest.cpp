@@ -17,12 +17,7 @@
 // and then holds it to its goals: memory at most 1.1 times, descriptors
 // equal, X resources no more than after the first round.
 #include "tests/e2e/EndToEndSupport.h"
-
-#include "app/Thumbnail/ThumbnailButton.h"
-#include "app/Thumbnail/ThumbnailCard.h"
-#include "app/Thumbnail/ThumbnailCardManager.h"
-#include "app/Thumbnail/ThumbnailControls.h"
-#include "app/Thumbnail/ThumbnailView.h"
+#include "tests/e2e/ThumbnailCardButtons.h"
 
 #include <QDir>
 #include <QFile>
@@ -246,7 +241,7 @@ protected:
                              QString::number(centre.y()), "sleep", "0.4"}));
         switch (handling) {
         case CardHandling::copyButton: {
-            ASSERT_TRUE(click(buttonOf(*frame, 0)));
+            ASSERT_TRUE(click(cardButtonAt(*frame, CardButton::copy)));
             ASSERT_TRUE(waitUntil([&] { return !geometryOf(cardName); })) << "copied and closed, " << number;
             const QSize copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png").size();
             EXPECT_EQ(copied, QImageReader(kelvra.historyDir() + u'/' + m_lastHistoryFile).size()) << number;
@@ -259,7 +254,7 @@ protected:
             break;
         }
         case CardHandling::pinThenClose:
-            ASSERT_TRUE(click(buttonOf(*frame, 2)));
+            ASSERT_TRUE(click(cardButtonAt(*frame, CardButton::pin)));
             ASSERT_NO_FATAL_FAILURE(closePin(number));
             break;
         case CardHandling::editThenClose:
@@ -267,7 +262,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(closeEditor(number));
             break;
         case CardHandling::closeButton:
-            ASSERT_TRUE(click(buttonOf(*frame, 3)));
+            ASSERT_TRUE(click(cardButtonAt(*frame, CardButton::close)));
             break;
         }
         ASSERT_TRUE(waitUntil([&] { return !geometryOf(cardName); })) << "card " << number << " closed";
@@ -289,18 +284,6 @@ protected:
         ASSERT_TRUE(xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "sleep", "0.3",
                              "click", "--repeat", "2", "--delay", "80", "1"}));
         ASSERT_TRUE(waitUntil([&] { return !geometryOf(QStringLiteral("Kelvra Pin")); })) << "pin " << number << " closed";
-    }
-
-    // The centre of the card's control button `index` (Copy, Save, Pin,
-    // Close): a row of equal buttons at its fitting width, centred, its
-    // bottom a few points above the card's.
-    static QPoint buttonOf(const QRect& card, int index)
-    {
-        const int button = ThumbnailButton::size.width();
-        const int row = 4 * button + 2 * ThumbnailControls::horizontalPadding;
-        const int left = card.x() + int(std::lround((card.width() - row) / 2.0));
-        return QPoint(left + ThumbnailControls::horizontalPadding + index * button + button / 2,
-                      card.y() + card.height() - ThumbnailView::controlsBottom - ThumbnailControls::height / 2);
     }
 
     static bool click(QPoint at)
