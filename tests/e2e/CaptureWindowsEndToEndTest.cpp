@@ -166,6 +166,18 @@ protected:
                waitUntil([&] { return QFileInfo::exists(path); });
     }
 
+    // A toast on the screen: a window of the tooltip type, bigger than a
+    // tooltip.
+    bool showsToast() const
+    {
+        for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+            if (window.overrideRedirect && window.onRoot && window.geometry.height() > 40 &&
+                KelvraProcess::tool(QStringLiteral("xprop"), {"-id", QString::number(window.id), "_NET_WM_WINDOW_TYPE"})
+                    .contains(QStringLiteral("TOOLTIP")))
+                return true;
+        return false;
+    }
+
     // Nothing of this test's on the clipboard until kelvra copies.
     static void clearClipboard()
     {
@@ -495,7 +507,7 @@ TEST_F(DeveloperWindowsEndToEnd, TheKeysOfAHoveredCardItsMenuAndItsSaveButton)
     const auto menuRow = [&](int row) { return [this, row, at = newer.center()] { return chooseInMenuAt(at, row); }; };
 
     // Each way on the newer of the two synthetic cards, the pointer on it.
-    enum class Output { none, copied, saved, savedThroughDialog };
+    enum class Output { none, copied, saved, savedThroughDialog, toast };
     struct Case {
         const char* name;
         std::function<bool()> handle;
@@ -515,6 +527,8 @@ TEST_F(DeveloperWindowsEndToEnd, TheKeysOfAHoveredCardItsMenuAndItsSaveButton)
          },
          {}, 1, Output::saved},
         {"Copy in its menu", menuRow(1), {}, 1, Output::copied},
+        // The synthetic card shows no text: a toast says so, the card stays.
+        {"Copy Text in its menu", menuRow(2), {}, 2, Output::toast},
         {"Save in its menu", menuRow(3), {}, 1, Output::saved},
         {"Save As in its menu", menuRow(4), {}, 1, Output::savedThroughDialog},
         {"Edit in its menu", menuRow(5), QStringLiteral("Kelvra Editor"), 1, Output::none},
@@ -538,6 +552,9 @@ TEST_F(DeveloperWindowsEndToEnd, TheKeysOfAHoveredCardItsMenuAndItsSaveButton)
             break;
         case Output::copied:
             EXPECT_EQ(copiedImageSize(), QSize(160, 100));
+            break;
+        case Output::toast:
+            EXPECT_TRUE(waitUntil([&] { return showsToast(); }, 30'000));
             break;
         case Output::savedThroughDialog:
             EXPECT_TRUE(saveThroughDialog(QStringLiteral("typed.png"))) << "the save dialog";
