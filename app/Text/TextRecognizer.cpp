@@ -31,6 +31,15 @@ constexpr Size largestCell{1000, 1100};
 constexpr Size smallestCell{480, 360};
 // Room around a paragraph read alone, in its tallest line's heights.
 constexpr double paragraphRoom = 0.5;
+// The layout around a paragraph's focus is first made of the image's rows
+// this many points above and below it (paragraphs are wide: their whole
+// width is laid out)...
+constexpr double layoutReach = 200;
+// ...and is enough when the paragraph found there stays this many of its
+// tallest line's heights inside it: a line continues a paragraph's line at
+// most two of the taller one's heights below it, and is at most 1.6 times
+// as tall.
+constexpr double continuationReach = 4;
 // A code covering this share of the image is what the image is about,
 // whatever text lies beside it.
 constexpr double dominantCodeArea = 0.15;
@@ -204,40 +213,101 @@ std::vector<TextLine> inPoints(std::vector<TextLine> lines, double scale)
     return lines;
 }
 
-// The lines of the paragraph the layout puts at the focus, and whatever else
-// a crop around them holds, read from that crop alone, in pixels of the
-// image. None when that may not be what a reading of the whole image gives
-// there: the layout or the crop finds no paragraph at the focus, one of its
-// lines is cut by the crop, or a line left out of the crop could continue it.
-std::optional<std::vector<TextLine>> readParagraphAlone(TextEngine& engine, const FocusedReading& reading)
+// The text lines the engine lays out in a part of the image, in points of
+// the whole image.
+std::optional<std::vector<Rect>> linesIn(TextEngine& engine, const FocusedReading& reading, const PixelRect& part)
 {
-    const double scale = reading.scale;
-    auto found = engine.findLines(reading.image, scale);
+    const bool whole = part.x == 0 && part.y == 0 && part.width == reading.image.width() &&
+                       part.height == reading.image.height();
+    std::optional<QImage> crop;
+    if (!whole && !(crop = ImageExporter::crop(reading.image, part)))
+        return std::nullopt;
+    auto found = engine.findLines(whole ? reading.image : *crop, reading.scale);
     if (const auto* error = std::get_if<RecognitionError>(&found)) {
         logFailure(*error);
         return std::nullopt;
     }
     std::vector<Rect> layout;
     for (const Rect& box : std::get<std::vector<Rect>>(found))
-        layout.push_back(inPoints(box, scale));
+        layout.push_back(inPoints(box.offsetBy(double(part.x), double(part.y)), reading.scale));
+    return layout;
+}
+
+// The paragraph the layout puts at the focus: its bounds and its tallest
+// line's height.
+struct LaidOutParagraph {
+    Rect bounds;
+    double tallest = 0;
+};
+
+std::optional<LaidOutParagraph> paragraphAt(const std::vector<Rect>& layout, const TextFocus& focus)
+{
     std::vector<TextLine> laidOut;
     for (const Rect& box : layout)
         laidOut.emplace_back(QStringLiteral("?"), box);
-    const TextMap laidOutMap(std::move(laidOut), {});
-    const std::optional<int> laidOutBlock = laidOutMap.block(reading.focus.point, reading.focus.tolerance);
-    if (!laidOutBlock)
+    const TextMap map(std::move(laidOut), {});
+    const std::optional<int> block = map.block(focus.point, focus.tolerance);
+    if (!block)
         return std::nullopt;
-    Rect paragraph = Rect::null();
-    double tallest = 0;
-    for (const int index : laidOutMap.blocks()[std::size_t(*laidOutBlock)]) {
-        const Rect& box = laidOutMap.lines()[std::size_t(index)].box;
-        paragraph = paragraph.isNull() ? box : paragraph.united(box);
-        tallest = std::max(tallest, box.height());
+    LaidOutParagraph paragraph{Rect::null(), 0};
+    for (const int index : map.blocks()[std::size_t(*block)]) {
+        const Rect& box = map.lines()[std::size_t(index)].box;
+        paragraph.bounds = paragraph.bounds.isNull() ? box : paragraph.bounds.united(box);
+        paragraph.tallest = std::max(paragraph.tallest, box.height());
     }
+    return paragraph;
+}
+
+PixelRect wholePixels(const Rect& points, double scale)
+{
+    const Rect pixels =
+        Rect(points.minX() * scale, points.minY() * scale, points.width() * scale, points.height() * scale).integral();
+    return PixelRect{std::int64_t(pixels.minX()), std::int64_t(pixels.minY()), std::int64_t(pixels.width()),
+                     std::int64_t(pixels.height())};
+}
+
+// The lines of the paragraph the layout puts at the focus, and whatever else
+// a crop around them holds, read from that crop alone, in pixels of the
+// image. None when that may not be what a reading of the whole image gives
+// there: the layout or the crop finds no paragraph at the focus, one of its
+// lines is cut by the crop, or a line left out of the crop could continue it.
+//
+// Laying the page out costs about as much as reading the paragraph, and more
+// the more text it sees: the rows around the focus are laid out first, and
+// the whole image only when the paragraph found there comes near their top
+// or bottom.
+std::optional<std::vector<TextLine>> readParagraphAlone(TextEngine& engine, const FocusedReading& reading)
+{
+    const double scale = reading.scale;
+    const Rect bounds(0, 0, reading.image.width() / scale, reading.image.height() / scale);
+    const Point focus = reading.focus.point;
+    const Rect near = Rect(bounds.minX(), focus.y - layoutReach, bounds.width(), 2 * layoutReach).intersection(bounds);
+    if (near.isEmpty())
+        return std::nullopt;
+    const PixelRect nearPixels = wholePixels(near, scale);
+    std::optional<std::vector<Rect>> layout = linesIn(engine, reading, nearPixels);
+    if (!layout)
+        return std::nullopt;
+    std::optional<LaidOutParagraph> found = paragraphAt(*layout, reading.focus);
+    if (!found)
+        return std::nullopt;
+    // A line that could continue the paragraph, or one of its own that
+    // reaches further, lies within this margin of it.
+    const double margin = continuationReach * found->tallest;
+    const Rect neighbourhood = found->bounds.insetBy(-margin, -margin).intersection(bounds);
+    if (!inPoints(Rect(double(nearPixels.x), double(nearPixels.y), double(nearPixels.width),
+                       double(nearPixels.height)),
+                  scale)
+             .contains(neighbourhood)) {
+        const PixelRect all{0, 0, reading.image.width(), reading.image.height()};
+        if (!(layout = linesIn(engine, reading, all)) || !(found = paragraphAt(*layout, reading.focus)))
+            return std::nullopt;
+    }
+    const Rect paragraph = found->bounds;
+    const double tallest = found->tallest;
 
     // Half a line of room on every side, so that the engine sees the lines
     // whole, as it does in the whole image.
-    const Rect bounds(0, 0, reading.image.width() / scale, reading.image.height() / scale);
     const Rect grown = paragraph.insetBy(-paragraphRoom * tallest, -paragraphRoom * tallest).intersection(bounds);
     const Rect pixels =
         Rect(grown.minX() * scale, grown.minY() * scale, grown.width() * scale, grown.height() * scale).integral();
@@ -276,7 +346,7 @@ std::optional<std::vector<TextLine>> readParagraphAlone(TextEngine& engine, cons
         const Rect& box = readMap.lines()[std::size_t(index)].box;
         if (!uncut.contains(box))
             return std::nullopt;
-        for (const Rect& other : layout)
+        for (const Rect& other : *layout)
             if (!cropped.contains(other) && (TextMap::continues(box, other) || TextMap::continues(other, box)))
                 return std::nullopt;
     }

@@ -317,6 +317,7 @@ struct PositionPage {
     std::vector<EngineLine> lines;
     std::optional<std::vector<Rect>> layout;
     std::vector<QSize> readSizes;
+    std::vector<QSize> laidOutSizes;
 
     PositionPage()
     {
@@ -331,12 +332,26 @@ struct PositionPage {
         lines.push_back(EngineLine{box, {word(text, box)}});
     }
 
+    // The part of the page a crop is.
+    static Rect where(const QImage& crop)
+    {
+        const QRgb corner = crop.pixel(0, 0);
+        return Rect(qRed(corner) | ((qBlue(corner) & 15) << 8), qGreen(corner) | ((qBlue(corner) >> 4) << 8),
+                    crop.width(), crop.height());
+    }
+
+    std::vector<Rect> lineBoxes() const
+    {
+        std::vector<Rect> boxes;
+        for (const EngineLine& line : lines)
+            boxes.push_back(line.box);
+        return boxes;
+    }
+
     void script(FakeTextEngines& engines)
     {
         engines.text = [this](const QImage& crop, double) {
-            const QRgb corner = crop.pixel(0, 0);
-            const Rect read(qRed(corner) | ((qBlue(corner) & 15) << 8), qGreen(corner) | ((qBlue(corner) >> 4) << 8),
-                            crop.width(), crop.height());
+            const Rect read = where(crop);
             readSizes.push_back(crop.size());
             std::vector<EngineLine> seen;
             for (const EngineLine& line : lines)
@@ -346,12 +361,13 @@ struct PositionPage {
                 }
             return seen;
         };
-        engines.lines = [this](const QImage&, double) -> RecognitionOutcome<std::vector<Rect>> {
-            if (layout)
-                return *layout;
+        engines.lines = [this](const QImage& crop, double) -> RecognitionOutcome<std::vector<Rect>> {
+            const Rect read = where(crop);
+            laidOutSizes.push_back(crop.size());
             std::vector<Rect> boxes;
-            for (const EngineLine& line : lines)
-                boxes.push_back(line.box);
+            for (const Rect& box : layout.value_or(lineBoxes()))
+                if (const Rect cut = box.intersection(read); !cut.isEmpty())
+                    boxes.push_back(cut.offsetBy(-read.minX(), -read.minY()));
             return boxes;
         };
     }
@@ -374,17 +390,24 @@ TEST_F(TextRecognizerTest, AParagraphIsReadAloneUnlessMoreOfTheImageCouldBelongT
         Point focus;
         bool layoutShortensTheLines;
         QStringList texts;
+        int wholeLayouts;
         int wholeReadings;
     };
     const QStringList paragraph{"alpha-one", "alpha-two", "alpha-three"};
-    const QStringList everything{"alpha-one", "alpha-two", "alpha-three", "beta", "gamma"};
+    QStringList tall;
+    for (int i = 1; i <= 12; ++i)
+        tall.append(QStringLiteral("delta-%1").arg(i));
+    const QStringList everything = QStringList{"alpha-one", "alpha-two", "alpha-three", "beta", "gamma"} + tall;
     const std::vector<Case> cases{
-        {"on the paragraph", {150, 142}, false, paragraph, 0},
+        // Only the rows around the click are laid out.
+        {"on the paragraph", {150, 142}, false, paragraph, 0, 0},
+        // It reaches beyond them: the whole image is laid out.
+        {"on a paragraph taller than the rows laid out", {500, 260}, false, tall, 1, 0},
         // No line there: the whole image, as a reading of it gives it.
-        {"on nothing", {800, 600}, false, everything, 1},
+        {"on nothing", {800, 600}, false, everything, 0, 1},
         // The layout boxes the lines shorter than they are: the crop cuts
         // them.
-        {"lines wider than laid out", {150, 142}, true, everything, 1},
+        {"lines wider than laid out", {150, 142}, true, everything, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,6 +418,8 @@ TEST_F(TextRecognizerTest, AParagraphIsReadAloneUnlessMoreOfTheImageCouldBelongT
         page.line(QStringLiteral("alpha-three"), 100, 160, 200);
         page.line(QStringLiteral("beta"), 100, 400, 300);
         page.line(QStringLiteral("gamma"), 600, 100, 300);
+        for (int i = 0; i < tall.size(); ++i)
+            page.line(tall[i], 450, 250 + 30 * i, 100);
         if (c.layoutShortensTheLines)
             page.layout = std::vector<Rect>{Rect(100, 100, 150, 20), Rect(100, 130, 150, 20), Rect(100, 160, 150, 20)};
         page.script(engines);
@@ -404,7 +429,9 @@ TEST_F(TextRecognizerTest, AParagraphIsReadAloneUnlessMoreOfTheImageCouldBelongT
                                  [&](TextMap result) { map = std::move(result); });
         ASSERT_TRUE(test::waitUntil([&] { return map.has_value(); }));
         EXPECT_EQ(textsOf(*map), c.texts);
-        EXPECT_EQ(engines.lineFindings(), 1);
+        ASSERT_EQ(engines.lineFindings(), 1 + c.wholeLayouts);
+        EXPECT_NE(page.laidOutSizes.front(), page.image.size());
+        EXPECT_EQ(std::count(page.laidOutSizes.begin(), page.laidOutSizes.end(), page.image.size()), c.wholeLayouts);
         EXPECT_EQ(std::count(page.readSizes.begin(), page.readSizes.end(), page.image.size()), c.wholeReadings);
         EXPECT_EQ(engines.codeReadings(), 1 + c.wholeReadings);
     }
