@@ -40,6 +40,9 @@ constexpr double layoutReach = 200;
 // most two of the taller one's heights below it, and is at most 1.6 times
 // as tall.
 constexpr double continuationReach = 4;
+// A gap between two words of a line wider than this many of its heights
+// may be a gutter between columns.
+constexpr double gutterGap = 2;
 // A code covering this share of the image is what the image is about,
 // whatever text lies beside it.
 constexpr double dominantCodeArea = 0.15;
@@ -266,53 +269,33 @@ PixelRect wholePixels(const Rect& points, double scale)
                      std::int64_t(pixels.height())};
 }
 
-// The lines of the paragraph the layout puts at the focus, and whatever else
-// a crop around them holds, read from that crop alone, in pixels of the
-// image. None when that may not be what a reading of the whole image gives
-// there: the layout or the crop finds no paragraph at the focus, one of its
-// lines is cut by the crop, or a line left out of the crop could continue it.
-//
-// Laying the page out costs about as much as reading the paragraph, and more
-// the more text it sees: the rows around the focus are laid out first, and
-// the whole image only when the paragraph found there comes near their top
-// or bottom.
-std::optional<std::vector<TextLine>> readParagraphAlone(TextEngine& engine, const FocusedReading& reading)
+// Whether a line has a gap between two of its words wider than a column's
+// gutter could be: then it may run across columns.
+bool spansAGutter(const TextLine& line)
+{
+    for (std::size_t i = 1; i < line.tokens.size(); ++i)
+        if (line.tokens[i].box.minX() - line.tokens[i - 1].box.maxX() > gutterGap * line.box.height())
+            return true;
+    return false;
+}
+
+// The lines of the paragraph that the layout shows at the focus, and
+// whatever else a crop around them holds, read from that crop alone, in
+// pixels of the image. None when that may not be what a reading of the whole
+// image gives there: the crop finds no paragraph at the focus, one of its
+// lines is cut by the crop, or a line left out of the crop could continue
+// it; with a partial layout, also when one of its lines spans a gutter.
+std::optional<std::vector<TextLine>> readAround(TextEngine& engine, const FocusedReading& reading,
+                                                const std::vector<Rect>& layout, const LaidOutParagraph& paragraph,
+                                                bool partialLayout)
 {
     const double scale = reading.scale;
     const Rect bounds(0, 0, reading.image.width() / scale, reading.image.height() / scale);
-    const Point focus = reading.focus.point;
-    const Rect near = Rect(bounds.minX(), focus.y - layoutReach, bounds.width(), 2 * layoutReach).intersection(bounds);
-    if (near.isEmpty())
-        return std::nullopt;
-    const PixelRect nearPixels = wholePixels(near, scale);
-    std::optional<std::vector<Rect>> layout = linesIn(engine, reading, nearPixels);
-    if (!layout)
-        return std::nullopt;
-    std::optional<LaidOutParagraph> found = paragraphAt(*layout, reading.focus);
-    if (!found)
-        return std::nullopt;
-    // A line that could continue the paragraph, or one of its own that
-    // reaches further, lies within this margin of it.
-    const double margin = continuationReach * found->tallest;
-    const Rect neighbourhood = found->bounds.insetBy(-margin, -margin).intersection(bounds);
-    if (!inPoints(Rect(double(nearPixels.x), double(nearPixels.y), double(nearPixels.width),
-                       double(nearPixels.height)),
-                  scale)
-             .contains(neighbourhood)) {
-        const PixelRect all{0, 0, reading.image.width(), reading.image.height()};
-        if (!(layout = linesIn(engine, reading, all)) || !(found = paragraphAt(*layout, reading.focus)))
-            return std::nullopt;
-    }
-    const Rect paragraph = found->bounds;
-    const double tallest = found->tallest;
-
     // Half a line of room on every side, so that the engine sees the lines
     // whole, as it does in the whole image.
-    const Rect grown = paragraph.insetBy(-paragraphRoom * tallest, -paragraphRoom * tallest).intersection(bounds);
-    const Rect pixels =
-        Rect(grown.minX() * scale, grown.minY() * scale, grown.width() * scale, grown.height() * scale).integral();
-    const PixelRect cropPixels{std::int64_t(pixels.minX()), std::int64_t(pixels.minY()), std::int64_t(pixels.width()),
-                               std::int64_t(pixels.height())};
+    const double room = paragraphRoom * paragraph.tallest;
+    const Rect grown = paragraph.bounds.insetBy(-room, -room).intersection(bounds);
+    const PixelRect cropPixels = wholePixels(grown, scale);
     const auto crop = ImageExporter::crop(reading.image, cropPixels);
     if (!crop)
         return std::nullopt;
@@ -321,7 +304,7 @@ std::optional<std::vector<TextLine>> readParagraphAlone(TextEngine& engine, cons
         logFailure(*error);
         return std::nullopt;
     }
-    const double dx = pixels.minX(), dy = pixels.minY();
+    const double dx = double(cropPixels.x), dy = double(cropPixels.y);
     std::vector<TextLine> lines;
     for (const EngineLine& read : std::get<std::vector<EngineLine>>(outcome)) {
         TextLine line(read.box.offsetBy(dx, dy), TextRecognizer::tokens(read));
@@ -334,7 +317,8 @@ std::optional<std::vector<TextLine>> readParagraphAlone(TextEngine& engine, cons
     const std::optional<int> readBlock = readMap.block(reading.focus.point, reading.focus.tolerance);
     if (!readBlock)
         return std::nullopt;
-    const Rect cropped = inPoints(pixels, scale);
+    const Rect cropped =
+        inPoints(Rect(dx, dy, double(cropPixels.width), double(cropPixels.height)), scale);
     // A side of the crop that is not the image's cuts what reaches it.
     const double edge = 1 / scale;
     const Rect whole(cropped.minX() > 0 ? cropped.minX() + edge : -1, cropped.minY() > 0 ? cropped.minY() + edge : -1,
@@ -343,14 +327,63 @@ std::optional<std::vector<TextLine>> readParagraphAlone(TextEngine& engine, cons
     const double bottom = cropped.maxY() < bounds.maxY() ? cropped.maxY() - edge : bounds.maxY() + 1;
     const Rect uncut(whole.minX(), whole.minY(), right - whole.minX(), bottom - whole.minY());
     for (const int index : readMap.blocks()[std::size_t(*readBlock)]) {
-        const Rect& box = readMap.lines()[std::size_t(index)].box;
-        if (!uncut.contains(box))
+        const TextLine& line = readMap.lines()[std::size_t(index)];
+        if (!uncut.contains(line.box))
             return std::nullopt;
-        for (const Rect& other : *layout)
-            if (!cropped.contains(other) && (TextMap::continues(box, other) || TextMap::continues(other, box)))
+        // The engine tells columns apart by how the lines of the page line
+        // up: with fewer of them it may run lines across a gutter.
+        if (partialLayout && spansAGutter(line))
+            return std::nullopt;
+        for (const Rect& other : layout)
+            if (!cropped.contains(other) &&
+                (TextMap::continues(line.box, other) || TextMap::continues(other, line.box)))
                 return std::nullopt;
     }
     return lines;
+}
+
+// The paragraph at the focus read alone (readAround), or none when a reading
+// of the whole image is needed.
+//
+// Laying the page out costs about as much as reading the paragraph, and more
+// the more text it sees: the rows around the focus are laid out first, and
+// the whole image only when the paragraph found there comes near their top
+// or bottom, or reading it from them fails.
+std::optional<std::vector<TextLine>> readParagraphAlone(TextEngine& engine, const FocusedReading& reading)
+{
+    const double scale = reading.scale;
+    const Rect bounds(0, 0, reading.image.width() / scale, reading.image.height() / scale);
+    const Point focus = reading.focus.point;
+    const Rect near = Rect(bounds.minX(), focus.y - layoutReach, bounds.width(), 2 * layoutReach).intersection(bounds);
+    if (near.isEmpty())
+        return std::nullopt;
+    const PixelRect nearPixels = wholePixels(near, scale);
+    const bool partial = nearPixels.height < reading.image.height();
+    const std::optional<std::vector<Rect>> layout = linesIn(engine, reading, nearPixels);
+    if (!layout)
+        return std::nullopt;
+    const std::optional<LaidOutParagraph> found = paragraphAt(*layout, reading.focus);
+    if (!found)
+        return std::nullopt;
+    if (!partial)
+        return readAround(engine, reading, *layout, *found, false);
+    // A line that could continue the paragraph, or one of its own that
+    // reaches further, lies within this margin of it.
+    const double margin = continuationReach * found->tallest;
+    const Rect neighbourhood = found->bounds.insetBy(-margin, -margin).intersection(bounds);
+    const Rect laidOut = inPoints(
+        Rect(double(nearPixels.x), double(nearPixels.y), double(nearPixels.width), double(nearPixels.height)), scale);
+    if (laidOut.contains(neighbourhood))
+        if (auto lines = readAround(engine, reading, *layout, *found, true))
+            return lines;
+    const std::optional<std::vector<Rect>> wholeLayout =
+        linesIn(engine, reading, PixelRect{0, 0, reading.image.width(), reading.image.height()});
+    if (!wholeLayout)
+        return std::nullopt;
+    const std::optional<LaidOutParagraph> wholeFound = paragraphAt(*wholeLayout, reading.focus);
+    if (!wholeFound)
+        return std::nullopt;
+    return readAround(engine, reading, *wholeLayout, *wholeFound, false);
 }
 
 QString lineText(const EngineLine& line)

@@ -185,8 +185,9 @@ TEST_F(TextRecognizerReadingTest, AParagraphReadAloneIsTheParagraphAWholeReading
     const auto reader = recognizer({"en-US"});
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
-        // Two columns, two paragraphs in the left one.
-        Page page(QSize(900, 260), scale, false);
+        // Two columns, two paragraphs in the left one and one far below
+        // them: taller than the rows around a click that are laid out first.
+        Page page(QSize(900, 560), scale, false);
         page.line("Liberation Sans", 16, {20, 40}, "Quarterly report shows steady growth");
         page.line("Liberation Sans", 16, {20, 62}, "across every region this year");
         page.line("Liberation Sans", 16, {20, 84}, "and the next one looks better");
@@ -194,6 +195,8 @@ TEST_F(TextRecognizerReadingTest, AParagraphReadAloneIsTheParagraphAWholeReading
         page.line("Liberation Serif", 18, {20, 196}, "in the small room");
         page.line("DejaVu Sans", 15, {470, 40}, "Download the latest version here");
         page.line("DejaVu Sans", 15, {470, 62}, "before the old one expires");
+        page.line("Liberation Sans", 16, {20, 480}, "Lunch is served at noon today");
+        page.line("Liberation Sans", 16, {20, 502}, "in the main hall downstairs");
         const TextMap whole = read(reader, page.image(), scale);
         const auto paragraphAt = [](const TextMap& map, Point p) {
             const std::optional<int> block = map.block(p, 4);
@@ -207,7 +210,7 @@ TEST_F(TextRecognizerReadingTest, AParagraphReadAloneIsTheParagraphAWholeReading
             ASSERT_TRUE(test::waitUntil([&] { return alone.has_value(); }, 60'000));
             const QString expected = paragraphAt(whole, at);
             EXPECT_FALSE(expected.isEmpty()) << drawn.words.join(' ').toStdString();
-            EXPECT_EQ(paragraphAt(*alone, at), expected);
+            EXPECT_EQ(paragraphAt(*alone, at).toStdString(), expected.toStdString());
         }
     }
 }

@@ -332,6 +332,13 @@ struct PositionPage {
         lines.push_back(EngineLine{box, {word(text, box)}});
     }
 
+    // A line of two words far apart.
+    void gapped(const QString& left, const QString& right, double x, double y)
+    {
+        const Rect leftBox(x, y, 100, 20), rightBox(x + 200, y, 100, 20);
+        lines.push_back(EngineLine{leftBox.united(rightBox), {word(left, leftBox), word(right, rightBox)}});
+    }
+
     // The part of the page a crop is.
     static Rect where(const QImage& crop)
     {
@@ -356,8 +363,10 @@ struct PositionPage {
             std::vector<EngineLine> seen;
             for (const EngineLine& line : lines)
                 if (const Rect cut = line.box.intersection(read); !cut.isEmpty()) {
-                    const Rect local = cut.offsetBy(-read.minX(), -read.minY());
-                    seen.push_back(EngineLine{local, {word(line.words[0].text, local)}});
+                    seen.push_back(EngineLine{cut.offsetBy(-read.minX(), -read.minY()), {}});
+                    for (const EngineWord& whole : line.words)
+                        if (const Rect part = whole.box.intersection(read); !part.isEmpty())
+                            seen.back().words.push_back(word(whole.text, part.offsetBy(-read.minX(), -read.minY())));
                 }
             return seen;
         };
@@ -389,6 +398,7 @@ TEST_F(TextRecognizerTest, AParagraphIsReadAloneUnlessMoreOfTheImageCouldBelongT
         const char* name;
         Point focus;
         bool layoutShortensTheLines;
+        bool gappedLine;
         QStringList texts;
         int wholeLayouts;
         int wholeReadings;
@@ -397,17 +407,20 @@ TEST_F(TextRecognizerTest, AParagraphIsReadAloneUnlessMoreOfTheImageCouldBelongT
     QStringList tall;
     for (int i = 1; i <= 12; ++i)
         tall.append(QStringLiteral("delta-%1").arg(i));
-    const QStringList everything = QStringList{"alpha-one", "alpha-two", "alpha-three", "beta", "gamma"} + tall;
+    const QStringList everything = QStringList{"alpha-one", "alpha-two", "alpha-three", "beta"} + tall + QStringList{"gamma"};
     const std::vector<Case> cases{
         // Only the rows around the click are laid out.
-        {"on the paragraph", {150, 142}, false, paragraph, 0, 0},
+        {"on the paragraph", {150, 142}, false, false, paragraph, 0, 0},
         // It reaches beyond them: the whole image is laid out.
-        {"on a paragraph taller than the rows laid out", {500, 260}, false, tall, 1, 0},
+        {"on a paragraph taller than the rows laid out", {500, 260}, false, false, tall, 1, 0},
+        // A gap in a line read from those rows could be a gutter the
+        // engine missed with less of the page: the whole image is laid out.
+        {"on a line with a gap", {150, 310}, false, true, {"epsilon-left"}, 1, 0},
         // No line there: the whole image, as a reading of it gives it.
-        {"on nothing", {800, 600}, false, everything, 0, 1},
+        {"on nothing", {800, 600}, false, false, everything, 0, 1},
         // The layout boxes the lines shorter than they are: the crop cuts
-        // them.
-        {"lines wider than laid out", {150, 142}, true, everything, 0, 1},
+        // them, whichever layout it follows.
+        {"lines wider than laid out", {150, 142}, true, false, everything, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,6 +433,8 @@ TEST_F(TextRecognizerTest, AParagraphIsReadAloneUnlessMoreOfTheImageCouldBelongT
         page.line(QStringLiteral("gamma"), 600, 100, 300);
         for (int i = 0; i < tall.size(); ++i)
             page.line(tall[i], 450, 250 + 30 * i, 100);
+        if (c.gappedLine)
+            page.gapped(QStringLiteral("epsilon-left"), QStringLiteral("epsilon-right"), 100, 300);
         if (c.layoutShortensTheLines)
             page.layout = std::vector<Rect>{Rect(100, 100, 150, 20), Rect(100, 130, 150, 20), Rect(100, 160, 150, 20)};
         page.script(engines);
