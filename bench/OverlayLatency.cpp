@@ -186,7 +186,7 @@ public:
     void warmUp()
     {
         const ScreenSnapshotService snapshots = m_services.snapshotService();
-        OverlayWarmUp::run(&snapshots);
+        OverlayWarmUp::run(&snapshots, m_services.windowList.get());
         settle(500);
     }
 

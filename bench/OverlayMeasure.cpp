@@ -65,7 +65,11 @@ struct Scene {
         paintNow();
     }
 
-    static void paintNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+    // Paints what is waiting to be painted, delivering every posted event as
+    // the event loop does: delivering one kind alone leaves each delivered
+    // event's place in Qt's queue, which then grows by one a move and is
+    // scanned on every post.
+    static void paintNow() { QCoreApplication::sendPostedEvents(); }
 
     // Steps across several squares of the picture, so the rays change.
     static Point pointerAt(int step)

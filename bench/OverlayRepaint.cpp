@@ -87,8 +87,11 @@ struct Scene {
         container.installEventFilter(&painted);
     }
 
-    // Paints what is waiting to be painted, as the event loop would.
-    static void paintNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+    // Paints what is waiting to be painted, delivering every posted event as
+    // the event loop does: delivering one kind alone leaves each delivered
+    // event's place in Qt's queue, which then grows by one a move and is
+    // scanned on every post.
+    static void paintNow() { QCoreApplication::sendPostedEvents(); }
 
     SettingsStore settings{std::make_unique<MemoryUserDefaults>()};
     DisplaySnapshot shot;

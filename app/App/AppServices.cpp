@@ -95,11 +95,11 @@ AppDelegateServices makeAppServices(SingleInstance& instance)
     services.arguments = LaunchArguments::current();
     // The capture paths stay warm for the whole run (the segments follow the
     // displays), so the overlay's warm-up needs no throw-away snapshot.
-    services.warmUpCapture = [capturer = platform.screenCapturer,
+    services.warmUpCapture = [capturer = platform.screenCapturer, windowList = platform.windowList,
                               captureWarmUp = std::make_shared<std::optional<CaptureWarmUp>>()] {
         if (!captureWarmUp->has_value())
             captureWarmUp->emplace(capturer);
-        OverlayWarmUp::run();
+        OverlayWarmUp::run(nullptr, windowList.get());
     };
     return services;
 }

@@ -537,7 +537,8 @@ void CaptureOverlayView::placeLoupe()
     MagnifierDrawing::Content content{m_snapshot.image, pixel,
                                       color ? std::optional<QColor>(cgColor(*color)) : std::nullopt,
                                       color ? colorString(*color) : QString(), loupeSecondaryText()};
-    const double cardWidth = MagnifierDrawing::columns(content) * MagnifierDrawing::zoom;
+    const int columns = MagnifierDrawing::columns(content);
+    const double cardWidth = columns * MagnifierDrawing::zoom;
     QPointF origin = MagnifierDrawing::cardOrigin(QPointF(m_cursor->x, m_cursor->y),
                                                   QSizeF(cardWidth, MagnifierDrawing::heightWithSecondary),
                                                   bounds().toQRectF());
@@ -547,10 +548,26 @@ void CaptureOverlayView::placeLoupe()
     origin = QPointF(std::round(origin.x() * scale) / scale, std::round(origin.y() * scale) / scale);
     m_loupe->setFrame(
         QRectF(origin.x() - loupeMargin, origin.y() - loupeMargin, cardWidth + 2 * loupeMargin, loupeFrameHeight));
+    // Whole points inside the card's opaque pixels: the picture beneath them
+    // is left unpainted.
+    m_loupeCover = QRect();
+    if (const std::optional<QRectF> opaque = MagnifierDrawing::opaqueArea(content, columns, origin)) {
+        const QPoint topLeft(int(std::ceil(opaque->left())), int(std::ceil(opaque->top())));
+        const QPoint end(int(std::floor(opaque->right())), int(std::floor(opaque->bottom())));
+        if (end.x() > topLeft.x() && end.y() > topLeft.y())
+            m_loupeCover = QRect(topLeft, end - QPoint(1, 1));
+    }
     m_loupe->onDraw = [content = std::move(content)](QPainter& painter, const QRectF&) {
         MagnifierDrawing::draw(content, painter, QPointF(loupeMargin, loupeMargin));
     };
     m_loupe->update();
+}
+
+QRect CaptureOverlayView::opaqueCover() const
+{
+    if (m_loupe->isHidden() || m_loupe->shownAlpha() < 1)
+        return {};
+    return m_loupeCover;
 }
 
 void CaptureOverlayView::flash(const QString& text, double seconds)

@@ -26,6 +26,7 @@
 #include "platform/Capture/DisplaySnapshot.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QUuid>
 #include <QWidget>
@@ -210,6 +211,10 @@ public:
     // The crosshair lines: one device pixel through the cursor.
     Rect crossHFrame() const;
     Rect crossVFrame() const;
+    // Where a layer puts down opaque pixels only (the loupe's enlarged
+    // pixels), in whole points: the picture beneath need not be painted
+    // there. Empty when there is no such place.
+    QRect opaqueCover() const;
     // The loupe card's texts for the cursor now: the colour, then the
     // pointer in window-list points.
     QString loupePrimaryText() const;
@@ -421,6 +426,8 @@ private:
     };
     BadgeTexts m_badgeTexts;
     double m_badgeWidth = 0;
+    // The loupe's opaque pixels, whole points (see opaqueCover).
+    QRect m_loupeCover;
     QRectF m_badgeFrom;
     QRectF m_badgeTo;
     Transition m_badgeMove;

@@ -68,8 +68,11 @@ void CaptureOverlayContainer::paintEvent(QPaintEvent* event)
         devicePixels.size() == m_picture.size()) {
         // Pixel for pixel, and dimmed on the way: each dirty pixel is
         // written once, a copy of the picture's (the same bytes as the
-        // window's buffer has, never a conversion).
-        m_overlay->dim().paintPictureDimmed(painter, m_picture, toDevice.m11(), event->region());
+        // window's buffer has, never a conversion). Where a layer above
+        // covers it with opaque pixels, not at all.
+        const QRegion region =
+            event->region() - m_overlay->opaqueCover().translated(m_overlay->geometry().topLeft());
+        m_overlay->dim().paintPictureDimmed(painter, m_picture, toDevice.m11(), region);
         return;
     }
     // A picture of another size than the display (a screen that changed

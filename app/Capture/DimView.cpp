@@ -205,7 +205,15 @@ void DimView::paintPictureDimmed(QPainter& painter, const QImage& picture, doubl
     const QRect box = shownBox();
     const QRect boxPixels =
         box.isEmpty() ? QRect() : QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale).toAlignedRect();
-    const QRegion dirty = target->clip.translated(-target->origin) & picture.rect();
+    // The painter's dirty area, less what the caller left out of `region`
+    // (grown to whole pixels: painting a pixel too many is harmless).
+    QRegion wanted = region;
+    if (scale != 1) {
+        wanted = QRegion();
+        for (const QRect& r : region)
+            wanted += QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale).toAlignedRect();
+    }
+    const QRegion dirty = target->clip.translated(-target->origin) & wanted & picture.rect();
     if (!(alpha > 0)) {
         for (const QRect& r : dirty)
             PicturePixels::copy(picture, r, *target);

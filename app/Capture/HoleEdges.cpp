@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +21,39 @@ QPainterPath cut(const QPainterPath& path, const QRect& area)
     return piece;
 }
 
+// Whether a height in points falls on a boundary between device rows.
+bool onDeviceRow(const QTransform& toDevice, double y)
+{
+    const double device = toDevice.map(QPointF(0, y)).y();
+    return std::abs(device - std::round(device)) < 1e-9;
+}
+
 // Fills a straight run as the painter fills a path (a rectangle of its own
 // is rasterized another way, a level apart at a fraction of a pixel), in
 // bands short enough to stay off Qt's thread pool, whose hand-over costs
-// more than a narrow fill; only the bands that meet `area`.
+// more than a narrow fill; only the rows that meet `area`. The painter
+// covers each pixel by its exact share of the path, row by row, so a run
+// cut between two device rows puts down the same pixels on either side.
 void fillRun(QPainter& painter, const QRectF& run, const QColor& colour, const QRect& area)
 {
+    const QTransform toDevice = painter.combinedTransform();
+    double from = run.top();
+    double to = run.bottom();
+    if (toDevice.type() <= QTransform::TxScale) {
+        // Only the rows of the area: a crosshair's repaint is a few rows
+        // across a side hundreds of rows long.
+        const double areaTop = area.top();
+        const double areaBottom = area.bottom() + 1;
+        if (areaTop > from && onDeviceRow(toDevice, areaTop))
+            from = areaTop;
+        if (areaBottom < to && onDeviceRow(toDevice, areaBottom))
+            to = areaBottom;
+    }
     // Qt fills up to 95 spans (rows) on the calling thread.
-    const double ratio = std::max(1.0, std::abs(painter.combinedTransform().m22()));
+    const double ratio = std::max(1.0, std::abs(toDevice.m22()));
     const double band = std::floor(90 / ratio);
-    for (double top = run.top(); top < run.bottom(); top += band) {
-        const double bottom = std::min(top + band, run.bottom());
+    for (double top = from; top < to; top += band) {
+        const double bottom = std::min(top + band, to);
         if (bottom <= area.top() || top >= area.bottom() + 1)
             continue;
         QPainterPath piece;

@@ -247,6 +247,12 @@ QPainterPath topBand(const QRectF& upper, const QRectF& card)
     return kept.back().band;
 }
 
+// The card below its rounded top corners.
+QRectF belowCorners(const QRectF& card)
+{
+    return QRectF(card.left(), card.top() + cornerRadius, card.width(), card.height() - cornerRadius);
+}
+
 // The pixels with hard edges, inside the card's rounded top corners; the
 // rest of the window stays the card's colour. Below the corners they are an
 // image drawn into a rectangle, along the top edge a textured fill of the
@@ -255,8 +261,7 @@ void drawPixels(QPainter& painter, const PixelWindow& window, const QRectF& card
 {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRectF& target = window.target;
-    const QRectF lower =
-        target.intersected(QRectF(card.left(), card.top() + cornerRadius, card.width(), card.height()));
+    const QRectF lower = target.intersected(belowCorners(card));
     if (!lower.isEmpty())
         painter.drawImage(lower, window.crop, QRectF((lower.topLeft() - target.topLeft()) / zoom, lower.size() / zoom));
     const QRectF upper = target.intersected(QRectF(card.left(), card.top(), card.width(), cornerRadius));
@@ -348,6 +353,16 @@ void draw(const Content& content, QPainter& painter, QPointF origin)
     if (second)
         drawLine(painter, *second, card.left() + textInset, zoomArea.bottom() + 31);
     painter.restore();
+}
+
+std::optional<QRectF> opaqueArea(const Content& content, int columnCount, QPointF origin)
+{
+    const QRectF zoomArea(origin, QSizeF(columnCount * zoom, zoomAreaHeight));
+    const std::optional<PixelWindow> pixels = pixelWindow(content, columnCount, zoomArea);
+    if (!pixels || !pixels->opaque || pixels->target != zoomArea)
+        return std::nullopt;
+    // As drawPixels puts them down.
+    return zoomArea.intersected(belowCorners(QRectF(origin, QSizeF(zoomArea.width(), heightWithSecondary))));
 }
 
 } // namespace kelvra::MagnifierDrawing

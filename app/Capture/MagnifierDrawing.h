@@ -65,4 +65,10 @@ QPointF cardOrigin(QPointF cursor, QSizeF size, const QRectF& bounds);
 // state is unchanged afterwards.
 void draw(const Content& content, QPainter& painter, QPointF origin);
 
+// Where a card of `columnCount` columns drawn at `origin` puts down opaque
+// pixels only, whatever lies beneath: the enlarged pixels below the card's
+// rounded top, when every pixel of the window lies inside the source and is
+// opaque. None otherwise. What lies beneath there need not be painted.
+std::optional<QRectF> opaqueArea(const Content& content, int columnCount, QPointF origin);
+
 } // namespace kelvra::MagnifierDrawing

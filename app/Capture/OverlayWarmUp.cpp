@@ -5,6 +5,7 @@
 #include "app/Capture/MagnifierDrawing.h"
 #include "app/Support/Badge.h"
 #include "platform/Capture/ScreenSnapshotService.h"
+#include "platform/Capture/WindowList.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -48,10 +49,12 @@ void drawOnce(double ratio)
 
 } // namespace
 
-void run(const ScreenSnapshotService* snapshots)
+void run(const ScreenSnapshotService* snapshots, WindowList* windows)
 {
     if (snapshots)
         snapshots->snapshotAllDisplays(false, qApp, [](const CaptureOutcome<std::vector<DisplaySnapshot>>&) {});
+    if (windows)
+        windows->copyWindowInfo();
     std::set<double> ratios{1};
     for (QScreen* screen : QGuiApplication::screens())
         ratios.insert(screen->devicePixelRatio());

@@ -6,6 +6,7 @@
 namespace kelvra {
 
 class ScreenSnapshotService;
+class WindowList;
 
 namespace OverlayWarmUp {
 
@@ -14,9 +15,11 @@ namespace OverlayWarmUp {
 // screen. With a snapshot service it also freezes every display once and
 // drops the pictures at once: the first snapshot of a process sets up the
 // shared memory the server writes the pictures into, which would otherwise
-// make the first capture wait. Main thread; tens of milliseconds, the
-// snapshot in the background.
-void run(const ScreenSnapshotService* snapshots = nullptr);
+// make the first capture wait. With a window list it reads the list once
+// and drops it: the first read looks up the names of the properties it
+// reads, one round trip to the server each. Main thread; tens of
+// milliseconds, the snapshot in the background.
+void run(const ScreenSnapshotService* snapshots = nullptr, WindowList* windows = nullptr);
 
 } // namespace OverlayWarmUp
 

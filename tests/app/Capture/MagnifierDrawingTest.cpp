@@ -296,3 +296,54 @@ TEST(MagnifierDrawing, LeavesThePaintersStateAsItWas)
     EXPECT_EQ(painter.transform(), transform);
     EXPECT_EQ(painter.clipBoundingRect(), QRectF(-5, -5, 250, 250));
 }
+
+TEST(MagnifierDrawing, WhatLiesBeneathTheOpaqueAreaNeverShows)
+{
+    QImage withAlpha = codedSource(40, 40).convertToFormat(QImage::Format_ARGB32);
+    withAlpha.setPixel(20, 20, qRgba(0, 0, 0, 0));
+    struct Case {
+        const char* name;
+        QImage source;
+        PixelPoint pixel;
+        QPointF origin;
+        double ratio;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"on whole points", codedSource(40, 40), {20, 20}, {30, 30}, 1, true},
+        {"on half points at scale 2", codedSource(40, 40), {20, 20}, {30.5, 30.5}, 2, true},
+        {"the window reaching past the image", codedSource(40, 40), {2, 20}, {30, 30}, 1, false},
+        {"a transparent pixel in the window", withAlpha, {20, 20}, {30, 30}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loupe::Content content{c.source, c.pixel, QColor(1, 2, 3), QStringLiteral("#010203"),
+                                     QStringLiteral("3, 3")};
+        const int columns = Loupe::columns(content);
+        const std::optional<QRectF> area = Loupe::opaqueArea(content, columns, c.origin);
+        ASSERT_EQ(area.has_value(), c.opaque);
+        if (!area)
+            continue;
+        // The enlarged pixels below the card's rounded top.
+        EXPECT_EQ(*area, QRectF(c.origin.x(), c.origin.y() + 10, columns * 8, 110));
+        const auto drawnOver = [&](const QColor& beneath) {
+            QImage canvas(int(260 * c.ratio), int(260 * c.ratio), QImage::Format_ARGB32_Premultiplied);
+            canvas.setDevicePixelRatio(c.ratio);
+            canvas.fill(beneath);
+            QPainter painter(&canvas);
+            Loupe::draw(content, painter, c.origin);
+            return canvas;
+        };
+        const QImage overBlack = drawnOver(Qt::black);
+        const QImage overWhite = drawnOver(Qt::white);
+        const QRect pixels = QRectF(area->topLeft() * c.ratio, area->size() * c.ratio).toRect();
+        int differing = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                differing += overBlack.pixel(x, y) != overWhite.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        // Just outside it the card is translucent.
+        EXPECT_NE(overBlack.pixel(pixels.left() + 2, pixels.bottom() + 20),
+                  overWhite.pixel(pixels.left() + 2, pixels.bottom() + 20));
+    }
+}

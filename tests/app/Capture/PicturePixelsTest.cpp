@@ -34,11 +34,11 @@ DisplaySnapshot variedSnapshot()
 
 // The overlay as it shows, its layers writing the pixels themselves or
 // leaving it all to the painter.
-QImage rendered(Overlay& overlay, bool directWrites)
+QImage rendered(Overlay& overlay, bool directWrites, const QColor& before = Qt::black)
 {
     PicturePixels::setDirectWrites(directWrites);
     QImage image(overlay.container.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
+    image.fill(before);
     overlay.container.render(&image);
     PicturePixels::setDirectWrites(true);
     return image;
@@ -95,6 +95,28 @@ TEST(PicturePixels, TheOverlayWrittenIntoItsBufferIsWhatThePainterDraws)
         if (c.cornerDimmed) {
             EXPECT_NE(direct.pixel(5, 5), overlay.snapshot.image.pixel(5, 5)) << "dimmed";
         }
+    }
+}
+
+TEST(PicturePixels, EveryPixelIsPaintedWhateverTheBufferHeld)
+{
+    // The picture is left out only beneath the loupe's opaque pixels; no
+    // pixel of what the buffer held before shows, in either way of writing.
+    struct Case {
+        Point pointer;
+        bool covered; // the loupe's window of pixels lies inside the picture
+    };
+    for (const Case& c : {Case{{250, 170}, true}, Case{{636, 396}, false}, Case{{3, 2}, false}}) {
+        const Point pointer = c.pointer;
+        SCOPED_TRACE(testing::Message() << pointer.x << "," << pointer.y);
+        Overlay overlay({}, variedSnapshot());
+        overlay.view->chrome().update(false, std::nullopt, 0);
+        overlay.view->dim().setAlpha(1, 0);
+        overlay.view->updateHover(pointer);
+        overlay.view->chrome().update(false, std::nullopt, 0);
+        EXPECT_EQ(!overlay.view->opaqueCover().isEmpty(), c.covered);
+        for (const bool direct : {true, false})
+            EXPECT_EQ(differingPixels(rendered(overlay, direct, Qt::black), rendered(overlay, direct, Qt::white)), 0);
     }
 }
 
