@@ -91,7 +91,10 @@ PaletteWindow::PaletteWindow(EditorState& state, EditorActions actions, const Sc
     m_propertiesRow = new PropertiesRow(state);
     m_propertiesCapsule = new BarGroup(m_propertiesRow, this, propertiesPadding);
     m_propertiesCapsule->hide();
-    connect(m_propertiesRow, &PropertiesRow::contentChanged, this, [this] { m_sync.request(); });
+    connect(m_propertiesRow, &PropertiesRow::contentChanged, this, [this] {
+        layOutNow();
+        m_sync.request();
+    });
     m_toast = new PaletteToast(this);
     m_rows = new QVBoxLayout(this);
     m_rows->setSpacing(rowSpacing);
@@ -149,8 +152,10 @@ void PaletteWindow::sync()
 void PaletteWindow::syncToast()
 {
     const std::optional<QString>& toast = m_state.toast();
-    if (toast)
+    if (toast && *toast != m_toast->text()) {
         m_toast->setText(*toast);
+        layOutNow();
+    }
     if (toast.has_value() == m_toastShown)
         return;
     // In and out by fading; the last text stays while it fades out.
@@ -209,6 +214,22 @@ void PaletteWindow::syncTrailingPadding()
     const int trailing = padding + std::max(0, int(trailingSlack()) - std::max(0, unfolded));
     if (m_rows->contentsMargins() != QMargins(padding, padding, trailing, padding))
         m_rows->setContentsMargins(padding, padding, trailing, padding);
+}
+
+void PaletteWindow::layOutNow()
+{
+    // A row that changed its items or text asks its layouts for a new size
+    // in posted events, and showing an item lays out every layout above it
+    // with the row only halfway through its change. A paint that comes
+    // first (the canvas repaints for the same change) would show the
+    // capsule at that size, outside the palette's shape: the layouts are
+    // brought up to date at once, innermost first.
+    if (QLayout* capsule = m_propertiesCapsule->layout())
+        capsule->activate();
+    m_rows->activate();
+    if (m_attached)
+        place();
+    rowsMayHaveMoved();
 }
 
 void PaletteWindow::setAnchor(const std::optional<Rect>& anchor)

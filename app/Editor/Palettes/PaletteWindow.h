@@ -98,6 +98,7 @@ private:
     void syncTrailingPadding();
     void arrangeRows(bool up);
     void place();
+    void layOutNow();
     void rowsMayHaveMoved();
     void stepToast();
     void stepProperties();

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -153,6 +154,64 @@ TEST_F(PaletteWindowTest, HoversAndRedrawsOfTheCanvasRunNoSync)
     EXPECT_EQ(palette->syncCount(), syncs);
     EXPECT_EQ(palette->toolbar().syncCount(), toolbarSyncs);
     EXPECT_EQ(palette->propertiesRow().syncCount(), rowSyncs);
+}
+
+TEST_F(PaletteWindowTest, ARowThatChangesIsPaintedOnlyAtItsNewSizeInsideThePalette)
+{
+    palette->setAnchor(Rect(400, 400, 640, 400));
+    palette->attach();
+    settle();
+    // Every paint of a row: its frame, the size it asks for, and whether it
+    // lay wholly within the palette's shape (no mask: the palette is
+    // repainting what a row left, all of it shown for that moment).
+    struct Frame {
+        QRect row;
+        QSize hint;
+        bool inside;
+    };
+    std::vector<Frame> frames;
+    struct PaintWatch final : QObject {
+        std::function<void(QWidget*)> painted;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted(static_cast<QWidget*>(watched));
+            return false;
+        }
+    } watch;
+    watch.painted = [&](QWidget* row) {
+        const QRegion shape = palette->mask();
+        frames.push_back({row->geometry(), row->sizeHint(),
+                          shape.isEmpty() || (QRegion(row->geometry()) - shape).isEmpty()});
+    };
+    palette->propertiesCapsule().installEventFilter(&watch);
+    palette->toast().installEventFilter(&watch);
+    const auto expectWholeFrames = [&] {
+        ASSERT_GT(frames.size(), 0u);
+        for (const Frame& frame : frames) {
+            EXPECT_EQ(frame.row.width(), frame.hint.width()) << frame.row.x();
+            EXPECT_TRUE(frame.inside) << frame.row.x() << " " << frame.row.width();
+        }
+        frames.clear();
+    };
+    // The property row narrow, wide, narrow: the measure group, the crop
+    // group's long hint, the mosaic group. The editor repaints its canvas
+    // for a new tool, so a paint is pending before the row follows.
+    for (const ToolKind tool : {ToolKind::measure, ToolKind::crop, ToolKind::mosaic, ToolKind::crop}) {
+        SCOPED_TRACE(int(tool));
+        state->setTool(tool);
+        window.update();
+        settle();
+        expectWholeFrames();
+    }
+    // The toast taking a longer text while shown.
+    state->showToast(QStringLiteral("Saved"));
+    settle();
+    frames.clear();
+    state->showToast(QStringLiteral("Copied to the clipboard and saved"));
+    window.update();
+    settle();
+    expectWholeFrames();
 }
 
 TEST_F(PaletteWindowTest, ThePropertyRowFadesInAndOutOnItsSpring)
