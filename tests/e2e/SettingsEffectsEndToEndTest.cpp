@@ -112,6 +112,13 @@ TEST_F(SettingsEffectsEndToEnd, OverlayTextsFollowTheUnitTheColourFormatAndMerge
          QStringLiteral("200 \u00D7 150 px"), false},
         {"hsl", {{"color.format", "hsl"}}, [] { return xdotool({"mousemove", "451", "403", "key", "c"}); },
          QStringLiteral("hsl("), true},
+        // The paragraphs' white there.
+        {"lowercase hex", {{"color.lowercaseHex", true}},
+         [] { return xdotool({"mousemove", "451", "403", "key", "c"}); }, QStringLiteral("#ffffff"), false},
+        // A format offered only once switched on under "Additional color
+        // formats".
+        {"an additional format", {{"color.extraFormats", QJsonArray{"hsb"}}, {"color.format", "hsb"}},
+         [] { return xdotool({"mousemove", "451", "403", "key", "c"}); }, QStringLiteral("hsb("), true},
         // The first paragraph's two lines as one.
         {"merged lines", {{"text.mergeLines", true}},
          [] { return xdotool({"key", "t", "mousemove", "480", "276", "click", "1"}); },

@@ -1,6 +1,7 @@
 // The permission, welcome and settings windows of the real kelvra, driven
 // with real keys and clicks: what the user records or chooses there reaches
-// the capture shortcut and the capture's file.
+// the capture and text shortcuts, the after-capture action and the
+// capture's file.
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/WindowTwin.h"
 #include "tests/support/MemoryWindowServices.h"
@@ -214,6 +215,99 @@ TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneTh
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⌥⌘K")));
     EXPECT_TRUE(waitUntil([&] { return redPixels() < redWithError / 4; })) << "the error goes";
     EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+alt+k")));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST(SettingsWindowsEndToEnd, TheTextShortcutIsRecordedAndBackspaceRemovesItOrResetsTheCaptureShortcut)
+{
+    if (!onePixelPerPoint())
+        GTEST_SKIP() << "for a display of one pixel per point";
+    // ⌃⌥K (⌥⌘K as stored) as the capture shortcut, no text shortcut.
+    QJsonObject settings = KelvraProcess::quietSettings();
+    settings[QStringLiteral("hotkey.keyCode")] = 40;
+    settings[QStringLiteral("hotkey.modifiers")] = qint64(CarbonModifiers::command | CarbonModifiers::option);
+    KelvraProcess kelvra(kelvraBinary(), settings);
+    ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
+    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("General"));
+    ASSERT_TRUE(real);
+    MemoryWindowServices twinServices;
+    SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
+    twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
+    twin.showWindow();
+    auto* general = static_cast<GeneralPane*>(twin.detail()->pane(SettingsTab::general));
+    const HotkeySpec shiftCommandT{17, CarbonModifiers::command | CarbonModifiers::shift};
+    const auto isFree = [](const HotkeySpec& spec) {
+        HotkeyManager other(std::make_unique<X11HotkeyBackend>());
+        return !other.registerSpec(spec, HotkeyManager::Slot::capture).has_value();
+    };
+
+    // "Text shortcut": ⇧⌘T recorded with real keys starts a capture.
+    qsizetype from = kelvra.lineCount();
+    ASSERT_TRUE(clickLikeTwin(*real, *general->textShortcutRecorder()));
+    settle();
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+t"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘T"), 15'000, from));
+    EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+shift+t")));
+
+    // Backspace in it: no text shortcut, the keys free for other programs.
+    ASSERT_TRUE(clickLikeTwin(*real, *general->textShortcutRecorder()));
+    settle();
+    ASSERT_TRUE(xdotool({"key", "BackSpace"}));
+    EXPECT_TRUE(waitUntil([&] { return !storedSettings(kelvra).contains(QStringLiteral("text.hotkey.keyCode")); }))
+        << "removed";
+    EXPECT_TRUE(waitUntil([&] { return isFree(shiftCommandT); })) << "released";
+
+    // Backspace in "Shortcut": the capture shortcut back to ⇧⌘X.
+    from = kelvra.lineCount();
+    ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
+    settle();
+    ASSERT_TRUE(xdotool({"key", "BackSpace"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘X"), 15'000, from));
+    EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+shift+x")));
+    EXPECT_TRUE(waitUntil([&] { return isFree(HotkeySpec{40, CarbonModifiers::command | CarbonModifiers::option}); }))
+        << "⌃⌥K released";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST(SettingsWindowsEndToEnd, TheAfterCaptureChoiceDecidesWhereTheNextCaptureGoes)
+{
+    if (!onePixelPerPoint())
+        GTEST_SKIP() << "for a display of one pixel per point";
+    KelvraProcess kelvra(kelvraBinary());
+    ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
+    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("General"));
+    ASSERT_TRUE(real);
+    MemoryWindowServices twinServices;
+    SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
+    twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
+    twin.showWindow();
+    auto* general = static_cast<GeneralPane*>(twin.detail()->pane(SettingsTab::general));
+
+    // "After capture": its list opened by a click, the row below "Open
+    // editor" chosen with the keys.
+    const std::size_t windowsBefore = kelvra.viewableWindows().size();
+    ASSERT_TRUE(clickLikeTwin(*real, *general->afterCapturePicker()));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() > windowsBefore; })) << "the list opens";
+    settle();
+    ASSERT_TRUE(xdotool({"key", "Down", "Return"}));
+    ASSERT_TRUE(waitUntil([&] {
+        return storedSettings(kelvra).value(QStringLiteral("capture.afterCapture")).toString() ==
+               QStringLiteral("copyToClipboard");
+    })) << "Copy to clipboard";
+
+    // The next capture of the whole display goes to the clipboard.
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenPixels().size()); }));
+    const QByteArray before = xclipRead(QStringLiteral("image/png"));
+    ASSERT_TRUE(xdotool({"key", "space"}));
+    QImage copied;
+    ASSERT_TRUE(waitUntil([&] {
+        const QByteArray now = xclipRead(QStringLiteral("image/png"));
+        copied = QImage::fromData(now, "png");
+        return now != before && !copied.isNull();
+    }));
+    EXPECT_EQ(copied.size(), screenPixels().size());
+    EXPECT_FALSE(kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")));
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Screen/CoordinateSpaces.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
+#include "tests/support/DropTargetProcess.h"
 #include "tests/support/FakeSavePanel.h"
 #include "tests/x11/Support/OtherClient.h"
 #include "tests/x11/Support/X11TestTools.h"
@@ -117,37 +118,6 @@ TEST_F(ThumbnailX11, AHoveredCardsCtrlCReachesItFromAnyProgramUntilThePointerLea
 }
 
 namespace {
-
-// The drop target (tools/DropTarget) running as a program of its own.
-class DropTargetProcess {
-public:
-    DropTargetProcess()
-    {
-        m_process.start(QStringLiteral(KELVRA_DROP_TARGET), {});
-        if (waitUntil([&] { return m_process.canReadLine(); })) {
-            const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
-            if (words.size() == 5 && words[0] == "ready")
-                m_frame = QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
-        }
-    }
-    ~DropTargetProcess()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    QRect frame() const { return m_frame; }
-    // "dropped PATH W H", once a drop came.
-    QString nextLine()
-    {
-        waitUntil([&] { return m_process.canReadLine(); });
-        return QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    }
-
-private:
-    QProcess m_process;
-    QRect m_frame;
-};
 
 // A drag with the left button from one point to another, in steps, as a
 // hand moves.

@@ -1,0 +1,320 @@
+// Ways in that a user has and the other end-to-end tests leave out, each
+// through the real kelvra: the editor palette's Undo, Redo, Save, Pin and
+// Close buttons, its Copy button's menu and its zoom menu, and the colour
+// picker's click and menu; a thumbnail card dragged out onto another
+// program's window; and a capture on the second of two monitors.
+#include "tests/e2e/EndToEndSupport.h"
+#include "tests/e2e/PaletteTwin.h"
+#include "tests/support/DropTargetProcess.h"
+#include "tests/support/ParagraphsWindow.h"
+
+#include "app/Editor/Palettes/ToolbarRow.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <utility>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+const QPoint dragFrom(300, 200);
+const QPoint dragTo(700, 500);
+const QRect area(dragFrom, QSize(400, 300));
+const QString editorTitle = QStringLiteral("Kelvra Editor");
+
+// Its small windows straight on the root that no window manager frames:
+// menus and tooltips.
+int unframedWindows(const KelvraProcess& kelvra)
+{
+    int count = 0;
+    for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+        count += window.overrideRedirect && window.onRoot && window.geometry.width() < 800;
+    return count;
+}
+
+bool clickAt(QPoint at, const QString& button = QStringLiteral("1"))
+{
+    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", button});
+}
+
+// Waits until the picture shown in the area stays the same for a moment,
+// and returns it.
+QImage settled(QRect shown)
+{
+    QImage last = screenPixels().copy(shown);
+    waitUntil([&] {
+        waitUntil([] { return false; }, 300);
+        const QImage now = screenPixels().copy(shown);
+        return differingPixels(std::exchange(last, now), now) == 0;
+    });
+    return last;
+}
+
+// The editor opens after each capture by default; saves go to a folder of
+// the test's.
+class PaletteEndToEnd : public KelvraEndToEnd {
+protected:
+    void SetUp() override
+    {
+        QJsonObject settings = KelvraProcess::quietSettings();
+        settings[QStringLiteral("export.saveDirectory")] = kelvra.scratchDir();
+        kelvra.writeSettings(settings);
+        KelvraEndToEnd::SetUp();
+    }
+
+    void captureIntoEditor(QRect image = area)
+    {
+        startCapture();
+        ASSERT_TRUE(drag(image.topLeft(), image.topLeft() + QPoint(image.width(), image.height())));
+        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }, 15'000))
+            << "the editor opens and is active";
+    }
+
+    // Where the palette under an image shown at `image` has the toolbar's
+    // control of that name (its tooltip's title); none when it has none.
+    static std::optional<QPoint> button(QRect image, const QString& name)
+    {
+        PaletteTwin twin(image);
+        for (const QWidget* control : twin.palette().toolbar().findChildren<QWidget*>())
+            if (control->accessibleName() == name)
+                return twin.onScreen(*control);
+        return std::nullopt;
+    }
+
+    // A click (or `mouseButton`) on the palette's control, and the menu it
+    // opens, when `menuKeys` are given, driven with them.
+    bool press(QRect image, const QString& name, const QString& mouseButton = QStringLiteral("1"),
+               const QStringList& menuKeys = {})
+    {
+        const std::optional<QPoint> at = button(image, name);
+        if (!at) {
+            ADD_FAILURE() << "the palette has no " << name.toStdString();
+            return false;
+        }
+        const int before = unframedWindows(kelvra);
+        if (!clickAt(*at, mouseButton))
+            return false;
+        if (menuKeys.isEmpty())
+            return true;
+        // A menu maps before it grabs the keyboard.
+        return waitUntil([&] { return unframedWindows(kelvra) > before; }) && xdotool({"sleep", "0.3"}) &&
+               xdotool(QStringList{"key"} + menuKeys);
+    }
+
+    bool editorGone()
+    {
+        return waitUntil([&] { return !kelvra.showsWindowNamed(editorTitle); });
+    }
+};
+
+} // namespace
+
+TEST_F(PaletteEndToEnd, UndoAndRedoButtonsThenSaveKeepTheRectangleInTheFile)
+{
+    captureIntoEditor();
+    const QImage shown = settled(area);
+    ASSERT_TRUE(xdotool({"key", "r"}));
+    ASSERT_TRUE(drag(dragFrom + QPoint(60, 60), dragFrom + QPoint(260, 200)));
+    ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(area), shown) > 0; })) << "drawn";
+
+    ASSERT_TRUE(press(area, QStringLiteral("Undo")));
+    EXPECT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(area), shown) == 0; })) << "undone";
+    ASSERT_TRUE(press(area, QStringLiteral("Redo")));
+    EXPECT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(area), shown) > 0; })) << "redone";
+
+    ASSERT_TRUE(press(area, QStringLiteral("Save")));
+    QStringList saved;
+    ASSERT_TRUE(waitUntil([&] { return !(saved = QDir(kelvra.scratchDir()).entryList(QDir::Files)).isEmpty(); }));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(isDefaultFileName(saved.front())) << saved.front().toStdString();
+    QImage file;
+    ASSERT_TRUE(waitUntil([&] { return !(file = QImage(QDir(kelvra.scratchDir()).filePath(saved.front()))).isNull(); }));
+    ASSERT_EQ(file.size(), area.size());
+    EXPECT_NE(file.convertToFormat(QImage::Format_RGB32).pixel(160, 60), shown.pixel(160, 60))
+        << "the rectangle's top edge";
+    EXPECT_TRUE(editorGone()) << "saving closed it";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(PaletteEndToEnd, ThePinAndCloseButtons)
+{
+    struct Case {
+        const char* button;
+        bool pinned;
+    };
+    for (const Case& step : {Case{"Pin to screen", true}, Case{"Close", false}}) {
+        SCOPED_TRACE(step.button);
+        ASSERT_TRUE(fixture.showActive());
+        const QByteArray clipboard = xclipRead(QStringLiteral("image/png"));
+        captureIntoEditor();
+        ASSERT_TRUE(press(area, QString::fromLatin1(step.button)));
+        EXPECT_TRUE(editorGone());
+        if (step.pinned) {
+            EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Pin")); }));
+            for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+                if (window.name == QStringLiteral("Kelvra Pin"))
+                    EXPECT_EQ(window.geometry, area) << "pinned where it was";
+            ASSERT_TRUE(xdotool({"key", "Escape"})) << "the pin has the keyboard and closes";
+            EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Pin")); }));
+        } else {
+            waitUntil([] { return false; }, 500);
+            EXPECT_FALSE(kelvra.showsWindowNamed(QStringLiteral("Kelvra Pin")));
+            EXPECT_EQ(xclipRead(QStringLiteral("image/png")), clipboard) << "nothing copied";
+        }
+        EXPECT_TRUE(QDir(kelvra.scratchDir()).entryList(QDir::Files).isEmpty()) << "nothing saved";
+    }
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(PaletteEndToEnd, TheCopyButtonsMenuCopiesTheTextAndTheZoomMenuZooms)
+{
+    ParagraphsWindow paragraphs;
+    ASSERT_TRUE(waitUntilShown(paragraphs));
+    const QRect image(320, 240, 680, 300);
+    captureIntoEditor(image);
+    const QImage shown = settled(image);
+
+    // A right click on Copy: "Copy text" puts the words read on the
+    // clipboard, and the editor stays.
+    QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
+    ASSERT_TRUE(press(image, QStringLiteral("Copy"), QStringLiteral("3"), {"Down", "Return"}));
+    QString copied;
+    EXPECT_TRUE(waitUntil([&] { return (copied = clipboardText()).contains(QStringLiteral("Copy this second paragraph")); },
+                          60'000))
+        << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("The first paragraph is here"))) << copied.toStdString();
+    EXPECT_TRUE(kelvra.showsWindowNamed(editorTitle));
+
+    // A choice of the zoom menu: the picture shown at another size.
+    ASSERT_TRUE(press(image, QStringLiteral("Zoom"), QStringLiteral("1"), {"Down", "Return"}));
+    EXPECT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(image), shown) > 0; })) << "zoomed";
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(editorGone());
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(PaletteEndToEnd, TheColourPickerCopiesTheClickedPixelAndItsMenuTheOtherFormats)
+{
+    const QPoint point(451, 403);
+    const QColor expected = screenPixels().pixelColor(point);
+    captureIntoEditor();
+    ASSERT_TRUE(xdotool({"key", "i"}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
+    ASSERT_TRUE(clickAt(point));
+    EXPECT_TRUE(waitUntil([&] { return clipboardText() == expected.name(QColor::HexRgb).toUpper(); }))
+        << clipboardText().toStdString();
+
+    // A right click lists the formats with their texts: HEX, RGB, HSL.
+    const int before = unframedWindows(kelvra);
+    ASSERT_TRUE(clickAt(point, QStringLiteral("3")));
+    ASSERT_TRUE(waitUntil([&] { return unframedWindows(kelvra) > before; })) << "the menu";
+    ASSERT_TRUE(xdotool({"sleep", "0.3", "key", "Down", "Down", "Return"}));
+    const QString rgb = QStringLiteral("rgb(%1, %2, %3)").arg(expected.red()).arg(expected.green()).arg(expected.blue());
+    EXPECT_TRUE(waitUntil([&] { return clipboardText() == rgb; })) << clipboardText().toStdString();
+    EXPECT_TRUE(kelvra.showsWindowNamed(editorTitle)) << "picking leaves the editor open";
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(editorGone());
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST(ThumbnailDragEndToEnd, ACardDraggedOntoAnotherProgramGivesItTheFileAndCloses)
+{
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+        GTEST_SKIP() << "for a display of one pixel per point";
+    QJsonObject settings = settingsAfterCapture(QStringLiteral("showThumbnail"));
+    settings[QStringLiteral("thumbnail.timeout")] = 0;
+    KelvraProcess kelvra(kelvraBinary(), settings);
+    ASSERT_TRUE(kelvra.start());
+    ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); }));
+    FixtureWindow fixture(QRect(200, 150, 900, 550));
+    ASSERT_TRUE(fixture.showActive());
+    const QSize screen = screenPixels().size();
+    const qsizetype from = kelvra.lineCount();
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screen); }));
+    ASSERT_TRUE(drag(dragFrom, dragTo));
+
+    // The card once it rests in its slot.
+    std::optional<QRect> card;
+    const auto cardFrame = [&]() -> std::optional<QRect> {
+        for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+            if (window.name == QStringLiteral("Kelvra Thumbnail"))
+                return window.geometry;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<QRect> was = card;
+        waitUntil([] { return false; }, 150);
+        card = cardFrame();
+        return card && card == was;
+    })) << "the card";
+
+    DropTargetProcess target;
+    ASSERT_FALSE(target.frame().isEmpty()) << "the drop target did not come up";
+    // Pressed on the card and moved in steps, as a hand moves.
+    const QPoint start = card->center(), end = target.frame().center();
+    QStringList steps{"mousemove", "20", "20", "sleep", "0.2", "mousemove", QString::number(start.x()),
+                      QString::number(start.y()), "sleep", "0.4", "mousedown", "1"};
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint at = start + (end - start) * i / 8;
+        steps << "sleep" << "0.05" << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+    }
+    steps << "sleep" << "0.3" << "mouseup" << "1";
+    ASSERT_TRUE(xdotool(steps));
+
+    const QStringList dropped = target.nextLine().split(u' ');
+    ASSERT_EQ(dropped.size(), 4) << dropped.join(u' ').toStdString();
+    EXPECT_EQ(dropped[0], QStringLiteral("dropped"));
+    EXPECT_EQ(QFileInfo(dropped[1]).absolutePath(), QDir(kelvra.runtimeDir()).filePath(QStringLiteral("KelvraDrag")))
+        << "a file of the drag folder";
+    EXPECT_EQ(dropped.mid(2), QStringList({"400", "300"})) << "holding the capture";
+    EXPECT_TRUE(waitUntil([&] { return !cardFrame(); })) << "dropped, the card closes";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+// On a private display of two monitors (e2e.TwoMonitors); skipped on one.
+TEST(TwoMonitorsEndToEnd, TheShortcutCoversBothDisplaysAndADragOnTheSecondCopiesItsPixels)
+{
+    QScreen* second = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            second = screen;
+    if (!second || QGuiApplication::primaryScreen()->devicePixelRatio() != 1 || second->devicePixelRatio() != 1)
+        GTEST_SKIP() << "for a display of two monitors at one pixel per point";
+    const QRect right = second->geometry();
+    const QSize firstSize = QGuiApplication::primaryScreen()->geometry().size();
+    KelvraProcess kelvra(kelvraBinary(), settingsAfterCapture(QStringLiteral("copyToClipboard")));
+    ASSERT_TRUE(kelvra.start());
+    FixtureWindow fixture(QRect(right.topLeft() + QPoint(60, 80), QSize(900, 600)));
+    ASSERT_TRUE(fixture.showActive());
+    const QImage before = second->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(before.size(), right.size());
+
+    const qsizetype from = kelvra.lineCount();
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    EXPECT_TRUE(waitUntil([&] {
+        return firstSize == right.size() ? kelvra.overlaysCovering(firstSize) == 2
+                                         : kelvra.overlaysCovering(firstSize) == 1 &&
+                                               kelvra.overlaysCovering(right.size()) == 1;
+    })) << "one overlay on each display";
+
+    // A drag within the second display, in its own pixels.
+    const QRect dragged(QPoint(150, 120), QSize(400, 300));
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(right.x() + dragged.center().x()),
+                         QString::number(right.y() + dragged.center().y()), "sleep", "0.3"}));
+    ASSERT_TRUE(drag(right.topLeft() + dragged.topLeft(),
+                     right.topLeft() + dragged.topLeft() + QPoint(dragged.width(), dragged.height())));
+    QImage copied;
+    ASSERT_TRUE(waitUntil([&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
+    ASSERT_EQ(copied.size(), dragged.size());
+    EXPECT_EQ(differingPixels(copied, before.copy(dragged)), 0) << "the second display's own pixels";
+    EXPECT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(firstSize) + kelvra.overlaysCovering(right.size()) == 0; }));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
