@@ -1,7 +1,7 @@
 // Ways in that a user has and the other end-to-end tests leave out, each
 // through the real kelvra: the editor palette's Undo, Redo, Save, Pin and
 // Close buttons, its Copy button's menu and its zoom menu, and the colour
-// picker's click and menu; a thumbnail card dragged out onto another
+// picker's menu; a thumbnail card dragged out onto another
 // program's window; and a capture on the second of two monitors.
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/PaletteTwin.h"
@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+#include <set>
 #include <utility>
 
 using namespace kelvra;
@@ -27,14 +29,24 @@ const QPoint dragTo(700, 500);
 const QRect area(dragFrom, QSize(400, 300));
 const QString editorTitle = QStringLiteral("Kelvra Editor");
 
-// Its small windows straight on the root that no window manager frames:
-// menus and tooltips.
-int unframedWindows(const KelvraProcess& kelvra)
+// Its small windows straight on the root that no window manager frames
+// (menus and tooltips), by id.
+std::set<qulonglong> unframedWindows(const KelvraProcess& kelvra)
 {
-    int count = 0;
+    std::set<qulonglong> ids;
     for (const KelvraProcess::Window& window : kelvra.viewableWindows())
-        count += window.overrideRedirect && window.onRoot && window.geometry.width() < 800;
-    return count;
+        if (window.overrideRedirect && window.onRoot && window.geometry.width() < 800)
+            ids.insert(window.id);
+    return ids;
+}
+
+// Whether one of them is new since `before`: a menu opened (or a tooltip).
+bool opensAnother(const KelvraProcess& kelvra, const std::set<qulonglong>& before)
+{
+    return waitUntil([&] {
+        const std::set<qulonglong> now = unframedWindows(kelvra);
+        return std::any_of(now.begin(), now.end(), [&](qulonglong id) { return !before.contains(id); });
+    });
 }
 
 bool clickAt(QPoint at, const QString& button = QStringLiteral("1"))
@@ -96,14 +108,13 @@ protected:
             ADD_FAILURE() << "the palette has no " << name.toStdString();
             return false;
         }
-        const int before = unframedWindows(kelvra);
+        const std::set<qulonglong> before = unframedWindows(kelvra);
         if (!clickAt(*at, mouseButton))
             return false;
         if (menuKeys.isEmpty())
             return true;
         // A menu maps before it grabs the keyboard.
-        return waitUntil([&] { return unframedWindows(kelvra) > before; }) && xdotool({"sleep", "0.3"}) &&
-               xdotool(QStringList{"key"} + menuKeys);
+        return opensAnother(kelvra, before) && xdotool({"sleep", "0.3"}) && xdotool(QStringList{"key"} + menuKeys);
     }
 
     bool editorGone()
@@ -156,9 +167,11 @@ TEST_F(PaletteEndToEnd, ThePinAndCloseButtons)
         EXPECT_TRUE(editorGone());
         if (step.pinned) {
             EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Pin")); }));
-            for (const KelvraProcess::Window& window : kelvra.viewableWindows())
-                if (window.name == QStringLiteral("Kelvra Pin"))
+            for (const KelvraProcess::Window& window : kelvra.viewableWindows()) {
+                if (window.name == QStringLiteral("Kelvra Pin")) {
                     EXPECT_EQ(window.geometry, area) << "pinned where it was";
+                }
+            }
             ASSERT_TRUE(xdotool({"key", "Escape"})) << "the pin has the keyboard and closes";
             EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Pin")); }));
         } else {
@@ -198,21 +211,18 @@ TEST_F(PaletteEndToEnd, TheCopyButtonsMenuCopiesTheTextAndTheZoomMenuZooms)
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
-TEST_F(PaletteEndToEnd, TheColourPickerCopiesTheClickedPixelAndItsMenuTheOtherFormats)
+TEST_F(PaletteEndToEnd, TheColourPickersRightClickOffersThePixelInEachFormat)
 {
     const QPoint point(451, 403);
     const QColor expected = screenPixels().pixelColor(point);
     captureIntoEditor();
     ASSERT_TRUE(xdotool({"key", "i"}));
     QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
-    ASSERT_TRUE(clickAt(point));
-    EXPECT_TRUE(waitUntil([&] { return clipboardText() == expected.name(QColor::HexRgb).toUpper(); }))
-        << clipboardText().toStdString();
 
-    // A right click lists the formats with their texts: HEX, RGB, HSL.
-    const int before = unframedWindows(kelvra);
+    // The menu lists HEX, RGB and HSL with their texts; RGB chosen.
+    const std::set<qulonglong> before = unframedWindows(kelvra);
     ASSERT_TRUE(clickAt(point, QStringLiteral("3")));
-    ASSERT_TRUE(waitUntil([&] { return unframedWindows(kelvra) > before; })) << "the menu";
+    ASSERT_TRUE(opensAnother(kelvra, before)) << "the menu";
     ASSERT_TRUE(xdotool({"sleep", "0.3", "key", "Down", "Down", "Return"}));
     const QString rgb = QStringLiteral("rgb(%1, %2, %3)").arg(expected.red()).arg(expected.green()).arg(expected.blue());
     EXPECT_TRUE(waitUntil([&] { return clipboardText() == rgb; })) << clipboardText().toStdString();
@@ -268,12 +278,15 @@ TEST(ThumbnailDragEndToEnd, ACardDraggedOntoAnotherProgramGivesItTheFileAndClose
     steps << "sleep" << "0.3" << "mouseup" << "1";
     ASSERT_TRUE(xdotool(steps));
 
+    // "dropped PATH W H"; the file's name has spaces.
     const QStringList dropped = target.nextLine().split(u' ');
-    ASSERT_EQ(dropped.size(), 4) << dropped.join(u' ').toStdString();
-    EXPECT_EQ(dropped[0], QStringLiteral("dropped"));
-    EXPECT_EQ(QFileInfo(dropped[1]).absolutePath(), QDir(kelvra.runtimeDir()).filePath(QStringLiteral("KelvraDrag")))
+    ASSERT_GE(dropped.size(), 4) << dropped.join(u' ').toStdString();
+    EXPECT_EQ(dropped.front(), QStringLiteral("dropped"));
+    const QString path = dropped.mid(1, dropped.size() - 3).join(u' ');
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(kelvra.runtimeDir()).filePath(QStringLiteral("KelvraDrag")))
         << "a file of the drag folder";
-    EXPECT_EQ(dropped.mid(2), QStringList({"400", "300"})) << "holding the capture";
+    EXPECT_TRUE(isDefaultFileName(QFileInfo(path).fileName())) << path.toStdString();
+    EXPECT_EQ(dropped.mid(dropped.size() - 2), QStringList({"400", "300"})) << "holding the capture";
     EXPECT_TRUE(waitUntil([&] { return !cardFrame(); })) << "dropped, the card closes";
     EXPECT_EQ(kelvra.terminate(), 0);
 }

@@ -19,12 +19,14 @@
 #include "app/Settings/Switch.h"
 #include "platform/Hotkey/X11HotkeyBackend.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <utility>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -218,7 +220,7 @@ TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneTh
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
-TEST(SettingsWindowsEndToEnd, TheTextShortcutIsRecordedAndBackspaceRemovesItOrResetsTheCaptureShortcut)
+TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptureShortcutOrRemovesTheTextOne)
 {
     if (!onePixelPerPoint())
         GTEST_SKIP() << "for a display of one pixel per point";
@@ -241,31 +243,46 @@ TEST(SettingsWindowsEndToEnd, TheTextShortcutIsRecordedAndBackspaceRemovesItOrRe
         return !other.registerSpec(spec, HotkeyManager::Slot::capture).has_value();
     };
 
-    // "Text shortcut": ⇧⌘T recorded with real keys starts a capture.
+    // "Text shortcut": ⇧⌘T recorded with real keys; Backspace in
+    // "Shortcut": the capture shortcut back to ⇧⌘X. Both start a capture.
     qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(clickLikeTwin(*real, *general->textShortcutRecorder()));
     settle();
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+t"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘T"), 15'000, from));
-    EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+shift+t")));
-
-    // Backspace in it: no text shortcut, the keys free for other programs.
-    ASSERT_TRUE(clickLikeTwin(*real, *general->textShortcutRecorder()));
-    settle();
-    ASSERT_TRUE(xdotool({"key", "BackSpace"}));
-    EXPECT_TRUE(waitUntil([&] { return !storedSettings(kelvra).contains(QStringLiteral("text.hotkey.keyCode")); }))
-        << "removed";
-    EXPECT_TRUE(waitUntil([&] { return isFree(shiftCommandT); })) << "released";
-
-    // Backspace in "Shortcut": the capture shortcut back to ⇧⌘X.
     from = kelvra.lineCount();
     ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
     settle();
     ASSERT_TRUE(xdotool({"key", "BackSpace"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘X"), 15'000, from));
-    EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+shift+x")));
     EXPECT_TRUE(waitUntil([&] { return isFree(HotkeySpec{40, CarbonModifiers::command | CarbonModifiers::option}); }))
         << "⌃⌥K released";
+    // A capture begun over its own settings window puts Kelvra away after.
+    EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+shift+t")));
+    EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+shift+x")));
+
+    // Backspace in "Text shortcut", in the window shown again: no text
+    // shortcut, the keys free for other programs.
+    ASSERT_EQ(kelvra.runSecondInstance(), 0);
+    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("General")); }));
+    const std::optional<KelvraProcess::Window> again = realWindowNamed(kelvra, QStringLiteral("General"));
+    ASSERT_TRUE(again);
+    // Clicked once the window stands still; the field then shows that it
+    // records.
+    const QRect field(again->geometry.topLeft() + general->textShortcutRecorder()->mapTo(twin.window(), QPoint()),
+                      general->textShortcutRecorder()->size());
+    QImage shown = screenPixels().copy(field);
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        const QImage now = screenPixels().copy(field);
+        return differingPixels(std::exchange(shown, now), now) == 0;
+    }));
+    ASSERT_TRUE(clickLikeTwin(*again, *general->textShortcutRecorder()));
+    ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(field), shown) > 0; })) << "recording";
+    ASSERT_TRUE(xdotool({"key", "BackSpace"}));
+    EXPECT_TRUE(waitUntil([&] { return !storedSettings(kelvra).contains(QStringLiteral("text.hotkey.keyCode")); }))
+        << "removed";
+    EXPECT_TRUE(waitUntil([&] { return isFree(shiftCommandT); })) << "released";
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
