@@ -1,7 +1,8 @@
 // Ways in that a user has and the other end-to-end tests leave out, each
 // through the real kelvra: the editor palette's Undo, Redo, Save, Pin and
-// Close buttons, its Copy button's menu and its zoom menu, and the colour
-// picker's menu; a thumbnail card dragged out onto another
+// Close buttons, its Copy button's menu, zoom menu and colour format menu,
+// the palette dragged by its background, the colour picker's and an
+// annotation's right-click menus; a thumbnail card dragged out onto another
 // program's window; and a capture on the second of two monitors.
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/PaletteTwin.h"
@@ -69,7 +70,7 @@ QImage settled(QRect shown)
 
 // The editor opens after each capture by default; saves go to a folder of
 // the test's.
-class PaletteEndToEnd : public KelvraEndToEnd {
+class EditorReachEndToEnd : public KelvraEndToEnd {
 protected:
     void SetUp() override
     {
@@ -125,7 +126,7 @@ protected:
 
 } // namespace
 
-TEST_F(PaletteEndToEnd, UndoAndRedoButtonsThenSaveKeepTheRectangleInTheFile)
+TEST_F(EditorReachEndToEnd, UndoAndRedoButtonsThenSaveKeepTheRectangleInTheFile)
 {
     captureIntoEditor();
     const QImage shown = settled(area);
@@ -152,7 +153,7 @@ TEST_F(PaletteEndToEnd, UndoAndRedoButtonsThenSaveKeepTheRectangleInTheFile)
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
-TEST_F(PaletteEndToEnd, ThePinAndCloseButtons)
+TEST_F(EditorReachEndToEnd, ThePinAndCloseButtons)
 {
     struct Case {
         const char* button;
@@ -184,7 +185,7 @@ TEST_F(PaletteEndToEnd, ThePinAndCloseButtons)
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
-TEST_F(PaletteEndToEnd, TheCopyButtonsMenuCopiesTheTextAndTheZoomMenuZooms)
+TEST_F(EditorReachEndToEnd, TheCopyButtonsMenuCopiesTheTextAndTheZoomMenuZooms)
 {
     ParagraphsWindow paragraphs;
     ASSERT_TRUE(waitUntilShown(paragraphs));
@@ -211,7 +212,7 @@ TEST_F(PaletteEndToEnd, TheCopyButtonsMenuCopiesTheTextAndTheZoomMenuZooms)
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
-TEST_F(PaletteEndToEnd, TheColourPickersRightClickOffersThePixelInEachFormat)
+TEST_F(EditorReachEndToEnd, TheColourPickersRightClickOffersThePixelInEachFormat)
 {
     const QPoint point(451, 403);
     const QColor expected = screenPixels().pixelColor(point);
@@ -228,6 +229,87 @@ TEST_F(PaletteEndToEnd, TheColourPickersRightClickOffersThePixelInEachFormat)
     EXPECT_TRUE(waitUntil([&] { return clipboardText() == rgb; })) << clipboardText().toStdString();
     EXPECT_TRUE(kelvra.showsWindowNamed(editorTitle)) << "picking leaves the editor open";
     ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(editorGone());
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(EditorReachEndToEnd, ThePalettesFormatMenuSetsTheFormatTheNextPickIsCopiedIn)
+{
+    const QPoint point(451, 403);
+    const QColor expected = screenPixels().pixelColor(point);
+    captureIntoEditor();
+    ASSERT_TRUE(xdotool({"key", "i"}));
+    // The picker's capsule unfolds to the right of its 30 points with the
+    // format's menu.
+    PaletteTwin twin(area);
+    const ColorPickerToolButton& picker = *twin.palette().toolbar().picker();
+    const QPoint menu = twin.onScreen(picker, QPoint(ColorPickerToolButton::foldedWidth + 8, picker.height() / 2));
+    waitUntil([] { return false; }, 800); // the capsule has sprung open
+    const std::set<qulonglong> before = unframedWindows(kelvra);
+    ASSERT_TRUE(clickAt(menu));
+    ASSERT_TRUE(opensAnother(kelvra, before)) << "the format menu";
+    // HEX, RGB, HSL: RGB.
+    ASSERT_TRUE(xdotool({"sleep", "0.3", "key", "Down", "Down", "Return"}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
+    ASSERT_TRUE(waitUntil([&] { return unframedWindows(kelvra) == before; })) << "the menu closes";
+    ASSERT_TRUE(clickAt(point));
+    const QString rgb = QStringLiteral("rgb(%1, %2, %3)").arg(expected.red()).arg(expected.green()).arg(expected.blue());
+    EXPECT_TRUE(waitUntil([&] { return clipboardText() == rgb; })) << clipboardText().toStdString();
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(editorGone());
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(EditorReachEndToEnd, DeleteInAnAnnotationsMenuRemovesIt)
+{
+    const QImage before = screenPixels().copy(area);
+    captureIntoEditor();
+    ASSERT_TRUE(xdotool({"key", "r"}));
+    ASSERT_TRUE(drag(dragFrom + QPoint(60, 60), dragFrom + QPoint(260, 200)));
+    // Right-clicked on its top edge: "Bring to Front", then "Delete".
+    const std::set<qulonglong> menus = unframedWindows(kelvra);
+    ASSERT_TRUE(clickAt(dragFrom + QPoint(160, 60), QStringLiteral("3")));
+    ASSERT_TRUE(opensAnother(kelvra, menus)) << "the menu";
+    ASSERT_TRUE(xdotool({"sleep", "0.3", "key", "Down", "Down", "Return"}));
+    ASSERT_TRUE(waitUntil([&] { return unframedWindows(kelvra) == menus; })) << "the menu closes";
+    ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
+    QImage copied;
+    ASSERT_TRUE(waitUntil([&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
+    EXPECT_EQ(differingPixels(copied, before), 0) << "the rectangle deleted";
+    EXPECT_TRUE(editorGone()) << "copying closed it";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(EditorReachEndToEnd, APaletteDraggedByItsBackgroundStaysThereThroughAZoom)
+{
+    captureIntoEditor();
+    // The gap between the toolbar's tools and its undo group is the
+    // palette's background.
+    PaletteTwin twin(area);
+    const ToolbarRow& toolbar = twin.palette().toolbar();
+    const QWidget* tools = toolbar.findChild<QWidget*>(QStringLiteral("tools"));
+    const QWidget* history = toolbar.findChild<QWidget*>(QStringLiteral("history"));
+    ASSERT_TRUE(tools && history);
+    ASSERT_GT(history->geometry().left() - tools->geometry().right(), 2) << "a gap to press in";
+    const QPoint grip = twin.onScreen(
+        toolbar, QPoint((tools->geometry().right() + history->geometry().left()) / 2, tools->geometry().center().y()));
+    const std::optional<QPoint> close = button(area, QStringLiteral("Close"));
+    ASSERT_TRUE(close);
+    waitUntil([] { return false; }, 500);
+
+    // Up over the image, in steps as a hand moves.
+    const QPoint by(-120, -200);
+    QStringList steps{"mousemove", QString::number(grip.x()), QString::number(grip.y()), "sleep", "0.2", "mousedown", "1"};
+    for (int i = 1; i <= 6; ++i) {
+        const QPoint at = grip + by * i / 6;
+        steps << "sleep" << "0.05" << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+    }
+    steps << "sleep" << "0.2" << "mouseup" << "1";
+    ASSERT_TRUE(xdotool(steps));
+    ASSERT_TRUE(xdotool({"key", "ctrl+equal"}));
+    waitUntil([] { return false; }, 800);
+    // Close where the palette was put: the editor closes.
+    ASSERT_TRUE(clickAt(*close + by));
     EXPECT_TRUE(editorGone());
     EXPECT_EQ(kelvra.terminate(), 0);
 }
