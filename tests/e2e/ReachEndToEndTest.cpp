@@ -55,6 +55,20 @@ bool clickAt(QPoint at, const QString& button = QStringLiteral("1"))
     return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", button});
 }
 
+// xdotool's arguments for a drag as a hand makes it: resting on `from`,
+// pressed, moved to `to` in steps, let go.
+QStringList stepwiseDrag(QPoint from, QPoint to, int steps)
+{
+    QStringList arguments{
+        "mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.4", "mousedown", "1"};
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        arguments += {"sleep", "0.05", "mousemove", QString::number(at.x()), QString::number(at.y())};
+    }
+    arguments += {"sleep", "0.2", "mouseup", "1"};
+    return arguments;
+}
+
 // Waits until the picture shown in the area stays the same for a moment,
 // and returns it.
 QImage settled(QRect shown)
@@ -145,7 +159,8 @@ TEST_F(EditorReachEndToEnd, UndoAndRedoButtonsThenSaveKeepTheRectangleInTheFile)
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(isDefaultFileName(saved.front())) << saved.front().toStdString();
     QImage file;
-    ASSERT_TRUE(waitUntil([&] { return !(file = QImage(QDir(kelvra.scratchDir()).filePath(saved.front()))).isNull(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !(file = QImage(QDir(kelvra.scratchDir()).filePath(saved.front()))).isNull(); }));
     ASSERT_EQ(file.size(), area.size());
     EXPECT_NE(file.convertToFormat(QImage::Format_RGB32).pixel(160, 60), shown.pixel(160, 60))
         << "the rectangle's top edge";
@@ -198,8 +213,8 @@ TEST_F(EditorReachEndToEnd, TheCopyButtonsMenuCopiesTheTextAndTheZoomMenuZooms)
     QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
     ASSERT_TRUE(press(image, QStringLiteral("Copy"), QStringLiteral("3"), {"Down", "Return"}));
     QString copied;
-    EXPECT_TRUE(waitUntil([&] { return (copied = clipboardText()).contains(QStringLiteral("Copy this second paragraph")); },
-                          60'000))
+    EXPECT_TRUE(waitUntil(
+        [&] { return (copied = clipboardText()).contains(QStringLiteral("Copy this second paragraph")); }, 60'000))
         << copied.toStdString();
     EXPECT_TRUE(copied.contains(QStringLiteral("The first paragraph is here"))) << copied.toStdString();
     EXPECT_TRUE(kelvra.showsWindowNamed(editorTitle));
@@ -225,7 +240,8 @@ TEST_F(EditorReachEndToEnd, TheColourPickersRightClickOffersThePixelInEachFormat
     ASSERT_TRUE(clickAt(point, QStringLiteral("3")));
     ASSERT_TRUE(opensAnother(kelvra, before)) << "the menu";
     ASSERT_TRUE(xdotool({"sleep", "0.3", "key", "Down", "Down", "Return"}));
-    const QString rgb = QStringLiteral("rgb(%1, %2, %3)").arg(expected.red()).arg(expected.green()).arg(expected.blue());
+    const QString rgb =
+        QStringLiteral("rgb(%1, %2, %3)").arg(expected.red()).arg(expected.green()).arg(expected.blue());
     EXPECT_TRUE(waitUntil([&] { return clipboardText() == rgb; })) << clipboardText().toStdString();
     EXPECT_TRUE(kelvra.showsWindowNamed(editorTitle)) << "picking leaves the editor open";
     ASSERT_TRUE(xdotool({"key", "Escape"}));
@@ -253,7 +269,8 @@ TEST_F(EditorReachEndToEnd, ThePalettesFormatMenuSetsTheFormatTheNextPickIsCopie
     QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
     ASSERT_TRUE(waitUntil([&] { return unframedWindows(kelvra) == before; })) << "the menu closes";
     ASSERT_TRUE(clickAt(point));
-    const QString rgb = QStringLiteral("rgb(%1, %2, %3)").arg(expected.red()).arg(expected.green()).arg(expected.blue());
+    const QString rgb =
+        QStringLiteral("rgb(%1, %2, %3)").arg(expected.red()).arg(expected.green()).arg(expected.blue());
     EXPECT_TRUE(waitUntil([&] { return clipboardText() == rgb; })) << clipboardText().toStdString();
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(editorGone());
@@ -274,7 +291,8 @@ TEST_F(EditorReachEndToEnd, DeleteInAnAnnotationsMenuRemovesIt)
     ASSERT_TRUE(waitUntil([&] { return unframedWindows(kelvra) == menus; })) << "the menu closes";
     ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
     QImage copied;
-    ASSERT_TRUE(waitUntil([&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
     EXPECT_EQ(differingPixels(copied, before), 0) << "the rectangle deleted";
     EXPECT_TRUE(editorGone()) << "copying closed it";
     EXPECT_EQ(kelvra.terminate(), 0);
@@ -297,15 +315,9 @@ TEST_F(EditorReachEndToEnd, APaletteDraggedByItsBackgroundStaysThereThroughAZoom
     ASSERT_TRUE(close);
     waitUntil([] { return false; }, 500);
 
-    // Up over the image, in steps as a hand moves.
+    // Up over the image.
     const QPoint by(-120, -200);
-    QStringList steps{"mousemove", QString::number(grip.x()), QString::number(grip.y()), "sleep", "0.2", "mousedown", "1"};
-    for (int i = 1; i <= 6; ++i) {
-        const QPoint at = grip + by * i / 6;
-        steps << "sleep" << "0.05" << "mousemove" << QString::number(at.x()) << QString::number(at.y());
-    }
-    steps << "sleep" << "0.2" << "mouseup" << "1";
-    ASSERT_TRUE(xdotool(steps));
+    ASSERT_TRUE(xdotool(stepwiseDrag(grip, grip + by, 6)));
     ASSERT_TRUE(xdotool({"key", "ctrl+equal"}));
     waitUntil([] { return false; }, 800);
     // Close where the palette was put: the editor closes.
@@ -349,16 +361,9 @@ TEST(ThumbnailDragEndToEnd, ACardDraggedOntoAnotherProgramGivesItTheFileAndClose
 
     DropTargetProcess target;
     ASSERT_FALSE(target.frame().isEmpty()) << "the drop target did not come up";
-    // Pressed on the card and moved in steps, as a hand moves.
-    const QPoint start = card->center(), end = target.frame().center();
-    QStringList steps{"mousemove", "20", "20", "sleep", "0.2", "mousemove", QString::number(start.x()),
-                      QString::number(start.y()), "sleep", "0.4", "mousedown", "1"};
-    for (int i = 1; i <= 8; ++i) {
-        const QPoint at = start + (end - start) * i / 8;
-        steps << "sleep" << "0.05" << "mousemove" << QString::number(at.x()) << QString::number(at.y());
-    }
-    steps << "sleep" << "0.3" << "mouseup" << "1";
-    ASSERT_TRUE(xdotool(steps));
+    // Onto the card from elsewhere, so that it sees the pointer come in.
+    ASSERT_TRUE(xdotool({"mousemove", "20", "20", "sleep", "0.2"}));
+    ASSERT_TRUE(xdotool(stepwiseDrag(card->center(), target.frame().center(), 8)));
 
     // "dropped PATH W H"; the file's name has spaces.
     const QStringList dropped = target.nextLine().split(u' ');
@@ -395,9 +400,9 @@ TEST(TwoMonitorsEndToEnd, TheShortcutCoversBothDisplaysAndADragOnTheSecondCopies
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
     EXPECT_TRUE(waitUntil([&] {
-        return firstSize == right.size() ? kelvra.overlaysCovering(firstSize) == 2
-                                         : kelvra.overlaysCovering(firstSize) == 1 &&
-                                               kelvra.overlaysCovering(right.size()) == 1;
+        return firstSize == right.size()
+                   ? kelvra.overlaysCovering(firstSize) == 2
+                   : kelvra.overlaysCovering(firstSize) == 1 && kelvra.overlaysCovering(right.size()) == 1;
     })) << "one overlay on each display";
 
     // A drag within the second display, in its own pixels.
@@ -407,9 +412,11 @@ TEST(TwoMonitorsEndToEnd, TheShortcutCoversBothDisplaysAndADragOnTheSecondCopies
     ASSERT_TRUE(drag(right.topLeft() + dragged.topLeft(),
                      right.topLeft() + dragged.topLeft() + QPoint(dragged.width(), dragged.height())));
     QImage copied;
-    ASSERT_TRUE(waitUntil([&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
     ASSERT_EQ(copied.size(), dragged.size());
     EXPECT_EQ(differingPixels(copied, before.copy(dragged)), 0) << "the second display's own pixels";
-    EXPECT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(firstSize) + kelvra.overlaysCovering(right.size()) == 0; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return kelvra.overlaysCovering(firstSize) + kelvra.overlaysCovering(right.size()) == 0; }));
     EXPECT_EQ(kelvra.terminate(), 0);
 }

@@ -103,6 +103,8 @@ TEST_F(SettingsEffectsEndToEnd, OverlayTextsFollowTheUnitTheColourFormatAndMerge
         QString expected; // the whole text, or its start when `prefix`
         bool prefix;
     };
+    // C over the paragraphs' white.
+    const auto copyColour = [] { return xdotool({"mousemove", "451", "403", "key", "c"}); };
     const std::vector<Case> cases{
         {"pixels", {{"measure.unit", "pixels"}},
          [] {
@@ -110,15 +112,12 @@ TEST_F(SettingsEffectsEndToEnd, OverlayTextsFollowTheUnitTheColourFormatAndMerge
                     xdotool({"keyup", "ctrl", "key", "Return"});
          },
          QStringLiteral("200 \u00D7 150 px"), false},
-        {"hsl", {{"color.format", "hsl"}}, [] { return xdotool({"mousemove", "451", "403", "key", "c"}); },
-         QStringLiteral("hsl("), true},
-        // The paragraphs' white there.
-        {"lowercase hex", {{"color.lowercaseHex", true}},
-         [] { return xdotool({"mousemove", "451", "403", "key", "c"}); }, QStringLiteral("#ffffff"), false},
+        {"hsl", {{"color.format", "hsl"}}, copyColour, QStringLiteral("hsl("), true},
+        {"lowercase hex", {{"color.lowercaseHex", true}}, copyColour, QStringLiteral("#ffffff"), false},
         // A format offered only once switched on under "Additional color
         // formats".
-        {"an additional format", {{"color.extraFormats", QJsonArray{"hsb"}}, {"color.format", "hsb"}},
-         [] { return xdotool({"mousemove", "451", "403", "key", "c"}); }, QStringLiteral("hsb("), true},
+        {"an additional format", {{"color.extraFormats", QJsonArray{"hsb"}}, {"color.format", "hsb"}}, copyColour,
+         QStringLiteral("hsb("), true},
         // The first paragraph's two lines as one.
         {"merged lines", {{"text.mergeLines", true}},
          [] { return xdotool({"key", "t", "mousemove", "480", "276", "click", "1"}); },
