@@ -265,10 +265,15 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
     // shortcut, the keys free for other programs.
     ASSERT_EQ(kelvra.runSecondInstance(), 0);
     ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("General")); }));
-    const std::optional<KelvraProcess::Window> again = realWindowNamed(kelvra, QStringLiteral("General"));
-    ASSERT_TRUE(again);
-    // Clicked once the window stands still; the field then shows that it
-    // records.
+    // Where the window manager has put it back: its frame once it stays.
+    std::optional<KelvraProcess::Window> again;
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<KelvraProcess::Window> was = again;
+        settle();
+        again = realWindowNamed(kelvra, QStringLiteral("General"));
+        return again && was && again->geometry == was->geometry;
+    }));
+    // Clicked once the field shows still; it then shows that it records.
     const QRect field(again->geometry.topLeft() + general->textShortcutRecorder()->mapTo(twin.window(), QPoint()),
                       general->textShortcutRecorder()->size());
     QImage shown = screenPixels().copy(field);
