@@ -1,15 +1,22 @@
 // Ways in that a user has and the other end-to-end tests leave out, each
 // through the real kelvra: the editor palette's Undo, Redo, Save, Pin and
-// Close buttons, its Copy button's menu, zoom menu and colour format menu,
-// the palette dragged by its background, the colour picker's and an
-// annotation's right-click menus; a thumbnail card dragged out onto another
-// program's window; and a capture on the second of two monitors.
+// Close buttons, its Copy button's menu, zoom menu and colour format menu, a
+// colour and the fill of its row, the palette dragged by its background, the
+// colour picker's and an annotation's right-click menus; a thumbnail card
+// dragged out onto another program's window; and a capture on the second of
+// two monitors.
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/PaletteTwin.h"
 #include "tests/support/DropTargetProcess.h"
+#include "tests/support/ImageChecks.h"
 #include "tests/support/ParagraphsWindow.h"
 
+#include "app/Editor/Palettes/ColorSwatches.h"
+#include "app/Editor/Palettes/IconButton.h"
+#include "app/Editor/Palettes/PropertiesRow.h"
+#include "app/Editor/Palettes/Swatch.h"
 #include "app/Editor/Palettes/ToolbarRow.h"
+#include "core/Annotations/AnnotationStyle.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -323,6 +330,34 @@ TEST_F(EditorReachEndToEnd, APaletteDraggedByItsBackgroundStaysThereThroughAZoom
     // Close where the palette was put: the editor closes.
     ASSERT_TRUE(clickAt(*close + by));
     EXPECT_TRUE(editorGone());
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(EditorReachEndToEnd, AColourAndFillChosenInTheRowAreTheNextRectanglesOwn)
+{
+    const QImage before = screenPixels().copy(area);
+    captureIntoEditor();
+    ASSERT_TRUE(xdotool({"key", "r"}));
+    // The rectangle tool's row: the fifth swatch (blue), then Fill.
+    PaletteTwin twin(area);
+    twin.state().setTool(ToolKind::rect);
+    const QPoint blue = twin.onScreen(*twin.palette().propertiesRow().swatches()->swatch(4));
+    const QPoint fill = twin.onScreen(*twin.palette().propertiesRow().fillButton());
+    waitUntil([] { return false; }, 500); // the row has faded in
+    ASSERT_TRUE(clickAt(blue));
+    ASSERT_TRUE(clickAt(fill));
+    ASSERT_TRUE(drag(dragFrom + QPoint(60, 60), dragFrom + QPoint(260, 200)));
+    ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
+    QImage copied;
+    ASSERT_TRUE(waitUntil(
+        [&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
+    ASSERT_EQ(copied.size(), area.size());
+    const RGBA8 chosen = AnnotationStyle::palette[4];
+    EXPECT_GT(pixelsNear(copied.copy(QRect(90, 58, 140, 5)), chosen), 100) << "a blue top edge";
+    const QColor inside = copied.pixelColor(160, 130);
+    EXPECT_NE(inside.rgb(), before.pixel(160, 130)) << "filled";
+    EXPECT_GT(inside.blue(), QColor(before.pixel(160, 130)).blue()) << "with the blue";
+    EXPECT_TRUE(editorGone()) << "copying closed it";
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
