@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace kelvra::StretchedShadow {
@@ -78,11 +79,18 @@ void paint(QPainter& painter, const QRectF& rect, double radius, const SoftShado
     const double ys[] = {0, lead, extent - trail, extent};
     const double txs[] = {target.left(), target.left() + lead, target.right() - trail, target.right()};
     const double tys[] = {target.top(), target.top() + lead, target.bottom() - trail, target.bottom()};
+    // The window repaints strips in short bands, each a call: the pieces
+    // that lie wholly outside what the painter may paint are left out (a
+    // pixel more on every side for the rounding of a scaled piece).
+    const std::optional<QRectF> paintable =
+        painter.hasClipping() ? std::optional(painter.clipBoundingRect().adjusted(-1, -1, 1, 1)) : std::nullopt;
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const QRectF to(QPointF(txs[column], tys[row]), QPointF(txs[column + 1], tys[row + 1]));
+            if (paintable && !paintable->intersects(to))
+                continue;
             const QRectF from(QPointF(xs[column] * ratio, ys[row] * ratio),
                               QPointF(xs[column + 1] * ratio, ys[row + 1] * ratio));
             painter.drawImage(to, s.image, from);
