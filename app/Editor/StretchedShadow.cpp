@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 namespace kelvra::StretchedShadow {
 
@@ -53,6 +55,93 @@ const Sprite& sprite(double radius, double blur, QRgb color, double ratio)
     return sprites.emplace(key, std::move(made)).first->second;
 }
 
+// An edge's stretched piece as it lands on the device, kept for a shadow
+// that only moves by whole device pixels (a pan): laid down one pixel to
+// one pixel, it costs a fraction of stretching it again. A piece is kept
+// the second time its place is asked for, so that a zoom's sizes, each
+// seen once, are drawn as before.
+struct EdgeKey {
+    double radius = 0, blur = 0;
+    QRgb color = 0;
+    double ratio = 0;
+    int piece = 0;
+    // The piece's size on the device and where its top-left corner lies
+    // within its device pixel.
+    double width = 0, height = 0, phaseX = 0, phaseY = 0;
+    auto operator<=>(const EdgeKey&) const = default;
+};
+
+constexpr std::size_t keptEdges = 16;
+
+struct Edges {
+    std::map<EdgeKey, QImage> kept;
+    std::vector<EdgeKey> seen;
+};
+
+Edges& edges()
+{
+    static Edges shared;
+    return shared;
+}
+
+// The device transform of a painter that only scales (the same both ways)
+// and translates; none for anything else.
+std::optional<QTransform> plainDeviceTransform(const QPainter& painter)
+{
+    const QTransform transform = painter.combinedTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() != transform.m22() || !(transform.m11() > 0))
+        return std::nullopt;
+    return transform;
+}
+
+// Draws one stretched edge piece: from what is kept when its place was asked
+// for before, else as any piece.
+void paintEdge(QPainter& painter, const QImage& sprite, const QRectF& to, const QRectF& from, EdgeKey key)
+{
+    const std::optional<QTransform> toDevice = plainDeviceTransform(painter);
+    const QRectF device = toDevice ? toDevice->mapRect(to) : QRectF();
+    const QRect pixels = device.toAlignedRect();
+    if (!toDevice || pixels.isEmpty() || std::abs(device.left()) > 1e7 || std::abs(device.top()) > 1e7 ||
+        double(pixels.width()) * pixels.height() > 16e6) {
+        painter.drawImage(to, sprite, from);
+        return;
+    }
+    key.width = device.width();
+    key.height = device.height();
+    key.phaseX = device.left() - pixels.left();
+    key.phaseY = device.top() - pixels.top();
+    Edges& kept = edges();
+    auto found = kept.kept.find(key);
+    if (found == kept.kept.end()) {
+        if (std::find(kept.seen.begin(), kept.seen.end(), key) == kept.seen.end()) {
+            if (kept.seen.size() >= keptEdges)
+                kept.seen.erase(kept.seen.begin());
+            kept.seen.push_back(key);
+            painter.drawImage(to, sprite, from);
+            return;
+        }
+        // Drawn as on the device, moved by whole pixels: the same pixels.
+        QImage piece(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        piece.fill(Qt::transparent);
+        {
+            QPainter piecePainter(&piece);
+            piecePainter.setTransform(*toDevice * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+            piecePainter.drawImage(to, sprite, from);
+        }
+        if (kept.kept.size() >= keptEdges)
+            kept.kept.clear();
+        found = kept.kept.emplace(key, std::move(piece)).first;
+    }
+    const QImage& piece = found->second;
+    painter.save();
+    painter.resetTransform();
+    // What is left is the device's pixel ratio.
+    const double ratio = painter.combinedTransform().m11();
+    painter.drawImage(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(piece.size()) / ratio), piece,
+                      QRectF(piece.rect()));
+    painter.restore();
+}
+
 } // namespace
 
 double reach(double blur) { return 1.5 * std::max(0.0, blur); }
@@ -93,7 +182,13 @@ void paint(QPainter& painter, const QRectF& rect, double radius, const SoftShado
                 continue;
             const QRectF from(QPointF(xs[column] * ratio, ys[row] * ratio),
                               QPointF(xs[column + 1] * ratio, ys[row + 1] * ratio));
-            painter.drawImage(to, s.image, from);
+            // The four edges are stretched, the corners not; the middle is
+            // mostly under what casts the shadow.
+            if ((row == 1) != (column == 1))
+                paintEdge(painter, s.image, to, from,
+                          EdgeKey{limited, shadow.blur, shadow.color.rgba(), ratio, row * 3 + column});
+            else
+                painter.drawImage(to, s.image, from);
         }
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
