@@ -68,9 +68,44 @@ void EditorBackdropView::setLook(const Look& look)
     // What the canvas (placed before the look changes) covers need not be
     // painted again: a pan repaints the strips it uncovers, not the image,
     // which Qt moves as it is.
-    const QRegion dirty = (QRegion(extent(m_look)) | QRegion(extent(look))) - hiddenByCanvas();
+    const QRegion dirty =
+        (QRegion(extent(m_look)) | QRegion(extent(look))) - hiddenByCanvas() - unchangedByMove(m_look, look);
     m_look = look;
     update(dirty);
+}
+
+QRect EditorBackdropView::unchangedByMove(const Look& before, const Look& after)
+{
+    // Only the image's shadow moving along one axis, over what lies still
+    // behind it: along its long sides it looks the same but near its ends.
+    if (before.frame || after.frame || !before.shadow || !after.shadow)
+        return {};
+    const ContainerShadow& from = *before.shadow;
+    const ContainerShadow& to = *after.shadow;
+    if (from.radius != to.radius || !sameShadow(from.shadow, to.shadow) || from.rect.size() != to.rect.size())
+        return {};
+    const std::optional<double> even = StretchedShadow::evenPastEnds(from.rect, from.radius, from.shadow);
+    if (!even)
+        return {};
+    const QPointF moved = to.rect.topLeft() - from.rect.topLeft();
+    // A point more on each side for the pixels a piece's edge may take.
+    const double inset = *even + 1;
+    const QRect all(QPoint(-1000000, -1000000), QPoint(1000000, 1000000));
+    if (moved.y() == 0 && moved.x() != 0) {
+        const double left = std::max(from.rect.left(), to.rect.left()) + from.shadow.offset.dx + inset;
+        const double right = std::min(from.rect.right(), to.rect.right()) + from.shadow.offset.dx - inset;
+        if (right - left < 1)
+            return {};
+        return QRect(QPoint(int(std::ceil(left)), all.top()), QPoint(int(std::floor(right)) - 1, all.bottom()));
+    }
+    if (moved.x() == 0 && moved.y() != 0) {
+        const double top = std::max(from.rect.top(), to.rect.top()) + from.shadow.offset.dy + inset;
+        const double bottom = std::min(from.rect.bottom(), to.rect.bottom()) + from.shadow.offset.dy - inset;
+        if (bottom - top < 1)
+            return {};
+        return QRect(QPoint(all.left(), int(std::ceil(top))), QPoint(all.right(), int(std::floor(bottom)) - 1));
+    }
+    return {};
 }
 
 QRegion EditorBackdropView::hiddenByCanvas() const

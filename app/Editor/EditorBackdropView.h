@@ -77,6 +77,9 @@ protected:
 private:
     // Where a look draws, shadows included.
     static QRect extent(const Look& look);
+    // What a change of look leaves as it was: the middle of the image's
+    // shadow, moved along its sides.
+    static QRect unchangedByMove(const Look& before, const Look& after);
     // What the canvas covers wholly, in this view's coordinates.
     QRegion hiddenByCanvas() const;
     // The dimmed screen and the frame's shadow, which the frame covers.

@@ -146,6 +146,19 @@ void paintEdge(QPainter& painter, const QImage& sprite, const QRectF& to, const 
 
 double reach(double blur) { return 1.5 * std::max(0.0, blur); }
 
+std::optional<double> evenPastEnds(const QRectF& rect, double radius, const SoftShadow& shadow)
+{
+    if (rect.isEmpty() || !(shadow.blur >= 0) || !std::isfinite(shadow.blur))
+        return std::nullopt;
+    const double limited = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    const double side = coreSide(limited, shadow.blur);
+    if (rect.width() <= side || rect.height() <= side)
+        return std::nullopt;
+    // The stretched middle begins half a sprite in from the rectangle grown
+    // by the sprite's padding, which paint() cuts at the same place.
+    return side / 2 - 0.5;
+}
+
 void paint(QPainter& painter, const QRectF& rect, double radius, const SoftShadow& shadow)
 {
     if (rect.isEmpty() || shadow.color.alpha() == 0 || !(shadow.blur >= 0) || !std::isfinite(shadow.blur))

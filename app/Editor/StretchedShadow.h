@@ -4,6 +4,8 @@
 
 #include <QRectF>
 
+#include <optional>
+
 class QPainter;
 
 namespace kelvra {
@@ -22,6 +24,13 @@ void paint(QPainter& painter, const QRectF& rect, double radius, const SoftShado
 
 // How far a shadow reaches beyond its rectangle, offset not included.
 double reach(double blur);
+
+// How far in from the ends of each side of `rect` (moved by the shadow's
+// offset) the shadow paint() casts no longer changes along that side: past
+// it, every row across a long side (and every column across a tall one)
+// shows the same pixels. None when the rectangle is too small to be cast
+// from a stretched sprite.
+std::optional<double> evenPastEnds(const QRectF& rect, double radius, const SoftShadow& shadow);
 
 } // namespace StretchedShadow
 
