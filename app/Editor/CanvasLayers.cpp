@@ -42,21 +42,21 @@ const PathShape* growingStroke(const Annotation& annotation)
 
 bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
 
-// Qt hands the drawing of an image of more than 64 KB to its thread pool
-// and waits for it: for a region the size of a selection's repaint the
-// hand-over costs more than the drawing, and on a busy machine the wait for
-// a free core far more. A layer goes down in bands below that instead, on
-// this thread; at a pixel ratio of whole device pixels per point, so that
+// Qt hands a blend of more than about a hundred rows to its thread pool and
+// waits for it: for a region the size of a selection's repaint the hand-over
+// costs more than the drawing, and on a busy machine the wait for a free core
+// far more. A layer goes down in bands of fewer rows instead, on this thread
+// (each band a call: as tall as that allows, a whole window's repaint is a
+// score of them); at a pixel ratio of whole device pixels per point, so that
 // every band starts on a whole device pixel.
 void drawBanded(QPainter& painter, const QRect& region, const QImage& layer, const QRectF& pixels, qreal ratio)
 {
-    constexpr int bandBytes = 64 * 1024;
-    const int rowBytes = int(std::ceil(pixels.width())) * 4;
-    if (!isWhole(ratio) || rowBytes <= 0 || pixels.height() * rowBytes <= bandBytes) {
+    constexpr int bandRows = 64; // device rows
+    if (!isWhole(ratio) || pixels.height() <= bandRows) {
         painter.drawImage(QRectF(region), layer, pixels);
         return;
     }
-    const int rows = std::max(1, int(bandBytes / rowBytes / std::round(ratio)));
+    const int rows = std::max(1, int(bandRows / std::round(ratio)));
     for (int y = 0; y < region.height(); y += rows) {
         const int band = std::min(rows, region.height() - y);
         painter.drawImage(QRectF(region.x(), region.y() + y, region.width(), band), layer,
