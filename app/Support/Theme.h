@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 // The colours of the program's dark floating surfaces: the cards and pills
 // drawn on the overlay, the tooltip, the toast, the capsule bars of the
@@ -33,5 +34,26 @@ inline QColor quaternaryFill() { return QColor::fromRgbF(1, 1, 1, 0.03f); }
 inline QColor quinaryFill() { return QColor::fromRgbF(1, 1, 1, 0.02f); }
 inline QColor separator() { return QColor::fromRgbF(1, 1, 1, 0.10f); }
 } // namespace Dark
+
+// The palette of a menu that opens from a dark surface (the editor's
+// palette): the menu is as dark as the surface, whatever the desktop's own
+// palette is. Opaque colours: a menu's window has no compositor to blend it.
+inline QPalette menuPalette()
+{
+    const QColor background(40, 40, 42), text(235, 235, 235), dimmed(120, 120, 124);
+    QPalette palette(text, background);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, background);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, text);
+        palette.setColor(QPalette::Disabled, role, dimmed);
+    }
+    palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Mid, QColor(70, 70, 74));
+    palette.setColor(QPalette::Dark, QColor(20, 20, 22));
+    palette.setColor(QPalette::Light, QColor(64, 64, 68));
+    return palette;
+}
 
 } // namespace kelvra::Theme

@@ -7,6 +7,7 @@
 #include "app/Settings/SettingsStore.h"
 #include "app/Support/BarGroup.h"
 #include "app/Support/OverlayText.h"
+#include "app/Support/Theme.h"
 #include "app/Support/Tooltip.h"
 #include "core/Geometry/Rounding.h"
 
@@ -41,6 +42,7 @@ QMenu* popupMenu(QWidget* owner)
 {
     auto* menu = new QMenu(owner);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setPalette(Theme::menuPalette());
     return menu;
 }
 

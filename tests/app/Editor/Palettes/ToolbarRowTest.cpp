@@ -9,9 +9,14 @@
 #include "app/Support/Tooltip.h"
 #include "tests/app/Editor/EditorFixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTest>
+
+#include <memory>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -264,6 +269,24 @@ TEST_F(ToolbarRowTest, ThePickerUnfoldsItsFormatMenuOnlyWhileCurrentWithNothingS
     menu.reset(picker.makeFormatMenu());
     EXPECT_EQ(titles(*menu), (QStringList{"HEX", "RGB", "HSL", "SwiftUI Color"}));
     EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::swiftUI)));
+}
+
+// The palette's menus are as dark as the palette, also on a light desktop.
+TEST_F(ToolbarRowTest, ItsMenusAreDarkLikeThePalette)
+{
+    state->setTool(ToolKind::colorPicker);
+    settle();
+    std::unique_ptr<QMenu> menus[] = {std::unique_ptr<QMenu>(row.makeZoomMenu()),
+                                      std::unique_ptr<QMenu>(row.makeCopyMenu()),
+                                      std::unique_ptr<QMenu>(row.picker()->makeFormatMenu())};
+    for (const std::unique_ptr<QMenu>& menu : menus) {
+        const QString first = menu->actions().front()->text();
+        EXPECT_LT(menu->palette().color(QPalette::Window).lightness(), 60) << first.toStdString();
+        EXPECT_GT(menu->palette().color(QPalette::WindowText).lightness(), 200) << first.toStdString();
+        EXPECT_GT(menu->palette().color(QPalette::Disabled, QPalette::WindowText).lightness(),
+                  menu->palette().color(QPalette::Window).lightness())
+            << first.toStdString();
+    }
 }
 
 TEST_F(ToolbarRowTest, FollowsTheStateOncePerTurnAndNotForHovers)
