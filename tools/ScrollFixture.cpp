@@ -72,7 +72,10 @@ int main(int argc, char** argv)
     int viewportHeight = value(QStringLiteral("--viewport"), 2, 300);
     const bool bands = arguments.contains(QStringLiteral("--header-footer"));
     if (arguments.contains(QStringLiteral("--fill-height"))) {
-        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        // The screen the window goes on: a second monitor may be shorter
+        // than the primary.
+        const QScreen* screen = QGuiApplication::screenAt(position);
+        const QRect available = (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
         viewportHeight = available.height() - (bands ? 2 * bandHeight : 0);
     }
 
