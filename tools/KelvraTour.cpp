@@ -8,9 +8,8 @@
 // screen (1 is the primary; the default) instead: the capture, editor,
 // editor-tools, palette, tray, scroll and scroll-panel scenarios follow it.
 // For two monitors of scale 2:
-//   QT_SCREEN_SCALE_FACTORS=2 scripts/preview --two-monitors
-//       --size 2560x1600 --size 2560x1600 KelvraTour OUT --screen 2 capture
-//       editor scroll-panel
+//   scripts/preview --two-monitors --size 2560x1600 --size 2560x1600
+//       --scale 2 KelvraTour OUT --screen 2 capture editor scroll-panel
 // (one command line).
 //
 // Scenarios (all of them when none is named):
@@ -30,9 +29,11 @@
 //                docked in the tray, and its menu; kelvra-tray-history.png:
 //                "Recent Captures" after two captures;
 //                kelvra-history-editor.png: the newer one opened from it
+//   tray-pins    kelvra-tray-menu-pins.png: the menu while a capture is
+//                pinned
 //   capture      kelvra-overlay.png, kelvra-overlay-drag.png, kelvra-copied.png:
 //                the real kelvra's overlay, a drag on it, the toast after
-//                copying
+//                copying; kelvra-saved.png: the toast after saving
 //   poses        kelvra-pose-POSE@Nx.png: the real kelvra's overlay over its
 //                generated display in the poses drag, window, measure,
 //                scrollmode, corner, textmode and textdrag, the measure
@@ -40,7 +41,7 @@
 //                the display after the text, textcopy and qr poses' copies
 //                (text-toast, textcopy-toast, qr-toast), at the display's
 //                scale N (for scale 2:
-//                QT_SCREEN_SCALE_FACTORS=2 scripts/preview --size 2560x1600)
+//                scripts/preview --size 2560x1600 --scale 2)
 //   editor       kelvra-editor.png, kelvra-editor-rect.png, kelvra-editor-zoomed.png,
 //                kelvra-editor-synthetic.png, kelvra-editor-synthetic-backdrop.png:
 //                the real kelvra's editor over the dimmed screen after a
@@ -48,8 +49,12 @@
 //                zoomed in with Ctrl+=; then on the test image, plain and in
 //                its outline on a backdrop
 //   editor-tools kelvra-editor-TOOL.png: the editor's tools picked by their
-//                letters: shapes, pen, highlighter, text, numbers and a
-//                mosaic drawn; measure, colour picker, crop and backdrop
+//                letters: a text typed in place; shapes, pen, highlighter,
+//                text, numbers and a mosaic drawn; measure, colour picker,
+//                crop and backdrop
+//   editor-menus kelvra-editor-*-menu.png: the editor's menus: on a
+//                rectangle, zoom, Copy's, the colour picker's format and
+//                the colours of a pixel
 //   palette      kelvra-palette.png, kelvra-palette-rect.png,
 //                kelvra-palette-above.png, kelvra-palette-tooltip.png: the
 //                editor's palette under the image, with the rectangle's
@@ -60,7 +65,7 @@
 //   settings-general  settings-general-*.png as it opens, -thumbnail-*.png
 //                     with the thumbnail timeout shown and access refused,
 //                     -error-*.png with a refused capture shortcut
-//   pin          pin-*.png: a pinned capture active and inactive, zoomed,
+//   pin          pin-*.png: a pinned capture active and inactive, its menu, zoomed,
 //                translucent under a compositor, and a rounded window capture
 //   scroll       scroll-page.png, scroll-mid-capture.png, scroll-stitched.png:
 //                a scrolling capture of another program's page, the screen
@@ -71,7 +76,8 @@
 //   thumbnails   thumbnails-*.png: two cards stacked, five cards, a hovered
 //                card, and with --two-monitors cards on both screens
 //   thumbnail-card    thumbnail-card-*.png: a hovered card with its controls,
-//                     a button's tooltip, a card faded while it is dragged
+//                     its menu, a button's tooltip, a card faded while it is
+//                     dragged
 
 #include "tests/support/KelvraProcess.h"
 #include "tools/KelvraTour/KelvraRunTour.h"
@@ -147,6 +153,8 @@ int main(int argc, char** argv)
         {QStringLiteral("settings-export"), kelvra::tour::settingsExport},
         {QStringLiteral("settings-tools"), kelvra::tour::settingsTools},
         {QStringLiteral("tray"), kelvra::tour::tray},
+        {QStringLiteral("tray-pins"), kelvra::tour::trayPins},
+        {QStringLiteral("editor-menus"), kelvra::tour::editorMenus},
         {QStringLiteral("capture"), kelvra::tour::capture},
         {QStringLiteral("poses"), kelvra::tour::poses},
         {QStringLiteral("editor"), kelvra::tour::editor},

@@ -5,6 +5,7 @@
 #include "tools/KelvraTour/TourSupport.h"
 #include "tools/KitPreview/PreviewSupport.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -170,7 +171,8 @@ inline bool tray(const QString& out)
 
 // kelvra-overlay.png: the overlay after the capture shortcut;
 // kelvra-overlay-drag.png: a drag half way; kelvra-copied.png: the toast
-// after the copy, over the window that was in front.
+// after the copy, over the window that was in front; kelvra-saved.png: the
+// toast after a capture saved to a folder.
 inline bool capture(const QString& out)
 {
     QJsonObject settings = test::KelvraProcess::quietSettings();
@@ -189,7 +191,20 @@ inline bool capture(const QString& out)
     test::xdotool(QStringList{"mousemove"} + atStage({700, 500}) + QStringList{"mouseup", "1"});
     preview::settle(300);
     writeScreen(out, QStringLiteral("kelvra-copied.png"));
-    return kelvra.terminate() == 0;
+    if (kelvra.terminate() != 0)
+        return false;
+
+    // Saved to a folder instead: the toast names the file.
+    test::KelvraProcess saving(QStringLiteral(KELVRA_BINARY));
+    settings[QStringLiteral("capture.afterCapture")] = QStringLiteral("saveToFile");
+    settings[QStringLiteral("export.saveDirectory")] = saving.scratchDir();
+    saving.writeSettings(settings);
+    if (!startKelvra(saving) || !showOverlayOver(saving, fixture) || !dragFromTo({300, 200}, {700, 500}) ||
+        !test::waitUntil([&] { return !QDir(saving.scratchDir()).entryList(QDir::Files).isEmpty(); }, 15'000))
+        return failed("a capture saved to a folder");
+    preview::settle(300);
+    writeScreen(out, QStringLiteral("kelvra-saved.png"));
+    return saving.terminate() == 0;
 }
 
 // The capture shortcut over the fixture and a drag over (300, 200) ..
@@ -264,7 +279,8 @@ inline bool editor(const QString& out)
 }
 
 // The editor's tools, each picked by its letter, on a capture of
-// (300, 200) .. (700, 500): kelvra-editor-tools.png with an ellipse, an
+// (300, 200) .. (700, 500): kelvra-editor-text.png while a text is typed in
+// place; kelvra-editor-tools.png with an ellipse, an
 // arrow, a line, a pen stroke, a highlight, a text, two numbers and a
 // mosaic; kelvra-editor-measure.png: the measure tool's rays;
 // kelvra-editor-picker.png: the colour picker's loupe;
@@ -283,17 +299,22 @@ inline bool editorTools(const QString& out)
     test::xdotool({"key", "l"});
     dragFromTo({580, 220}, {680, 220});
     test::xdotool({"key", "p"});
-    // One xdotool call per move: moves sent at once reach the editor as
-    // one, and the stroke would be a straight line.
+    // One xdotool call per move, each given time to arrive: moves queued
+    // while the editor paints reach it as one, and the stroke would be a
+    // straight line.
     test::xdotool(QStringList{"mousemove"} + atStage({580, 260}) + QStringList{"mousedown", "1"});
-    for (const QPoint& point : {QPoint(600, 285), QPoint(620, 255), QPoint(640, 285), QPoint(660, 255)})
+    for (const QPoint& point : {QPoint(600, 285), QPoint(620, 255), QPoint(640, 285), QPoint(660, 255)}) {
+        preview::settle(120);
         moveTo(point);
+    }
+    preview::settle(120);
     test::xdotool({"mouseup", "1"});
     test::xdotool({"key", "h"});
     dragFromTo({320, 330}, {500, 330});
     test::xdotool({"key", "t"});
     click({320, 360});
     test::xdotool({"type", "--delay", "30", "Kelvra"});
+    writeScreen(out, QStringLiteral("kelvra-editor-text.png"));
     test::xdotool({"key", "Return"});
     test::xdotool({"key", "n"});
     click({540, 350});
@@ -383,6 +404,85 @@ inline bool palette(const QString& out)
     writeScreen(out, QStringLiteral("kelvra-palette-tooltip.png"));
     test::xdotool({"key", "Escape"});
     return run.kelvra.terminate() == 0 && paletteGroups(out);
+}
+
+// kelvra-tray-menu-pins.png: the menu while a capture is pinned (pinned
+// where it was taken), with "Close All Pinned Images".
+inline bool trayPins(const QString& out)
+{
+    QJsonObject settings = test::KelvraProcess::quietSettings();
+    settings[QStringLiteral("capture.afterCapture")] = QStringLiteral("pinToScreen");
+    test::KelvraProcess kelvra(QStringLiteral(KELVRA_BINARY), settings);
+    if (!startKelvra(kelvra) || !iconPainted(kelvra))
+        return false;
+    test::FixtureWindow fixture(onStage(QRect(200, 150, 900, 550)));
+    if (!showOverlayOver(kelvra, fixture) || !dragFromTo({300, 200}, {700, 500}) ||
+        !test::waitUntil([&] { return kelvra.historyIndex().size() == 1; }))
+        return failed("a pinned capture");
+    preview::settle(500);
+    if (!openTrayMenu(kelvra))
+        return failed("the menu with a pin");
+    writeScreen(out, QStringLiteral("kelvra-tray-menu-pins.png"));
+    for (int tries = 0; tries < 3 && openMenus(kelvra) > 0; ++tries) {
+        test::xdotool({"key", "Escape"});
+        test::waitUntil([&] { return openMenus(kelvra) == 0; }, 2'000);
+    }
+    return kelvra.terminate() == 0;
+}
+
+namespace menutour {
+
+// The menu just opened written as name, then closed with Escape. A menu of
+// one item is too low for openMenus to count: it is given time to map.
+inline bool writeMenu(test::KelvraProcess& kelvra, const QString& out, const QString& name)
+{
+    preview::settle(300);
+    writeScreen(out, name);
+    test::xdotool({"key", "Escape"});
+    return test::waitUntil([&] { return openMenus(kelvra) == 0; }, 2'000);
+}
+
+} // namespace menutour
+
+// The editor's menus on a capture of (300, 200) .. (700, 500), the palette
+// under it: kelvra-editor-menu.png after a right click on a rectangle just
+// drawn; kelvra-editor-zoom-menu.png from the zoom label;
+// kelvra-editor-copy-menu.png after a right click on Copy;
+// kelvra-editor-format-menu.png from the colour picker's format once the
+// tool is picked; kelvra-editor-color-menu.png after a right click on the
+// image with it. The palette's controls are found where the editor lays
+// them out on the tour's display.
+inline bool editorMenus(const QString& out)
+{
+    EditorRun run;
+    if (!run.open())
+        return false;
+    test::KelvraProcess& kelvra = run.kelvra;
+    const auto rightClick = [](QPoint points) {
+        return test::xdotool(QStringList{"mousemove"} + atStage(points) + QStringList{"click", "3"});
+    };
+    // The rectangle drawn move by move, each given time to arrive.
+    test::xdotool({"key", "r"});
+    test::xdotool(QStringList{"mousemove"} + atStage({360, 260}) + QStringList{"mousedown", "1"});
+    for (const QPoint& point : {QPoint(460, 330), QPoint(560, 400)}) {
+        preview::settle(120);
+        moveTo(point);
+    }
+    preview::settle(120);
+    test::xdotool({"mouseup", "1"});
+    bool ok = rightClick({460, 260}) && menutour::writeMenu(kelvra, out, QStringLiteral("kelvra-editor-menu.png"));
+    ok = ok && click({697, 530}) && menutour::writeMenu(kelvra, out, QStringLiteral("kelvra-editor-zoom-menu.png"));
+    ok = ok && rightClick({812, 530}) &&
+         menutour::writeMenu(kelvra, out, QStringLiteral("kelvra-editor-copy-menu.png"));
+    test::xdotool({"key", "i"});
+    preview::settle(400);
+    ok = ok && click({617, 530}) &&
+         menutour::writeMenu(kelvra, out, QStringLiteral("kelvra-editor-format-menu.png"));
+    ok = ok && rightClick({450, 430}) &&
+         menutour::writeMenu(kelvra, out, QStringLiteral("kelvra-editor-color-menu.png"));
+    test::xdotool({"key", "Escape"});
+    test::xdotool({"key", "Escape"});
+    return kelvra.terminate() == 0 && ok;
 }
 
 } // namespace kelvra::tour

@@ -58,7 +58,8 @@ inline QImage corners(const QImage& around, int marginPoints)
 
 // pin-active.png, pin-inactive.png: a 1600 × 1000 capture at scale 2 pinned
 // in the middle of the screen, with the accent border while it has the focus
-// and the dim one after another window took it; pin-zoomed-2x.png: zoomed
+// and the dim one after another window took it; pin-menu.png: its menu after
+// a right click, "Opacity" open; pin-zoomed-2x.png: zoomed
 // to 2; pin-50-percent-compositor.png: at 50 % under xcompmgr -c;
 // pin-window-rounded.png, pin-window-rounded-compositor.png: a window
 // capture with rounded corners, cut to its outline without a compositor and
@@ -76,6 +77,21 @@ inline bool pin(const QString& out)
     test::waitUntilShown(*pinned);
     ok = ok && test::waitUntil([&] { return pinned->showsActive(); });
     preview::write(around(*pinned, 24), out, QStringLiteral("pin-active.png"));
+
+    // Its menu, from a right click a third of the way in: it opens to the
+    // lower right of the pointer, over the pin, with "Opacity" opened by
+    // keys.
+    const QPoint third = pinned->geometry().topLeft() + QPoint(pinned->width() / 3, pinned->height() / 4);
+    QProcess::execute(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(third) + QStringList{"click", "3"});
+    ok = ok && test::waitUntil([] { return QApplication::activePopupWidget() != nullptr; });
+    preview::settle(300);
+    // Down to "Opacity", the sixth item, and Right into it.
+    QProcess::execute(QStringLiteral("xdotool"), {"key", "Down", "Down", "Down", "Down", "Down", "Down", "Right"});
+    preview::write(around(*pinned, 24), out, QStringLiteral("pin-menu.png"));
+    for (int tries = 0; tries < 3 && QApplication::activePopupWidget(); ++tries) {
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"});
+        test::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 2'000);
+    }
 
     QWidget other;
     other.setWindowTitle(QStringLiteral("Another window"));

@@ -106,7 +106,8 @@ inline bool thumbnails(const QString& out)
 }
 
 // thumbnail-card-hovered.png: a card under the pointer with its control
-// row; thumbnail-card-button-tooltip.png: the pointer on the Pin button with
+// row; thumbnail-card-menu.png: its menu after a right click;
+// thumbnail-card-button-tooltip.png: the pointer on the Pin button with
 // its tooltip; thumbnail-card-dragging-compositor.png: under xcompmgr -c, a
 // card faded while an xdotool drag of it runs.
 inline bool thumbnailCard(const QString& out)
@@ -125,6 +126,16 @@ inline bool thumbnailCard(const QString& out)
     QProcess::execute(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(centre));
     ok = ok && test::waitUntil([&] { return manager.hovered() == card; });
     preview::write(screenCorner(primary, 300, 220), out, QStringLiteral("thumbnail-card-hovered.png"));
+
+    // Its menu after a right click; the card sits in the corner, so the
+    // menu opens above and to the left of the pointer.
+    QProcess::execute(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(centre) + QStringList{"click", "3"});
+    ok = ok && test::waitUntil([] { return QApplication::activePopupWidget() != nullptr; });
+    preview::write(screenCorner(primary, 520, 480), out, QStringLiteral("thumbnail-card-menu.png"));
+    for (int tries = 0; tries < 3 && QApplication::activePopupWidget(); ++tries) {
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"});
+        test::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 2'000);
+    }
 
     const QWidget& pinButton = *card->view().controls().buttons()[2];
     const QPoint onPin = pinButton.mapToGlobal(pinButton.rect().center());
