@@ -45,6 +45,10 @@ gui_env_start() {
   fi
   export DISPLAY=":$(head -n1 "$GUI_ENV_DIR/display")"
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  # A key held by a test repeats at the server's pace while a busy machine
+  # delays the client, and a repeat's release read on its own looks like the
+  # key let go: no repeats, so that a held key stays held.
+  xset r off
   if [ $two_monitors = 1 ]; then
     xrandr --setmonitor LEFT "$lw/$(gui_env_millimetres "$lw")x$lh/$(gui_env_millimetres "$lh")+0+0" screen >/dev/null
     xrandr --setmonitor RIGHT "$rw/$(gui_env_millimetres "$rw")x$rh/$(gui_env_millimetres "$rh")+$lw+0" none >/dev/null
