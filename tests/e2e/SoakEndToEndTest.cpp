@@ -361,10 +361,18 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
     EXPECT_EQ(last->descriptors, baseline->descriptors);
     EXPECT_LE(last->wakeUps - baseline->wakeUps, std::max<qint64>(0, last->threads - baseline->threads));
     if (baseline->xResources && last->xResources) {
-        for (const char* held : {"windows", "pixmaps", "pictures", "GCs", "cursors", "pixmap bytes"})
+        for (const char* held : {"windows", "pixmaps", "pictures", "GCs", "cursors"})
             EXPECT_LE(last->xResources->value(QString::fromLatin1(held)),
                       baseline->xResources->value(QString::fromLatin1(held)))
                 << held;
+        // A window sized to its text (the last toast: "Saved " and a file
+        // name) keeps its pixmap at that size: the bytes follow the text, the
+        // number of pixmaps shows growth.
+        const auto pixmapBytes = [](const QMap<QString, qint64>& resources) {
+            return resources.value(QStringLiteral("pixmap bytes"));
+        };
+        EXPECT_LE(double(pixmapBytes(*last->xResources)), 1.1 * double(pixmapBytes(*baseline->xResources)))
+            << "pixmap bytes";
     }
     EXPECT_EQ(childrenOf(kelvra.pid()), QStringList()) << "no helper process left behind";
     // The smoke runs under the sanitizers, whose quarantine keeps freed
