@@ -454,10 +454,20 @@ TEST_F(EditorEndToEnd, Ctrl0PutsAZoomedPictureBackAndSpaceWithADragPansIt)
     }));
     const QPoint from = area.center();
     const QPoint by(-60, -40);
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "keydown", "space",
-                         "sleep", "0.2", "mousedown", "1", "mousemove", QString::number(from.x() + by.x() / 2),
-                         QString::number(from.y() + by.y() / 2), "mousemove", QString::number(from.x() + by.x()),
-                         QString::number(from.y() + by.y()), "mouseup", "1", "keyup", "space"}));
+    // One step at a time, each given time to arrive: moves sent while the
+    // editor paints are merged, and the press must find Space held.
+    const auto step = [](const QStringList& arguments) {
+        const bool sent = xdotool(arguments);
+        waitUntil([] { return false; }, 250);
+        return sent;
+    };
+    ASSERT_TRUE(step({"mousemove", QString::number(from.x()), QString::number(from.y())}));
+    ASSERT_TRUE(step({"keydown", "space"}));
+    ASSERT_TRUE(step({"mousedown", "1"}));
+    ASSERT_TRUE(step({"mousemove", QString::number(from.x() + by.x() / 2), QString::number(from.y() + by.y() / 2)}));
+    ASSERT_TRUE(step({"mousemove", QString::number(from.x() + by.x()), QString::number(from.y() + by.y())}));
+    ASSERT_TRUE(step({"mouseup", "1"}));
+    ASSERT_TRUE(step({"keyup", "space"}));
     const QRect inside(area.center() - QPoint(100, 60), QSize(120, 80));
     EXPECT_TRUE(waitUntil([&] {
         return differingPixels(screenPixels().copy(inside.translated(by)), zoomed.copy(inside)) == 0;
