@@ -75,6 +75,29 @@ std::vector<qint64> instancesUsing(const QString& runtimeDir, qint64 except)
     return found;
 }
 
+// The settings window made again in this process and never shown on the
+// display: where its controls lie tells where the real window's are.
+class SettingsWindowTwin {
+public:
+    SettingsWindowTwin()
+    {
+        m_controller.window()->setAttribute(Qt::WA_DontShowOnScreen);
+        m_controller.showWindow();
+    }
+
+    QWidget* window() const { return m_controller.window(); }
+
+    template <typename Pane>
+    Pane* pane(SettingsTab tab) const
+    {
+        return static_cast<Pane*>(m_controller.detail()->pane(tab));
+    }
+
+private:
+    MemoryWindowServices m_services;
+    SettingsWindowController m_controller{*m_services.settings, nullptr, m_services.services};
+};
+
 } // namespace
 
 TEST(SettingsWindowsEndToEnd, ThePermissionWindowHidesOnEscapeAndRelaunchesTheProgram)
@@ -206,11 +229,8 @@ TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneTh
 
     // ⌃⌥K recorded in "Shortcut" with real keys: registered, the error
     // gone, and the shortcut captures.
-    MemoryWindowServices twinServices;
-    SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
-    twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
-    twin.showWindow();
-    auto* general = static_cast<GeneralPane*>(twin.detail()->pane(SettingsTab::general));
+    SettingsWindowTwin twin;
+    auto* general = twin.pane<GeneralPane>(SettingsTab::general);
     ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
     settle();
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
@@ -232,11 +252,8 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
     ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
     const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("General"));
     ASSERT_TRUE(real);
-    MemoryWindowServices twinServices;
-    SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
-    twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
-    twin.showWindow();
-    auto* general = static_cast<GeneralPane*>(twin.detail()->pane(SettingsTab::general));
+    SettingsWindowTwin twin;
+    auto* general = twin.pane<GeneralPane>(SettingsTab::general);
     const HotkeySpec shiftCommandT{17, CarbonModifiers::command | CarbonModifiers::shift};
     const auto isFree = [](const HotkeySpec& spec) {
         HotkeyManager other(std::make_unique<X11HotkeyBackend>());
@@ -299,11 +316,8 @@ TEST(SettingsWindowsEndToEnd, TheAfterCaptureChoiceDecidesWhereTheNextCaptureGoe
     ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
     const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("General"));
     ASSERT_TRUE(real);
-    MemoryWindowServices twinServices;
-    SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
-    twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
-    twin.showWindow();
-    auto* general = static_cast<GeneralPane*>(twin.detail()->pane(SettingsTab::general));
+    SettingsWindowTwin twin;
+    auto* general = twin.pane<GeneralPane>(SettingsTab::general);
 
     // "After capture": its list opened by a click, the row below "Open
     // editor" chosen with the keys.
@@ -344,12 +358,9 @@ TEST(SettingsWindowsEndToEnd, AFolderChosenInTheRealDialogReceivesTheCapture)
     ASSERT_TRUE(kelvra.start({"--settings", "--settings-tab", "export", "--timing"}));
     const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Export"));
     ASSERT_TRUE(real);
-    MemoryWindowServices twinServices;
     const LaunchArguments::Override onExport({"kelvra", "--settings-tab", "export"});
-    SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
-    twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
-    twin.showWindow();
-    auto* pane = static_cast<ExportPane*>(twin.detail()->pane(SettingsTab::export_));
+    SettingsWindowTwin twin;
+    auto* pane = twin.pane<ExportPane>(SettingsTab::export_);
     const std::size_t windowsBefore = kelvra.viewableWindows().size();
     ASSERT_TRUE(clickLikeTwin(*real, *pane->chooseButton()));
     ASSERT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() > windowsBefore; })) << "the dialog opens";
@@ -379,11 +390,8 @@ TEST(SettingsWindowsEndToEnd, LaunchAtLoginWritesTheAutostartEntryAndRemovesIt)
     ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
     const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("General"));
     ASSERT_TRUE(real);
-    MemoryWindowServices twinServices;
-    SettingsWindowController twin(*twinServices.settings, nullptr, twinServices.services);
-    twin.window()->setAttribute(Qt::WA_DontShowOnScreen);
-    twin.showWindow();
-    auto* general = static_cast<GeneralPane*>(twin.detail()->pane(SettingsTab::general));
+    SettingsWindowTwin twin;
+    auto* general = twin.pane<GeneralPane>(SettingsTab::general);
     const QDir autostart(kelvra.configDir() + QStringLiteral("/autostart"));
     const auto entries = [&] { return autostart.entryList({QStringLiteral("*.desktop")}, QDir::Files); };
     ASSERT_TRUE(entries().isEmpty());
