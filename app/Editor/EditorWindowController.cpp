@@ -5,6 +5,7 @@
 #include "app/Editor/EditorGeometry.h"
 #include "app/Editor/EditorState.h"
 #include "app/Editor/EditorWindow.h"
+#include "app/Editor/MoveByScrolling.h"
 #include "app/Editor/Export/ClipboardWriter.h"
 #include "app/Editor/Export/FileDialogSavePanel.h"
 #include "app/Editor/Export/FileSaver.h"
@@ -195,9 +196,9 @@ void EditorWindowController::layoutCanvas()
     const QRect container = placed.container.toQRectF().toRect();
     const QRect shown = container & m_backdrop->rect();
     // Only what changed: the canvas repaints itself for its own changes,
-    // and a pan of a wholly shown image merely moves it.
+    // and a pan of a wholly shown image merely moves its pixels.
     if (m_canvas->geometry() != shown)
-        m_canvas->setGeometry(shown);
+        moveByScrolling(*m_canvas, shown);
     m_canvas->setBoundsOrigin(QPointF(visible.minX() * zoom + (shown.x() - container.x()),
                                       visible.minY() * zoom + (shown.y() - container.y())));
     applyClipShape(placed.container);
