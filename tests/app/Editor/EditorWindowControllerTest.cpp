@@ -2,11 +2,13 @@
 // backdrop and outline, closing, and the Space drag on the dimmed area.
 #include "app/Editor/EditorBackdropView.h"
 #include "app/Editor/EditorGeometry.h"
+#include "app/Editor/Palettes/PaletteWindow.h"
 #include "tests/app/Editor/EditorWindowFixture.h"
 #include "tests/support/ImageBuilder.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
@@ -59,10 +61,16 @@ QImage shownOnScreen(EditorWindow& window)
 {
     return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
+// Painted whole into a picture of its own: a repaint of the window would
+// paint none of what its opaque backdrop covers, which Qt leaves as it is.
 QImage paintedAfresh(EditorWindow& window)
 {
-    window.repaint();
-    return shownOnScreen(window);
+    const qreal ratio = window.devicePixelRatioF();
+    QImage picture(window.size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::black);
+    window.render(&picture);
+    return picture;
 }
 
 // Where two pictures of the window differ: how many pixels, within what;
@@ -410,6 +418,110 @@ TEST_F(EditorWindowFixture, WhatEachRepaintLeavesIsWhatAWholeRepaintShows)
         EXPECT_FALSE(editor.canvas().isQuickZooming());
         const QImage shown = shownOnScreen(editor.window());
         EXPECT_EQ(differences(shown, paintedAfresh(editor.window())), "") << look.name << ", at rest";
+        editor.close();
+    }
+}
+
+namespace {
+
+// What a widget was asked to paint.
+class PaintedRegion final : public QObject {
+public:
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+std::int64_t area(const QRegion& region)
+{
+    std::int64_t sum = 0;
+    for (const QRect& rect : region)
+        sum += std::int64_t(rect.width()) * rect.height();
+    return sum;
+}
+
+} // namespace
+
+// A pan moves the image's pixels under the palette, whose shadow reaches
+// over the image's edge, and paints the image again only where the palette
+// lay over it: whether the palette follows the image, stays where the user
+// put it across the image's edge, or turns to the other side at the
+// screen's edge, what each step leaves is what painting it whole shows, and
+// the palette keeps its shape.
+TEST_F(EditorWindowFixture, PansUnderThePaletteLeaveWhatAWholeRepaintShows)
+{
+    enum class Palette { follows, heldAcrossTheEdge, turnsAtTheScreensEdge };
+    struct Case {
+        const char* name;
+        Palette palette;
+        std::vector<QPointF> pans;
+    };
+    const Case cases[] = {
+        {"following the image", Palette::follows, {{40, 0}, {-25, 10}, {0, -30}, {7, 7}, {-40, 0}}},
+        {"held across the image's edge", Palette::heldAcrossTheEdge, {{40, 0}, {-25, 10}, {0, -30}, {7, 7}, {0, 45}}},
+        {"turning at the screen's edge", Palette::turnsAtTheScreensEdge,
+         {{0, 60}, {0, 60}, {0, 60}, {0, 60}, {30, 60}, {0, -60}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EditorWindowController& editor = openEditor(striped(700, 380));
+        editor.present();
+        settle();
+        PaletteWindow& palette = *editor.palette();
+        CanvasView& canvas = editor.canvas();
+        const auto paletteShape = [&] { return palette.mask().translated(palette.pos()); };
+        ASSERT_TRUE(paletteShape().intersects(canvas.geometry())) << "the palette's shadow lies over the image";
+        if (row.palette == Palette::heldAcrossTheEdge) {
+            // Dragged by its clear padding to lie half on the image.
+            const QPoint grip(4, 4);
+            const QPoint to(canvas.geometry().center().x() - palette.width() / 2,
+                            canvas.geometry().bottom() - palette.QWidget::height() / 2);
+            const auto mouse = [&](QEvent::Type type, QPoint at) {
+                QMouseEvent event(type, QPointF(at - palette.pos()), QPointF(editor.window().mapToGlobal(at)),
+                                  Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                  Qt::NoModifier);
+                QCoreApplication::sendEvent(&palette, &event);
+            };
+            mouse(QEvent::MouseButtonPress, palette.pos() + grip);
+            mouse(QEvent::MouseMove, to + grip);
+            mouse(QEvent::MouseButtonRelease, to + grip);
+            settle();
+            ASSERT_TRUE(palette.userMoved());
+            ASSERT_EQ(palette.pos(), to);
+        }
+        const QRegion shape = palette.mask();
+        bool turned = false;
+        for (std::size_t step = 0; step < row.pans.size(); ++step) {
+            SCOPED_TRACE(step);
+            const bool wasUp = palette.opensUp();
+            const QRect before = canvas.geometry();
+            const QRegion under = paletteShape();
+            QRegion painted;
+            {
+                PaintedRegion canvasPaints(canvas);
+                editor.canvas().controller().onPan(row.pans[step]);
+                settle();
+                painted = canvasPaints.painted;
+            }
+            turned = turned || palette.opensUp() != wasUp;
+            const QImage shown = shownOnScreen(editor.window());
+            ASSERT_EQ(differences(shown, paintedAfresh(editor.window())), "");
+            if (canvas.size() == before.size() && row.palette != Palette::turnsAtTheScreensEdge) {
+                // At most what the palette lay over, where it was and where it is.
+                const QPoint moved = canvas.pos() - before.topLeft();
+                const QRegion allowed = (under.translated(moved) | under | paletteShape()).translated(-canvas.pos());
+                EXPECT_EQ(area(painted - allowed), 0);
+                EXPECT_EQ(palette.mask(), shape);
+            }
+        }
+        EXPECT_EQ(turned, row.palette == Palette::turnsAtTheScreensEdge);
         editor.close();
     }
 }
