@@ -132,8 +132,15 @@ PropertiesRow::PropertiesRow(EditorState& state, QWidget* parent) : QWidget(pare
         row->addWidget(item, 0, Qt::AlignVCenter);
 
     connect(&m_state, &EditorState::changed, this, [this](EditorState::Fields fields) {
-        if (fields & shownFields)
-            scheduleSync();
+        if (!(fields & shownFields))
+            return;
+        // A document change shows in the row only through the selected
+        // annotation, the measurements Clear removes and the crop Reset
+        // restores; a pen stroke changes the document on every move and
+        // none of them. A hidden item catches up in the sync that shows it.
+        if (fields == EditorState::Field::undoStack && !m_state.selection() && !showsMeasure() && !showsCrop())
+            return;
+        scheduleSync();
     });
     sync();
 }

@@ -244,8 +244,16 @@ ToolbarRow::ToolbarRow(EditorState& state, EditorActions actions, QWidget* paren
     row->addWidget(group(QStringLiteral("output"), {pin, save, m_copy, close}));
 
     connect(&m_state, &EditorState::changed, this, [this](EditorState::Fields fields) {
-        if (fields & shownFields)
-            m_sync.request();
+        if (!(fields & shownFields))
+            return;
+        // With nothing selected, a document change shows only in undo and
+        // redo: a pen stroke changes the document on every move and leaves
+        // both as they are.
+        if (fields == EditorState::Field::undoStack && !m_state.selection() &&
+            m_undo->isEnabled() == m_state.undoStack().canUndo() &&
+            m_redo->isEnabled() == m_state.undoStack().canRedo())
+            return;
+        m_sync.request();
     });
     sync();
 }

@@ -3,6 +3,7 @@
 // while a pen stroke changes the document on every move.
 #include "app/Editor/Palettes/IconButton.h"
 #include "app/Editor/Palettes/PaletteWindow.h"
+#include "app/Editor/Palettes/PropertiesRow.h"
 #include "app/Editor/Palettes/ToolbarRow.h"
 #include "app/Support/BarGroup.h"
 #include "tests/app/Editor/EditorWindowFixture.h"
@@ -91,6 +92,7 @@ TEST_F(EditorWindowFixture, APenStrokeOfFiveHundredMovesRepaintsNoPaletteControl
     CanvasView& canvas = editor.canvas();
     const int paletteSyncs = palette.syncCount();
     const int toolbarSyncs = palette.toolbar().syncCount();
+    const int propertiesSyncs = palette.propertiesRow().syncCount();
     PaintCounter counter(palette);
 
     const auto send = [&](QEvent::Type type, QPointF at) {
@@ -110,9 +112,11 @@ TEST_F(EditorWindowFixture, APenStrokeOfFiveHundredMovesRepaintsNoPaletteControl
 
     ASSERT_EQ(editor.state().document().annotations.size(), 1);
     EXPECT_TRUE(palette.toolbar().undoButton()->isEnabled());
-    // The toolbar follows the undo stack at most once per turn; the palette
-    // itself has nothing to follow.
-    EXPECT_LE(palette.toolbar().syncCount() - toolbarSyncs, moves + 2);
+    // A move changes nothing the palette shows but the first, which enables
+    // Undo: the toolbar follows that one, the property row and the palette
+    // itself none.
+    EXPECT_EQ(palette.toolbar().syncCount() - toolbarSyncs, 1);
+    EXPECT_EQ(palette.propertiesRow().syncCount(), propertiesSyncs);
     EXPECT_EQ(palette.syncCount(), paletteSyncs);
     for (const auto& [widget, paints] : counter.paints)
         EXPECT_LE(paints, 1) << widget->metaObject()->className() << " " << qPrintable(widget->objectName());

@@ -435,6 +435,30 @@ TEST_F(PropertiesRowTest, ResetWithoutAnInitialCropRemovesTheCrop)
     EXPECT_EQ(state->document().crop, std::nullopt);
 }
 
+TEST_F(PropertiesRowTest, DocumentChangesWhileClearAndResetAreHiddenShowOnceTheirToolIsChosen)
+{
+    state->setTool(ToolKind::pen);
+    turn();
+    const int syncs = row->syncCount();
+    // Drawn with the pen: nothing the row shows changes.
+    addAll(*state, {rectOf(Annotation::Kind::pen)});
+    turn();
+    EXPECT_EQ(row->syncCount(), syncs);
+    // A measurement and a new crop while the pen is still current.
+    addAll(*state, {rectOf(Annotation::Kind::measure)});
+    AnnotationDocument cropped = state->document();
+    cropped.crop = Rect(0, 0, 150, 100);
+    state->push(cropped);
+    turn();
+    state->setTool(ToolKind::measure);
+    turn();
+    EXPECT_TRUE(row->clearButton()->isEnabled());
+    state->setTool(ToolKind::crop);
+    turn();
+    CropGroup& crop = *row->cropGroup();
+    EXPECT_TRUE(crop.resetButton()->isVisibleTo(&crop));
+}
+
 TEST_F(PropertiesRowTest, PresetsStartFromTheStoredStyleThenKeepTheCurrentOne)
 {
     BackdropGroup& backdrop = *row->backdropGroup();
