@@ -19,6 +19,9 @@
 #include "app/Editor/EditorWindowController.h"
 #include "app/Editor/Palettes/PaletteWindow.h"
 #include "app/Settings/SettingsStore.h"
+#include "app/Support/Scheduler.h"
+#include "app/Support/TimingCurve.h"
+#include "app/Support/Transition.h"
 #include "core/Capture/ShapeMask.h"
 #include "core/Rendering/ImageExporter.h"
 #include "platform/Pasteboard/RecordingPasteboard.h"
@@ -31,6 +34,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace kelvra;
 
@@ -131,8 +135,8 @@ void BM_Copy(benchmark::State& bm)
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
 
 // One pen move at the 4000th point of a stroke among the 300 annotations,
-// with the repaint the window makes of it, the palette attached (its
-// toolbar follows the undo stack on every move) or taken away.
+// with the repaint the window makes of it, the palette attached or taken
+// away.
 void penMoves(benchmark::State& bm, bool palette)
 {
     Editor shown(capture(), Editor::Look::plain, true);
@@ -140,6 +144,7 @@ void penMoves(benchmark::State& bm, bool palette)
     if (!palette)
         editor.palette()->detach();
     editor.state().setTool(ToolKind::pen);
+    const double toolChosen = Scheduler::main().now();
     paintPending();
     // A wave across the canvas, a point every 2 points, folded back at its
     // right edge.
@@ -157,17 +162,33 @@ void penMoves(benchmark::State& bm, bool palette)
     for (; next < 4000; ++next)
         routing.mouseDragged(wave(next), {});
     paintPending();
+    // Those moves came in one turn of the event loop, in a fraction of the
+    // seconds a hand takes to draw them, so the pen's property row would
+    // still be springing open on the palette, its frames falling among the
+    // moves timed. Drawn by hand it has long settled by the 4000th point:
+    // it settles here first.
+    bench::runEventLoopUntil(
+        toolChosen + TimingCurve::springDuration(PaletteWindow::propertiesResponse, PaletteWindow::propertiesDamping) +
+        2 * Transition::frameInterval);
+    int moved = 0;
     for (auto _ : bm) {
+        // A smoke run only shows that the moves run.
+        if (bench::smokeMode() && ++moved > 3)
+            continue;
         routing.mouseDragged(wave(next++), {});
         paintPending();
     }
 }
 
+// A move costs more as the stroke grows: both sides time the same count of
+// moves, so they time the same moves.
+constexpr int penMovesTimed = 10000;
+
 void BM_PenMoveWithPalette(benchmark::State& bm) { penMoves(bm, true); }
-BENCHMARK(BM_PenMoveWithPalette)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PenMoveWithPalette)->Iterations(penMovesTimed)->Unit(benchmark::kMillisecond);
 
 void BM_PenMoveWithoutPalette(benchmark::State& bm) { penMoves(bm, false); }
-BENCHMARK(BM_PenMoveWithoutPalette)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PenMoveWithoutPalette)->Iterations(penMovesTimed)->Unit(benchmark::kMillisecond);
 
 void BM_FinalImageAndOnePng(benchmark::State& bm)
 {
@@ -228,8 +249,9 @@ KELVRA_TIME_RATIO("crisp zoom step with its repaint / one window blit", "BM_Cris
                   bench::Goal::none, 0);
 KELVRA_TIME_RATIO("zoom step with backdrop, shadow and outline / without", "BM_WheelZoomStepWithBackdropShadowAndOutline",
                   "BM_WheelZoomStep", bench::Goal::atMost, 1.5);
-KELVRA_TIME_RATIO("pen move with its repaint, palette attached / no palette", "BM_PenMoveWithPalette",
-                  "BM_PenMoveWithoutPalette", bench::Goal::atMost, 1.1);
+KELVRA_TIME_RATIO("pen move with its repaint, palette attached / no palette",
+                  "BM_PenMoveWithPalette/iterations:" + std::to_string(penMovesTimed),
+                  "BM_PenMoveWithoutPalette/iterations:" + std::to_string(penMovesTimed), bench::Goal::atMost, 1.1);
 KELVRA_TIME_RATIO("copy (final image, PNG and TIFF on the pasteboard) / final image and one PNG", "BM_Copy",
                   "BM_FinalImageAndOnePng", bench::Goal::atMost, 1.3);
 

@@ -1,13 +1,28 @@
 #include "bench/support/ShownEditor.h"
 
 #include "app/Settings/SettingsStore.h"
+#include "app/Support/Scheduler.h"
 #include "core/Settings/SettingsKeys.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cmath>
 
 namespace kelvra::bench {
 
 void paintPending() { QCoreApplication::processEvents(); }
+
+void runEventLoopUntil(double seconds)
+{
+    const double left = seconds - Scheduler::main().now();
+    if (!(left > 0))
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(std::ceil(left * 1000)), &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 std::unique_ptr<EditorWindowController> showEditor(const QImage& image, double scale, QSize window,
                                                    SettingsStore& settings, std::shared_ptr<Pasteboard> pasteboard,

@@ -20,6 +20,10 @@ namespace kelvra::bench {
 // loop does between two inputs.
 void paintPending();
 
+// Runs the event loop until the main scheduler's clock reads `seconds`:
+// timed steps (an animation's frames) run as they would on screen.
+void runEventLoopUntil(double seconds);
+
 struct EditorOpening {
     // The capture within the image when the image is a whole display.
     std::optional<Rect> selection;
