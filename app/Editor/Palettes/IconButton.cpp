@@ -52,7 +52,7 @@ void IconButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor fill = fillColor();
     if (fill.alpha() > 0)
-        painter.fillPath(capsule(QRectF(rect())), fill);
+        fillCapsule(painter, QRectF(rect()), fill);
     const QRectF square((width() - 15) / 2.0, (height() - 15) / 2.0, 15, 15);
     m_icon.image().paint(painter, square, iconColor());
 }

@@ -3,8 +3,10 @@
 #include "app/Support/OverlayText.h"
 
 #include <QEnterEvent>
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvra {
 
@@ -22,6 +24,35 @@ QPainterPath PaletteControl::capsule(const QRectF& rect)
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;
+}
+
+void PaletteControl::fillCapsule(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    const QPainterPath shape = capsule(rect);
+    // Qt hands an antialiased fill of more than about a hundred spans (a
+    // button's capsule has some two hundred) to its thread pool and waits
+    // for it, which costs several times the drawing, and far more on a busy
+    // machine. In bands of 16 device rows it stays on this thread; each band
+    // must start on a whole device pixel, else the capsule goes in one go.
+    constexpr int bandRows = 16;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1;
+    const QTransform& world = painter.worldTransform();
+    const auto whole = [](qreal value) { return value == std::round(value); };
+    const QRect bounds = shape.boundingRect().toAlignedRect();
+    const int rows = int(bandRows / std::max<qreal>(1, ratio));
+    if (!whole(ratio) || world.type() > QTransform::TxTranslate || !whole(world.dx()) || !whole(world.dy()) ||
+        bounds.height() <= rows) {
+        painter.fillPath(shape, color);
+        return;
+    }
+    const Qt::ClipOperation operation = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+    for (int top = bounds.top(); top <= bounds.bottom(); top += rows) {
+        painter.save();
+        painter.setClipRect(QRect(bounds.left(), top, bounds.width(), std::min(rows, bounds.bottom() + 1 - top)),
+                            operation);
+        painter.fillPath(shape, color);
+        painter.restore();
+    }
 }
 
 AttributedText PaletteControl::label(const QString& text, double size, QFont::Weight weight, const QColor& color)

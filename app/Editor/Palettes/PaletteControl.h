@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace kelvra {
 
 // What every clickable control of the palette shares: drawn by itself (no
@@ -26,6 +28,8 @@ public:
 
     // The capsule of a rectangle: corner radius half its height.
     static QPainterPath capsule(const QRectF& rect);
+    // Fills the capsule of a rectangle, antialiased, as fillPath does.
+    static void fillCapsule(QPainter& painter, const QRectF& rect, const QColor& color);
     // System text of the palette: `size` points at `weight`.
     static AttributedText label(const QString& text, double size, QFont::Weight weight, const QColor& color);
 

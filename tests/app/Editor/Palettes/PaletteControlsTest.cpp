@@ -13,9 +13,11 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace kelvra;
@@ -199,6 +201,50 @@ TEST(IconButton, SelectedHoveredAndDisabledFills)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(actions, 1);
     EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+}
+
+// A capsule filled in bands shows the same pixels as filled in one go: no
+// row blended twice or left out, at whole and fractional pixel ratios,
+// moved by whole and fractional points, under a clip of its own.
+TEST(PaletteControl, AFilledCapsuleIsTheShapeFilledInOneGo)
+{
+    struct Case {
+        QRectF rect;
+        qreal ratio;
+        QPointF moved;
+        std::optional<QRect> clip;
+    };
+    const Case cases[] = {
+        {QRectF(0, 0, 30, 28), 1, {}, {}},
+        {QRectF(0, 0, 30, 28), 2, {}, {}},
+        {QRectF(0, 0, 30, 28), 3, QPointF(7, 3), {}},
+        {QRectF(0, 0, 30, 28), 1.5, {}, {}},
+        {QRectF(0, 0, 30, 28), 1, QPointF(0.5, 0.25), {}},
+        {QRectF(2, 3, 120, 40), 1, {}, {}},
+        {QRectF(2, 3, 120, 40), 2, QPointF(5, 9), QRect(10, 10, 60, 20)},
+        {QRectF(0.5, 0.5, 26, 17.5), 2, {}, {}},
+        {QRectF(0, 0, 30, 12), 1, {}, {}},
+    };
+    const QColor fill = QColor::fromRgbF(1, 1, 1, 0.14);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.rect.width() << "x" << row.rect.height() << " at " << row.ratio);
+        const auto filled = [&](bool banded) {
+            QImage image(QSize(160, 70) * row.ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(row.ratio);
+            image.fill(QColor(31, 31, 31));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(row.moved);
+            if (row.clip)
+                painter.setClipRect(*row.clip);
+            if (banded)
+                PaletteControl::fillCapsule(painter, row.rect, fill);
+            else
+                painter.fillPath(PaletteControl::capsule(row.rect), fill);
+            return image;
+        };
+        EXPECT_EQ(filled(true), filled(false));
+    }
 }
 
 TEST(PillButton, SizesTextAndHover)
