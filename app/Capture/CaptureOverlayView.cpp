@@ -106,7 +106,7 @@ QRectF interpolated(const QRectF& a, const QRectF& b, double p)
 // A crosshair line with its faint shadow, one device pixel each side: three
 // pixels across, stretched along the line. Drawn as one stretched picture,
 // it costs one pass over its rows instead of three translucent fills.
-QImage crosshairProfile(bool horizontal)
+QImage makeCrosshairProfile(bool horizontal)
 {
     const QColor shadow = QColor::fromRgbF(0, 0, 0, 0.35f * 0.3f);
     const QColor line = QColor::fromRgbF(1, 1, 1, 0.4f);
@@ -117,42 +117,90 @@ QImage crosshairProfile(bool horizontal)
     return profile;
 }
 
-void paintCrosshairLine(QPainter& painter, const QRectF& bounds, bool horizontal)
+const QImage& crosshairProfile(bool horizontal)
 {
-    static const QImage across = crosshairProfile(true);
-    static const QImage down = crosshairProfile(false);
-    const QImage& profile = horizontal ? across : down;
-    const std::optional<PicturePixels::Target> target =
-        painter.opacity() < 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-            ? std::nullopt
-            : PicturePixels::buffer(painter);
-    if (!target) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(bounds, profile);
-        return;
-    }
-    // Straight into the window's buffer, band by band: the same pixels the
-    // painter's stretched picture gives (whole pixels from the rounded
-    // edges, each taking the profile's pixel under its centre), without its
-    // setup for every row of a line 1600 rows long.
-    const QRectF device = painter.deviceTransform().mapRect(bounds);
+    static const QImage across = makeCrosshairProfile(true);
+    static const QImage down = makeCrosshairProfile(false);
+    return horizontal ? across : down;
+}
+
+// A crosshair line's pixels, device pixels of the view: whole pixels from
+// the rounded edges of its frame (points), each taking the profile's pixel
+// under its centre, as the painter's stretched picture of the profile puts
+// them down.
+struct LinePixels {
+    QRect rect;
+    // One per row (horizontal) or column (vertical) across, premultiplied.
+    std::vector<QRgb> colours;
+    // The frame lies on whole device pixels: only then are these the
+    // painter's own pixels, which it otherwise picks by its own rounding.
+    bool whole = false;
+    // Every pixel the frame touches.
+    QRect touched;
+};
+
+LinePixels linePixels(const QRectF& frame, double scale, bool horizontal)
+{
+    const QRectF device(frame.x() * scale, frame.y() * scale, frame.width() * scale, frame.height() * scale);
     const int left = qRound(device.left());
     const int top = qRound(device.top());
     const int right = qRound(device.right());
     const int bottom = qRound(device.bottom());
-    const auto* colours = reinterpret_cast<const QRgb*>(profile.constBits());
+    const auto* profile = reinterpret_cast<const QRgb*>(crosshairProfile(horizontal).constBits());
     const auto band = [](int pixel, double start, double length) {
         return std::clamp(int(std::floor((pixel + 0.5 - start) * 3 / length)), 0, 2);
     };
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    LinePixels pixels{QRect(left, top, right - left, bottom - top), {},
+                      whole(device.left()) && whole(device.top()) && whole(device.right()) && whole(device.bottom()),
+                      device.toAlignedRect()};
     if (horizontal) {
         for (int y = top; y < bottom; ++y)
-            PicturePixels::blend(*target, QRect(left, y, right - left, 1), colours[band(y, device.top(), device.height())]);
-        return;
+            pixels.colours.push_back(profile[band(y, device.top(), device.height())]);
+    } else {
+        for (int x = left; x < right; ++x)
+            pixels.colours.push_back(profile[band(x, device.left(), device.width())]);
     }
-    std::vector<QRgb> columns;
-    for (int x = left; x < right; ++x)
-        columns.push_back(colours[band(x, device.left(), device.width())]);
-    PicturePixels::blendColumns(*target, QRect(left, top, right - left, bottom - top), columns.data());
+    return pixels;
+}
+
+using Stretches = std::vector<std::pair<int, int>>;
+
+// [start, end) less the stretches taken (any order, overlapping or not).
+Stretches without(int start, int end, Stretches taken)
+{
+    std::sort(taken.begin(), taken.end());
+    Stretches left;
+    for (const auto& [from, to] : taken) {
+        if (from > start)
+            left.emplace_back(start, std::min(from, end));
+        start = std::max(start, to);
+        if (start >= end)
+            break;
+    }
+    if (start < end)
+        left.emplace_back(start, end);
+    return left;
+}
+
+// The pixels of a line on the stretches along it (device pixels).
+QRegion alongLine(const LinePixels& line, bool horizontal, const Stretches& stretches)
+{
+    QRegion region;
+    for (const auto& [from, to] : stretches)
+        region += horizontal ? QRect(from, line.rect.top(), to - from, line.rect.height())
+                             : QRect(line.rect.left(), from, line.rect.width(), to - from);
+    return region;
+}
+
+// Clips the painter to a region of device pixels from its widget's top
+// left, whatever its transform.
+void clipToDevicePixels(QPainter& painter, const QRegion& pixels, double scale)
+{
+    const QTransform world = painter.worldTransform();
+    painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    painter.setClipRegion(pixels);
+    painter.setWorldTransform(world);
 }
 
 } // namespace
@@ -174,8 +222,8 @@ CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<Win
     m_measureView->onDraw = [this](QPainter& painter, const QRectF&) { drawMeasurements(painter); };
     m_snap.onStep = [this] { m_measureView->update(); };
     m_snap.onFinish = [this](const Rect& area) { snapLanded(area); };
-    m_crossH->onDraw = [](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, true); };
-    m_crossV->onDraw = [](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, false); };
+    m_crossH->onDraw = [this](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, true); };
+    m_crossV->onDraw = [this](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, false); };
     for (QWidget* layer :
          {static_cast<QWidget*>(m_crossH), static_cast<QWidget*>(m_crossV), static_cast<QWidget*>(m_badge),
           static_cast<QWidget*>(m_loupe), static_cast<QWidget*>(m_toast)})
@@ -568,6 +616,119 @@ QRect CaptureOverlayView::opaqueCover() const
     if (m_loupe->isHidden() || m_loupe->shownAlpha() < 1)
         return {};
     return m_loupeCover;
+}
+
+void CaptureOverlayView::setCrosshairWithPicture(bool on) { m_crosshairWithPicture = on; }
+
+std::vector<PicturePixels::Line> CaptureOverlayView::crosshairWithPicture(double scale) const
+{
+    // Between the picture and the crosshair lie the dim's edge and the
+    // measurements (pins show in every mode).
+    if (!m_crosshairWithPicture || isHidden() || !m_pins.empty() || m_session->mode == CaptureMode::measure)
+        return {};
+    const auto laid = [](const LayerView& line) { return !line.isHidden() && line.alpha() == 1 && !line.isFading(); };
+    QRegion between;
+    for (const QRect& r : m_dim->paintedArea().translated(m_dim->pos()))
+        between += QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale).toAlignedRect();
+    std::vector<PicturePixels::Line> lines;
+    const LinePixels h = linePixels(m_crossH->frame(), scale, true);
+    Stretches hAlong;
+    if (laid(*m_crossH) && h.whole) {
+        // The columns where nothing lies between on any of its rows.
+        Stretches taken;
+        for (const QRect& r : between & h.rect)
+            taken.emplace_back(r.left(), r.right() + 1);
+        hAlong = without(h.rect.left(), h.rect.right() + 1, taken);
+        lines.push_back({false, h.rect.top(), h.colours, hAlong});
+    }
+    const LinePixels v = linePixels(m_crossV->frame(), scale, false);
+    if (laid(*m_crossV) && v.whole) {
+        Stretches taken;
+        for (const QRect& r : between & v.rect)
+            taken.emplace_back(r.top(), r.bottom() + 1);
+        // Across the horizontal line it goes down after that one: with the
+        // picture only where that one does too, over all its columns.
+        const bool crossingLaid =
+            std::any_of(hAlong.begin(), hAlong.end(), [&](const std::pair<int, int>& stretch) {
+                return stretch.first <= v.rect.left() && stretch.second > v.rect.right();
+            });
+        if (!m_crossH->isHidden() && !crossingLaid)
+            taken.emplace_back(h.touched.top(), h.touched.bottom() + 1);
+        lines.push_back({true, v.rect.left(), v.colours, without(v.rect.top(), v.rect.bottom() + 1, taken)});
+    }
+    return lines;
+}
+
+void CaptureOverlayView::paintCrosshairWithPicture(QPainter& painter) const
+{
+    const double scale = painter.deviceTransform().m11();
+    for (const PicturePixels::Line& line : crosshairWithPicture(scale)) {
+        const bool horizontal = !line.vertical;
+        const LayerView& layer = horizontal ? *m_crossH : *m_crossV;
+        const QRect place = geometry();
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setOpacity(1);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        clipToDevicePixels(painter,
+                           alongLine(linePixels(layer.frame(), scale, horizontal), horizontal, line.along)
+                               .translated(qRound(place.x() * scale), qRound(place.y() * scale)),
+                           scale);
+        painter.translate(layer.frame().topLeft() + QPointF(place.topLeft()));
+        painter.drawImage(QRectF(QPointF(0, 0), layer.frame().size()), crosshairProfile(horizontal));
+        painter.restore();
+    }
+}
+
+void CaptureOverlayView::paintCrosshairLine(QPainter& painter, const QRectF& bounds, bool horizontal) const
+{
+    const LayerView& layer = horizontal ? *m_crossH : *m_crossV;
+    const double scale = painter.deviceTransform().m11();
+    const LinePixels pixels = linePixels(layer.frame(), scale, horizontal);
+    // What went down with the picture is left alone.
+    Stretches withPicture;
+    for (const PicturePixels::Line& line : crosshairWithPicture(scale))
+        if (line.vertical != horizontal)
+            withPicture = line.along;
+    // The layer's top left, device pixels of the view.
+    const QPoint at(qRound(layer.x() * scale), qRound(layer.y() * scale));
+    std::optional<PicturePixels::Target> target;
+    if (pixels.whole && painter.opacity() >= 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        painter.save();
+        painter.resetTransform();
+        target = PicturePixels::buffer(painter);
+        painter.restore();
+    }
+    if (!target) {
+        painter.save();
+        if (!withPicture.empty())
+            clipToDevicePixels(painter,
+                               QRegion(QRect(QPoint(0, 0), QSize(int(std::ceil(layer.width() * scale)),
+                                                                 int(std::ceil(layer.height() * scale))))) -
+                                   alongLine(pixels, horizontal, withPicture).translated(-at),
+                               scale);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(bounds, crosshairProfile(horizontal));
+        painter.restore();
+        return;
+    }
+    // Straight into the window's buffer: the same pixels the painter's
+    // stretched picture gives, without its setup for every row of a line
+    // 1600 rows long.
+    const QPoint offset = target->origin - at;
+    const QRect& r = pixels.rect;
+    const Stretches rest = horizontal ? without(r.left(), r.right() + 1, withPicture)
+                                      : without(r.top(), r.bottom() + 1, withPicture);
+    for (const auto& [from, to] : rest) {
+        if (horizontal) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                PicturePixels::blend(*target, QRect(from, y, to - from, 1).translated(offset),
+                                     pixels.colours[std::size_t(y - r.top())]);
+        } else {
+            PicturePixels::blendColumns(*target, QRect(r.left(), from, r.width(), to - from).translated(offset),
+                                        pixels.colours.data());
+        }
+    }
 }
 
 void CaptureOverlayView::flash(const QString& text, double seconds)

@@ -6,6 +6,7 @@
 #include "app/Capture/DimView.h"
 #include "app/Capture/EdgeTuning.h"
 #include "app/Capture/LayerView.h"
+#include "app/Capture/PicturePixels.h"
 #include "app/Capture/SnapAnimator.h"
 #include "app/Capture/WindowShape.h"
 #include "app/Text/RecognizedContent.h"
@@ -215,6 +216,16 @@ public:
     // pixels), in whole points: the picture beneath need not be painted
     // there. Empty when there is no such place.
     QRect opaqueCover() const;
+    // The crosshair goes down with the picture where no layer between them
+    // paints: asked for by the container that paints the picture beneath.
+    void setCrosshairWithPicture(bool on);
+    // The crosshair's lines as they go down with the picture, device pixels
+    // of this view at `scale`; the lines' own layers draw the rest of them.
+    // None unless asked for.
+    std::vector<PicturePixels::Line> crosshairWithPicture(double scale) const;
+    // Draws those parts through the painter of the widget beneath, for when
+    // it cannot lay them with the picture's pixels.
+    void paintCrosshairWithPicture(QPainter& painter) const;
     // The loupe card's texts for the cursor now: the colour, then the
     // pointer in window-list points.
     QString loupePrimaryText() const;
@@ -343,6 +354,9 @@ private:
     void badgeStep();
     void placeCrosshairAndLoupe();
     void placeLoupe();
+    // A crosshair line's layer draws it, less what went down with the
+    // picture.
+    void paintCrosshairLine(QPainter& painter, const QRectF& bounds, bool horizontal) const;
     void becomeActive();
 
     void mouseDragged(Point p, Qt::KeyboardModifiers modifiers);
@@ -418,6 +432,7 @@ private:
     CornerRadii m_shownRadii;
     bool m_isActiveDisplay = false;
     bool m_placed = false;
+    bool m_crosshairWithPicture = false;
 
     struct BadgeTexts {
         QString primary;

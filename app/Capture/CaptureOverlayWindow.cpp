@@ -1,6 +1,7 @@
 #include "app/Capture/CaptureOverlayWindow.h"
 
 #include "app/Capture/CaptureOverlayView.h"
+#include "app/Capture/PicturePixels.h"
 #include "core/Settings/KeyTable.h"
 #include "platform/Screen/CoordinateSpaces.h"
 #include "platform/Window/WindowKind.h"
@@ -45,6 +46,8 @@ CaptureOverlayContainer::CaptureOverlayContainer(DisplaySnapshot snapshot, Captu
     m_overlay->show();
     // The dim outside the hole goes on with the picture, in one pass.
     m_overlay->dim().setPlainDimBeneath(true);
+    // So does the crosshair, where no layer between paints.
+    m_overlay->setCrosshairWithPicture(true);
 }
 
 void CaptureOverlayContainer::resizeEvent(QResizeEvent* event)
@@ -60,19 +63,28 @@ void CaptureOverlayContainer::paintEvent(QPaintEvent* event)
     if (m_picture.isNull()) {
         painter.fillRect(rect(), Qt::black);
         m_overlay->dim().paintPlainDim(painter, event->region());
+        m_overlay->paintCrosshairWithPicture(painter);
         return;
     }
     const QTransform toDevice = painter.combinedTransform();
     const QRect devicePixels = toDevice.mapRect(QRectF(rect())).toAlignedRect();
     if (toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() &&
         devicePixels.size() == m_picture.size()) {
-        // Pixel for pixel, and dimmed on the way: each dirty pixel is
-        // written once, a copy of the picture's (the same bytes as the
-        // window's buffer has, never a conversion). Where a layer above
-        // covers it with opaque pixels, not at all.
+        // Pixel for pixel, dimmed on the way and with the crosshair where
+        // nothing lies between: each dirty pixel is written once, a copy of
+        // the picture's (the same bytes as the window's buffer has, never a
+        // conversion). Where a layer above covers it with opaque pixels, not
+        // at all.
         const QRegion region =
             event->region() - m_overlay->opaqueCover().translated(m_overlay->geometry().topLeft());
-        m_overlay->dim().paintPictureDimmed(painter, m_picture, toDevice.m11(), region);
+        // The lines are in the view's pixels: the picture's where it lies
+        // at the top left, as it always does.
+        const bool atOrigin = m_overlay->pos().isNull();
+        const std::vector<PicturePixels::Line> lines =
+            atOrigin ? m_overlay->crosshairWithPicture(toDevice.m11()) : std::vector<PicturePixels::Line>();
+        const bool laid = m_overlay->dim().paintPictureDimmed(painter, m_picture, toDevice.m11(), region, lines);
+        if (!laid || !atOrigin)
+            m_overlay->paintCrosshairWithPicture(painter);
         return;
     }
     // A picture of another size than the display (a screen that changed
@@ -80,6 +92,7 @@ void CaptureOverlayContainer::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRectF(rect()), m_picture);
     m_overlay->dim().paintPlainDim(painter, event->region());
+    m_overlay->paintCrosshairWithPicture(painter);
 }
 
 CaptureOverlayWindow::CaptureOverlayWindow(const Screen& screen) : m_screen(screen)

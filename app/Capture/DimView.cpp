@@ -176,7 +176,8 @@ QRect DimView::shownBox() const
     return shape ? shape->rect.toQRectF().toAlignedRect() : QRect();
 }
 
-void DimView::paintPictureDimmed(QPainter& painter, const QImage& picture, double scale, const QRegion& region) const
+bool DimView::paintPictureDimmed(QPainter& painter, const QImage& picture, double scale, const QRegion& region,
+                                 const std::vector<PicturePixels::Line>& lines) const
 {
     const double alpha = std::min(shownAlpha(), 1.0);
     const std::optional<PicturePixels::Target> target = PicturePixels::target(painter, picture, scale);
@@ -198,7 +199,7 @@ void DimView::paintPictureDimmed(QPainter& painter, const QImage& picture, doubl
         }
         painter.restore();
         paintPlainDim(painter, region);
-        return;
+        return false;
     }
     // The dirty pixels of the picture, dimmed outside the hole's box unless
     // the dim is faded out.
@@ -213,17 +214,10 @@ void DimView::paintPictureDimmed(QPainter& painter, const QImage& picture, doubl
         for (const QRect& r : region)
             wanted += QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale).toAlignedRect();
     }
-    const QRegion dirty = target->clip.translated(-target->origin) & wanted & picture.rect();
-    if (!(alpha > 0)) {
-        for (const QRect& r : dirty)
-            PicturePixels::copy(picture, r, *target);
-        return;
-    }
-    for (const QRect& r : dirty & boxPixels)
-        PicturePixels::copy(picture, r, *target);
     const QRgb colour = qPremultiply(Theme::captureDim().rgba64()).toArgb32();
-    for (const QRect& r : dirty - boxPixels)
-        PicturePixels::copyBlended(picture, r, colour, *target);
+    PicturePixels::paint(picture, wanted, boxPixels, alpha > 0 ? std::optional<QRgb>(colour) : std::nullopt, lines,
+                         *target);
+    return true;
 }
 
 void DimView::paintPlainDim(QPainter& painter, const QRegion& region) const
@@ -239,6 +233,34 @@ void DimView::paintPlainDim(QPainter& painter, const QRegion& region) const
         OverlayFill::fillRect(painter, r, Theme::captureDim());
     }
     painter.restore();
+}
+
+QRegion DimView::edgeArea(const HoleShape& shape) const
+{
+    const QRect box = shape.rect.toQRectF().toAlignedRect();
+    const int margin = int(reach());
+    QRegion area(box.adjusted(-margin, -margin, margin, margin));
+    // Deep inside the hole the window shows as it is: no dim, no shadow, no
+    // outline there (the pointer moving over a window repaints mostly that).
+    const double inset = largestRadius(shape.radii) + 2;
+    const Rect inner = shape.rect.insetBy(inset, inset);
+    if (!inner.isNull() && !inner.isEmpty())
+        area -= QRect(QPoint(int(std::ceil(inner.minX())), int(std::ceil(inner.minY()))),
+                      QPoint(int(std::floor(inner.maxX())) - 1, int(std::floor(inner.maxY())) - 1));
+    return area;
+}
+
+QRegion DimView::paintedArea() const
+{
+    if (!(m_alpha > 0) && !m_fade.isRunning())
+        return {};
+    if (m_glide.isRunning())
+        return rect();
+    const QRegion plain = m_plainDimBeneath ? QRegion() : QRegion(rect());
+    const std::optional<HoleShape> shape = shownHole();
+    if (!shape)
+        return plain;
+    return ((plain - shownBox()) + edgeArea(*shape)) & rect();
 }
 
 void DimView::paintEvent(QPaintEvent* event)
@@ -267,18 +289,8 @@ void DimView::paintEvent(QPaintEvent* event)
     // The dim is the bounds with the hole cut out (even-odd). Away from the
     // hole's box that is plain rectangles; only the box needs the path, for
     // the rounded corners.
-    const QRect box = shownBox();
-    fillPlain(event->region() - QRegion(box));
-    const QRect reachBox = box.adjusted(-int(reach()), -int(reach()), int(reach()), int(reach()));
-    // Deep inside the hole the window shows as it is: no dim, no shadow, no
-    // outline there (the pointer moving over a window repaints mostly that).
-    const double inset =
-        std::max({shape->radii.topLeft, shape->radii.topRight, shape->radii.bottomLeft, shape->radii.bottomRight}) + 2;
-    const Rect inner = shape->rect.insetBy(inset, inset);
-    QRegion edges = event->region() & reachBox;
-    if (!inner.isNull() && !inner.isEmpty())
-        edges -= QRect(QPoint(int(std::ceil(inner.minX())), int(std::ceil(inner.minY()))),
-                       QPoint(int(std::floor(inner.maxX())) - 1, int(std::floor(inner.maxY())) - 1));
+    fillPlain(event->region() - QRegion(shownBox()));
+    const QRegion edges = event->region() & edgeArea(*shape);
     if (edges.isEmpty())
         return;
     if (!m_edges || m_edgesShape != *shape || m_edgesLifted != m_lifted) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Capture/HoleEdges.h"
+#include "app/Capture/PicturePixels.h"
 #include "app/Support/Transition.h"
 #include "core/Capture/CornerRadii.h"
 #include "core/Geometry/Rect.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -91,11 +93,21 @@ public:
 
     // Paints the picture (one pixel per device pixel at `scale`) into the
     // dirty `region` (points) of the widget beneath, with the plain dim as
-    // shown now. The painter's state is left as it was.
-    void paintPictureDimmed(QPainter& painter, const QImage& picture, double scale, const QRegion& region) const;
+    // shown now, and the lines over it where they go down (device pixels,
+    // see PicturePixels::Line) when its pixels are written directly: true
+    // then, false when the lines are left to the caller. The painter's state
+    // is left as it was.
+    bool paintPictureDimmed(QPainter& painter, const QImage& picture, double scale, const QRegion& region,
+                            const std::vector<PicturePixels::Line>& lines = {}) const;
     // The plain dim alone over what the widget beneath has painted in
     // `region` (its points).
     void paintPlainDim(QPainter& painter, const QRegion& region) const;
+
+    // Where this layer's own paint may put pixels (its points): the hole's
+    // edge with the shadow's reach, and the plain dim unless the widget
+    // beneath paints it. All of it while the hole glides (its shape then
+    // changes from one moment to the next); nothing once faded out.
+    QRegion paintedArea() const;
 
     // For tests: called when a glide starts, with the shape on screen it
     // starts from and the one it goes to.
@@ -109,6 +121,9 @@ private:
     void fadeStep();
     // Repaints what differs between the shape drawn last and the one now.
     void repaintChange();
+    // Where the edge of a hole is drawn: its box with the reach, less the
+    // inside where the window shows as it is.
+    QRegion edgeArea(const HoleShape& shape) const;
     // The box of the hole shown now: the hole grown to whole points. Empty
     // without a hole.
     QRect shownBox() const;

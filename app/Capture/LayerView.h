@@ -28,6 +28,7 @@ public:
     void setAlpha(double alpha, double duration, TimingCurve curve = TimingCurve::easeInEaseOut());
     double alpha() const { return m_alpha; }
     double shownAlpha() const;
+    bool isFading() const { return m_fade.isRunning(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

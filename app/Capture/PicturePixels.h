@@ -5,6 +5,8 @@
 #include <QRgb>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -41,13 +43,30 @@ void setDirectWrites(bool on);
 // caller's to honour.
 std::optional<Target> buffer(QPainter& painter);
 
-// Copies the picture's pixels in `pixels` (picture coordinates, inside the
-// picture) to the target as they are.
-void copy(const QImage& picture, const QRect& pixels, const Target& target);
+// A translucent line laid over the picture as it is copied (the
+// crosshair's): a colour for each column (a vertical line) or row (a
+// horizontal one) across it, and the stretches along it where it goes down
+// with the picture.
+struct Line {
+    bool vertical = true;
+    // Its first column (vertical) or row (horizontal), picture pixels.
+    int first = 0;
+    // Premultiplied, one per column or row across, from the first.
+    std::vector<QRgb> colours;
+    // The rows (vertical) or columns (horizontal) where it goes down with
+    // the picture, each [start, end), in order and apart.
+    std::vector<std::pair<int, int>> along;
+};
 
-// Copies them with a colour (premultiplied) blended over them, exactly as a
-// source-over fill of that colour over the copy would leave them.
-void copyBlended(const QImage& picture, const QRect& pixels, QRgb premultiplied, const Target& target);
+// Copies the picture's pixels in `region` (picture coordinates) to the
+// target, with `dim` (premultiplied; none: as they are) blended over those
+// outside `undimmed`, then the lines in order where they go down: exactly
+// as a copy, a source-over fill of the dim and source-over fills of the
+// lines' colours would leave them. The rectangles of one band of the region
+// (the same rows) are written together, row by row: narrow strips side by
+// side, a line's old and new place, then touch each row's memory once.
+void paint(const QImage& picture, const QRegion& region, const QRect& undimmed, std::optional<QRgb> dim,
+           const std::vector<Line>& lines, const Target& target);
 
 // Blends a colour (premultiplied) over the buffer's pixels in `pixels`
 // (device pixels) that the painter may touch, as a source-over fill does.

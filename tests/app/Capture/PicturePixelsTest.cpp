@@ -2,6 +2,7 @@
 
 #include "app/Capture/DimView.h"
 #include "app/Capture/HoleEdges.h"
+#include "core/Measurement/PinnedMeasurement.h"
 #include "tests/app/Capture/OverlayHarness.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QUuid>
 
 #include <functional>
 #include <vector>
@@ -20,9 +22,9 @@ namespace {
 
 // A display of varied pixels: every channel value turns up, so that a blend
 // rounding one of them differently shows.
-DisplaySnapshot variedSnapshot()
+DisplaySnapshot variedSnapshot(double scale = 1)
 {
-    DisplaySnapshot snapshot = makeSnapshot(topLeftFrame(640, 400));
+    DisplaySnapshot snapshot = makeSnapshot(topLeftFrame(640, 400), scale);
     QImage& image = snapshot.image;
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -33,13 +35,16 @@ DisplaySnapshot variedSnapshot()
 }
 
 // The overlay as it shows, its layers writing the pixels themselves or
-// leaving it all to the painter.
-QImage rendered(Overlay& overlay, bool directWrites, const QColor& before = Qt::black)
+// leaving it all to the painter; only `area` (points) repainted when given,
+// over what the buffer held.
+QImage rendered(Overlay& overlay, bool directWrites, const QColor& before = Qt::black, const QRegion& area = {})
 {
     PicturePixels::setDirectWrites(directWrites);
-    QImage image(overlay.container.size(), QImage::Format_RGB32);
+    const double scale = overlay.snapshot.scale;
+    QImage image(overlay.container.size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(before);
-    overlay.container.render(&image);
+    overlay.container.render(&image, QPoint(), area);
     PicturePixels::setDirectWrites(true);
     return image;
 }
@@ -117,6 +122,74 @@ TEST(PicturePixels, EveryPixelIsPaintedWhateverTheBufferHeld)
         EXPECT_EQ(!overlay.view->opaqueCover().isEmpty(), c.covered);
         for (const bool direct : {true, false})
             EXPECT_EQ(differingPixels(rendered(overlay, direct, Qt::black), rendered(overlay, direct, Qt::white)), 0);
+    }
+}
+
+TEST(PicturePixels, TheCrosshairLaidWithThePictureIsWhatItsOwnLayersDraw)
+{
+    // Where no layer between paints, the container lays the crosshair with
+    // the picture and the lines' layers leave it out; the overlay shows the
+    // same as when the layers draw all of it, in whole repaints and in
+    // repaints of a mouse move's few strips.
+    struct Case {
+        const char* name;
+        double scale;
+        std::function<void(CaptureOverlayView&)> stage;
+    };
+    const std::vector<Case> cases{
+        {"crossing a lifted hole's edges both ways", 1, [](CaptureOverlayView& view) {
+             view.updateHover(Point{250, 170});
+             view.dim().setHole(Rect(100.5, 80.25, 300, 200.5), CornerRadii{12, 10, 0, 7.5}, true, false);
+         }},
+        {"the crossing on a flat hole's corner", 1, [](CaptureOverlayView& view) {
+             view.updateHover(Point{101, 81});
+             view.dim().setHole(Rect(100, 80, 300, 200), ten, false, false);
+         }},
+        {"the horizontal line between rows, drawn by its layer alone", 1, [](CaptureOverlayView& view) {
+             view.updateHover(Point{250, 170.5});
+             view.dim().setHole(Rect(100, 80, 300, 200), ten, true, false);
+         }},
+        {"between pixels at scale 2 over a hole's edge", 2, [](CaptureOverlayView& view) {
+             view.updateHover(Point{250.5, 82.5});
+             view.dim().setHole(Rect(100, 80, 300, 200), ten, true, false);
+         }},
+        {"a pin drawn between", 1, [](CaptureOverlayView& view) {
+             view.addPin(PinnedMeasurement::rect(QUuid::createUuid(), Rect(200, 120, 100, 80), 100, 80));
+             view.updateHover(Point{250, 170});
+         }},
+        {"the dim half faded", 1, [](CaptureOverlayView& view) {
+             view.updateHover(Point{250, 170});
+             view.dim().setHole(Rect(100, 80, 300, 200), ten, true, false);
+             view.dim().setAlpha(0.5, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Overlay overlay({}, variedSnapshot(c.scale));
+        overlay.view->chrome().update(false, std::nullopt, 0);
+        overlay.view->dim().setAlpha(1, 0);
+        c.stage(*overlay.view);
+        overlay.view->chrome().update(false, std::nullopt, 0);
+        // A move's repaint: both lines, a strip beside the vertical one and
+        // a part of the loupe, as separate rectangles of one region.
+        const QRect across = overlay.view->crossH().geometry();
+        const QRect down = overlay.view->crossV().geometry();
+        const QRegion move = QRegion(across) + down + down.translated(7, 0) +
+                             QRect(down.right() + 20, across.bottom() + 20, 60, 50);
+        for (const bool direct : {true, false}) {
+            SCOPED_TRACE(direct ? "written directly" : "painted");
+            overlay.view->setCrosshairWithPicture(false);
+            const QImage drawnByLayers = rendered(overlay, direct);
+            overlay.view->setCrosshairWithPicture(true);
+            EXPECT_EQ(differingPixels(rendered(overlay, direct), drawnByLayers), 0);
+            const QImage repainted = rendered(overlay, direct, Qt::white, move);
+            int differing = 0;
+            for (int y = 0; y < repainted.height(); ++y)
+                for (int x = 0; x < repainted.width(); ++x)
+                    differing += move.contains(QPoint(int(x / c.scale), int(y / c.scale))) &&
+                                 repainted.pixel(x, y) != drawnByLayers.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
     }
 }
 
