@@ -14,6 +14,7 @@
 #include "app/Editor/EditorState.h"
 #include "app/Editor/EditorWindowController.h"
 #include "app/Editor/Palettes/BackdropGroup.h"
+#include "app/Editor/Palettes/PaletteWindow.h"
 #include "app/Editor/Palettes/PropertiesRow.h"
 #include "app/Editor/Palettes/PropertySlider.h"
 #include "app/Settings/SettingsStore.h"
@@ -23,8 +24,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGraphicsEffect>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kelvra;
@@ -43,6 +49,26 @@ const QImage& capture()
 }
 
 using bench::paintPending;
+
+// The property row fades in as the editor opens, for about a third of a
+// second, through an opacity effect that renders the whole row again on
+// every paint. A drag on one of its sliders begins once it shows: the event
+// loop runs until no fade is left in the palette.
+void letThePaletteSettle(const EditorWindowController& editor)
+{
+    const auto fading = [&] {
+        const QList<QWidget*> widgets = editor.palette()->findChildren<QWidget*>();
+        return std::ranges::any_of(widgets, [](const QWidget* widget) { return widget->graphicsEffect() != nullptr; });
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (fading() && waited.elapsed() < 2000) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    paintPending();
+}
 
 // A shown editor with its property row, over memory-only defaults or a
 // settings file.
@@ -71,6 +97,7 @@ struct Editor {
         editor = bench::showEditor(capture(), scale, windowSize(), *settings, std::make_shared<RecordingPasteboard>(),
                                    std::move(opening));
         row = &editor->palette()->propertiesRow();
+        letThePaletteSettle(*editor);
     }
 
     ~Editor()
