@@ -19,7 +19,9 @@
 #include <QPainterPath>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kelvra {
@@ -75,6 +77,23 @@ Rect drawnExtent(const Annotation& annotation)
     return annotation.kind() == Annotation::Kind::highlighter
                ? AnnotationRenderer::highlighterExtent(*annotation.pathShape())
                : annotation.bounds();
+}
+
+// Where a rectangle or an ellipse restyled to another stroke width and nothing
+// else paints, in image points: its box grown by the larger half width.
+// Nothing for any other change.
+std::optional<Rect> widthChangeExtent(const Annotation& now, const Annotation& before)
+{
+    const bool boxed = now.kind() == Annotation::Kind::rect || now.kind() == Annotation::Kind::ellipse;
+    if (!boxed || before.kind() != now.kind())
+        return std::nullopt;
+    const RectShape& shape = *now.rectShape();
+    RectShape was = *before.rectShape();
+    const double reach = std::max(shape.style.strokeWidth, was.style.strokeWidth) / 2;
+    was.style.strokeWidth = shape.style.strokeWidth;
+    if (!(was == shape) || !(reach >= 0) || !std::isfinite(reach) || !shape.rect.isFinite())
+        return std::nullopt;
+    return shape.rect.standardized().insetBy(-reach, -reach);
 }
 
 QString rectText(const QRectF& r)
@@ -339,6 +358,17 @@ QRect CanvasView::documentChange()
         // Measurements put their labels beside them: everything.
         if (now[i].measurement() || before[i].measurement())
             return rect();
+        // Another stroke width alone changes only what the wider stroke
+        // covers, and two device pixels more for its antialiased rim and the
+        // chords of its round corners: the chrome, which does not follow
+        // the width, shows the same where it lies beyond.
+        if (const std::optional<Rect> stroke = widthChangeExtent(now[i], before[i])) {
+            const double rim = 2 / devicePixelRatioF();
+            changed |= QRectF(viewPoint(stroke->origin), QSizeF(stroke->width() * zoom, stroke->height() * zoom))
+                           .adjusted(-rim, -rim, rim, rim)
+                           .toAlignedRect();
+            continue;
+        }
         changed |= area(drawnExtent(now[i])) | area(drawnExtent(before[i]));
     }
     return changed;

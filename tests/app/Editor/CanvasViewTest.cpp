@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kelvra;
@@ -585,6 +586,74 @@ TEST_F(CanvasViewTest, RepaintingOnlyWhatChangedLooksLikeDrawingEverything)
 
     EXPECT_LT(pixelsApart(frame.image, frame.drawnAfresh(*state, pasteboard)), canvas->width() * canvas->height() / 200)
         << "at most half a percent, at the stroke's joins";
+}
+
+// A stroke-width drag on a selected shape repaints only what the wider of
+// the two strokes covers (the chrome does not follow the width), and every
+// step looks like drawing everything afresh: rectangles sharp and rounded,
+// filled, translucent, an ellipse, at zooms and origins off whole pixels,
+// under another annotation.
+TEST_F(CanvasViewTest, AStrokeWidthDragRepaintsOnlyTheStrokeAndLooksLikeDrawingEverything)
+{
+    struct Case {
+        const char* name;
+        Annotation::Kind kind;
+        double cornerRadius;
+        bool filled;
+        double opacity;
+        double zoom;
+        QPointF origin;
+    };
+    const Case cases[] = {
+        {"a rectangle", Annotation::Kind::rect, 0, false, 1, 1, {}},
+        {"a rectangle at a zoom off whole pixels", Annotation::Kind::rect, 0, false, 1, 1.37, {3.3, 1.6}},
+        {"a rounded rectangle, filled", Annotation::Kind::rect, 9, true, 1, 0.75, {0.5, 0.25}},
+        {"a translucent rectangle", Annotation::Kind::rect, 0, false, 0.6, 2.5, {40.2, 20.7}},
+        {"an ellipse", Annotation::Kind::ellipse, 0, true, 1, 1.37, {2.1, 0.4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = open(ImageBuilder(200, 120, grey(200)).noise(40).toQImage());
+        makeCanvas();
+        state->setViewScale(c.zoom);
+        canvas->setBoundsOrigin(c.origin);
+        AnnotationStyle style = AnnotationStyle::defaultStyle();
+        style.strokeColor = RGBA8{30, 120, 255, 255};
+        style.strokeWidth = 3;
+        style.opacity = c.opacity;
+        if (c.filled)
+            style.fillColor = RGBA8{30, 120, 255, 0x5A};
+        const RectShape shape{QUuid::createUuid(), Rect(30.4, 20.7, 70.3, 45.6), style, c.cornerRadius};
+        const Annotation shown =
+            c.kind == Annotation::Kind::rect ? Annotation::rect(shape) : Annotation::ellipse(shape);
+        addAll(*state, {shown, rectAnnotation(Rect(80, 50, 50, 30), RGBA8{255, 204, 0, 255})});
+        state->setTool(ToolKind::rect);
+        state->setSelection(shown.id());
+        state->setStyle(style);
+        RepaintedFrame frame(*canvas);
+
+        state->beginTransaction();
+        for (const double width : {4.0, 7.0, 12.0, 20.0, 19.0, 6.0, 1.0, 2.5}) {
+            SCOPED_TRACE(width);
+            const double wider = std::max(width, style.strokeWidth);
+            style.strokeWidth = width;
+            state->setStyle(style);
+            const QRect repainted = canvas->takePendingUpdate().boundingRect();
+            const double reach = wider / 2 + 2 / c.zoom;
+            const QRectF stroke = QRectF(QPointF(shape.rect.minX() - reach, shape.rect.minY() - reach) * c.zoom,
+                                         QSizeF(shape.rect.width() + 2 * reach, shape.rect.height() + 2 * reach) *
+                                             c.zoom)
+                                      .translated(-c.origin)
+                                      .adjusted(-1, -1, 1, 1);
+            EXPECT_TRUE(stroke.contains(repainted)) << "the chrome's reach left out";
+            {
+                QPainter painter(&frame.image);
+                canvas->render(painter, repainted);
+            }
+            ASSERT_EQ(frame.image, frame.drawnAfresh(*state, pasteboard));
+        }
+        state->endTransaction();
+    }
 }
 
 // At zoom 3 a highlighter's square caps reach far past its points. A new one
