@@ -3,6 +3,7 @@
 #include "app/Editor/CaptureLevels.h"
 #include "app/Editor/EditorState.h"
 #include "app/Editor/LoupeView.h"
+#include "app/Editor/MoveByScrolling.h"
 #include "app/Editor/TextEditorOverlay.h"
 #include "app/Editor/Tools/SelectTool.h"
 #include "core/Geometry/Geometry.h"
@@ -142,9 +143,17 @@ void CanvasView::setBoundsOrigin(QPointF origin)
 {
     if (origin == m_boundsOrigin)
         return;
+    const QPointF shift = m_boundsOrigin - origin;
     m_boundsOrigin = origin;
     placeTextEditor();
-    update();
+    // A pan by whole device pixels of what is drawn as it is: what is shown
+    // moves along and only what it uncovers is drawn.
+    const qreal ratio = devicePixelRatioF();
+    const QPoint whole = shift.toPoint();
+    const bool scrollable = !m_clipShape && !m_quickZoom && !m_textEditor && QPointF(whole) == shift &&
+                            ratio == std::round(ratio);
+    if (!(scrollable && scrollContent(*this, whole)))
+        update();
 }
 
 Point CanvasView::imagePoint(QPointF position) const

@@ -3,6 +3,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <cstdlib>
 #include <vector>
 
 namespace kelvra {
@@ -75,6 +76,53 @@ void moveByScrolling(QWidget& widget, const QRect& to)
     }
     if (!moved.isEmpty())
         widget.update(moved.translated(-(from.topLeft() + parentAt)));
+}
+
+bool scrollContent(QWidget& widget, QPoint delta)
+{
+    const QRect all = widget.rect();
+    if (delta.isNull())
+        return true;
+    if (!widget.isVisible() || widget.isWindow() || std::abs(delta.x()) >= all.width() ||
+        std::abs(delta.y()) >= all.height())
+        return false;
+    // Children would keep their place while their pixels moved.
+    for (const QObject* child : widget.children())
+        if (const auto* shown = qobject_cast<const QWidget*>(child); shown && shown->isVisible() && !shown->isWindow())
+            return false;
+    // What the widgets above it cover of it, in its coordinates.
+    QWidget* window = widget.window();
+    const QPoint widgetAt = widget.mapTo(window, QPoint());
+    QRegion covered;
+    for (const QWidget* level = &widget; level != window; level = level->parentWidget()) {
+        const QWidget* levelParent = level->parentWidget();
+        const QPoint offset = levelParent->mapTo(window, QPoint()) - widgetAt;
+        const QObjectList& siblings = levelParent->children();
+        for (qsizetype i = siblings.indexOf(level) + 1; i < siblings.size(); ++i) {
+            const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+            if (!sibling || sibling->isWindow() || !sibling->isVisible())
+                continue;
+            if (sibling->graphicsEffect())
+                return false;
+            const QPoint at = sibling->pos() + offset;
+            const QRegion mask = sibling->mask();
+            covered += (mask.isEmpty() ? QRegion(QRect(at, sibling->size())) : mask.translated(at)) & all;
+        }
+    }
+    // The taller band of whole rows clear of them, above or below.
+    QRect band = all;
+    if (!covered.isEmpty()) {
+        const QRect rows = covered.boundingRect();
+        const QRect above(all.left(), all.top(), all.width(), rows.top() - all.top());
+        const QRect below(all.left(), rows.bottom() + 1, all.width(), all.bottom() - rows.bottom());
+        band = above.height() >= below.height() ? above : below;
+    }
+    if (band.height() <= std::abs(delta.y()))
+        return false;
+    widget.scroll(delta.x(), delta.y(), band);
+    if (band != all)
+        widget.update(QRegion(all) - band);
+    return true;
 }
 
 } // namespace kelvra

@@ -16,4 +16,12 @@ namespace kelvra {
 // widget, or resized, it is moved as Qt moves it.
 void moveByScrolling(QWidget& widget, const QRect& to);
 
+// Moves what an opaque widget shows by whole points, as QWidget::scroll
+// does, for a widget whose content is to follow: the rows that no widget
+// above it covers are scrolled by the window's pixels and only what that
+// uncovers is painted again, the rows under those widgets are painted
+// again whole. False, and nothing done, for a widget with children of its
+// own or a move as large as the widget.
+bool scrollContent(QWidget& widget, QPoint delta);
+
 } // namespace kelvra

@@ -451,13 +451,14 @@ std::int64_t area(const QRegion& region)
 
 // A pan moves the image's pixels under the palette, whose shadow reaches
 // over the image's edge, and paints the image again only where the palette
-// lay over it: whether the palette follows the image, stays where the user
-// put it across the image's edge, or turns to the other side at the
-// screen's edge, what each step leaves is what painting it whole shows, and
-// the palette keeps its shape.
+// lay over it or what the pan uncovers: whether the palette follows the
+// image, stays where the user put it across the image's edge, turns to the
+// other side at the screen's edge, or lies over an image zoomed past the
+// screen, what each step leaves is what painting it whole shows, and the
+// palette keeps its shape.
 TEST_F(EditorWindowFixture, PansUnderThePaletteLeaveWhatAWholeRepaintShows)
 {
-    enum class Palette { follows, heldAcrossTheEdge, turnsAtTheScreensEdge };
+    enum class Palette { follows, heldAcrossTheEdge, turnsAtTheScreensEdge, overTheZoomedImage };
     struct Case {
         const char* name;
         Palette palette;
@@ -468,12 +469,19 @@ TEST_F(EditorWindowFixture, PansUnderThePaletteLeaveWhatAWholeRepaintShows)
         {"held across the image's edge", Palette::heldAcrossTheEdge, {{40, 0}, {-25, 10}, {0, -30}, {7, 7}, {0, 45}}},
         {"turning at the screen's edge", Palette::turnsAtTheScreensEdge,
          {{0, 60}, {0, 60}, {0, 60}, {0, 60}, {30, 60}, {0, -60}}},
+        {"over the image zoomed past the screen", Palette::overTheZoomedImage,
+         {{40, 0}, {-25, 10}, {0, -30}, {7, 7}, {0, 45}}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         EditorWindowController& editor = openEditor(striped(700, 380));
         editor.present();
         settle();
+        if (row.palette == Palette::overTheZoomedImage) {
+            editor.setZoom(3);
+            settle();
+            ASSERT_EQ(editor.canvas().geometry(), editor.backdrop().rect());
+        }
         PaletteWindow& palette = *editor.palette();
         CanvasView& canvas = editor.canvas();
         const auto paletteShape = [&] { return palette.mask().translated(palette.pos()); };
@@ -513,7 +521,11 @@ TEST_F(EditorWindowFixture, PansUnderThePaletteLeaveWhatAWholeRepaintShows)
             turned = turned || palette.opensUp() != wasUp;
             const QImage shown = shownOnScreen(editor.window());
             ASSERT_EQ(differences(shown, paintedAfresh(editor.window())), "");
-            if (canvas.size() == before.size() && row.palette != Palette::turnsAtTheScreensEdge) {
+            if (row.palette == Palette::overTheZoomedImage) {
+                // What the pan uncovered and the rows under the palette, not
+                // the whole image.
+                EXPECT_LT(area(painted), area(canvas.rect()) / 4);
+            } else if (canvas.size() == before.size() && row.palette != Palette::turnsAtTheScreensEdge) {
                 // At most what the palette lay over, where it was and where it is.
                 const QPoint moved = canvas.pos() - before.topLeft();
                 const QRegion allowed = (under.translated(moved) | under | paletteShape()).translated(-canvas.pos());
