@@ -183,6 +183,25 @@ Stretches without(int start, int end, Stretches taken)
     return left;
 }
 
+// The stretches along a line (its rows if vertical, else its columns)
+// where a pixel across it lies in `within` but not in `except`.
+Stretches takenAlong(const QRect& line, bool vertical, const QRect& within, const QRect& except)
+{
+    const QRect w = within & line;
+    if (w.isEmpty())
+        return {};
+    const auto along = [vertical](const QRect& r) {
+        return vertical ? std::pair(r.top(), r.bottom() + 1) : std::pair(r.left(), r.right() + 1);
+    };
+    const auto across = [vertical](const QRect& r) {
+        return vertical ? std::pair(r.left(), r.right() + 1) : std::pair(r.top(), r.bottom() + 1);
+    };
+    // Where all of it across lies inside `except`, nothing is taken.
+    if (!except.isEmpty() && across(except).first <= across(w).first && across(w).second <= across(except).second)
+        return without(along(w).first, along(w).second, {along(except)});
+    return {along(w)};
+}
+
 // The pixels of a line on the stretches along it (device pixels).
 QRegion alongLine(const LinePixels& line, bool horizontal, const Stretches& stretches)
 {
@@ -627,25 +646,30 @@ std::vector<PicturePixels::Line> CaptureOverlayView::crosshairWithPicture(double
     if (!m_crosshairWithPicture || isHidden() || !m_pins.empty() || m_session->mode == CaptureMode::measure)
         return {};
     const auto laid = [](const LayerView& line) { return !line.isHidden() && line.alpha() == 1 && !line.isFading(); };
-    QRegion between;
-    for (const QRect& r : m_dim->paintedArea().translated(m_dim->pos()))
-        between += QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale).toAlignedRect();
+    // The dim's own paint in device pixels: grown to whole pixels where it
+    // paints, shrunk to them where it does not.
+    const DimView::Area painted = m_dim->paintedArea();
+    const QRect within = QRectF(QPointF(painted.within.topLeft() + m_dim->pos()) * scale,
+                                QSizeF(painted.within.size()) * scale)
+                             .toAlignedRect();
+    QRect except;
+    if (!painted.except.isEmpty()) {
+        const QPointF from = QPointF(painted.except.topLeft() + m_dim->pos()) * scale;
+        const QPointF to = from + QPointF(painted.except.width(), painted.except.height()) * scale;
+        except = QRect(QPoint(int(std::ceil(from.x())), int(std::ceil(from.y()))),
+                       QPoint(int(std::floor(to.x())) - 1, int(std::floor(to.y())) - 1));
+    }
     std::vector<PicturePixels::Line> lines;
     const LinePixels h = linePixels(m_crossH->frame(), scale, true);
     Stretches hAlong;
     if (laid(*m_crossH) && h.whole) {
         // The columns where nothing lies between on any of its rows.
-        Stretches taken;
-        for (const QRect& r : between & h.rect)
-            taken.emplace_back(r.left(), r.right() + 1);
-        hAlong = without(h.rect.left(), h.rect.right() + 1, taken);
+        hAlong = without(h.rect.left(), h.rect.right() + 1, takenAlong(h.rect, false, within, except));
         lines.push_back({false, h.rect.top(), h.colours, hAlong});
     }
     const LinePixels v = linePixels(m_crossV->frame(), scale, false);
     if (laid(*m_crossV) && v.whole) {
-        Stretches taken;
-        for (const QRect& r : between & v.rect)
-            taken.emplace_back(r.top(), r.bottom() + 1);
+        Stretches taken = takenAlong(v.rect, true, within, except);
         // Across the horizontal line it goes down after that one: with the
         // picture only where that one does too, over all its columns.
         const bool crossingLaid =

@@ -235,32 +235,37 @@ void DimView::paintPlainDim(QPainter& painter, const QRegion& region) const
     painter.restore();
 }
 
-QRegion DimView::edgeArea(const HoleShape& shape) const
+DimView::Area DimView::edgeArea(const HoleShape& shape) const
 {
     const QRect box = shape.rect.toQRectF().toAlignedRect();
     const int margin = int(reach());
-    QRegion area(box.adjusted(-margin, -margin, margin, margin));
+    Area area{box.adjusted(-margin, -margin, margin, margin), {}};
     // Deep inside the hole the window shows as it is: no dim, no shadow, no
     // outline there (the pointer moving over a window repaints mostly that).
     const double inset = largestRadius(shape.radii) + 2;
     const Rect inner = shape.rect.insetBy(inset, inset);
     if (!inner.isNull() && !inner.isEmpty())
-        area -= QRect(QPoint(int(std::ceil(inner.minX())), int(std::ceil(inner.minY()))),
-                      QPoint(int(std::floor(inner.maxX())) - 1, int(std::floor(inner.maxY())) - 1));
+        area.except = QRect(QPoint(int(std::ceil(inner.minX())), int(std::ceil(inner.minY()))),
+                            QPoint(int(std::floor(inner.maxX())) - 1, int(std::floor(inner.maxY())) - 1));
     return area;
 }
 
-QRegion DimView::paintedArea() const
+DimView::Area DimView::paintedArea() const
 {
     if (!(m_alpha > 0) && !m_fade.isRunning())
         return {};
-    if (m_glide.isRunning())
-        return rect();
-    const QRegion plain = m_plainDimBeneath ? QRegion() : QRegion(rect());
     const std::optional<HoleShape> shape = shownHole();
+    if (m_glide.isRunning() || (!shape && !m_plainDimBeneath))
+        return {rect(), {}};
     if (!shape)
-        return plain;
-    return ((plain - shownBox()) + edgeArea(*shape)) & rect();
+        return {};
+    Area area = edgeArea(*shape);
+    // The plain dim outside the box, and the edge inside it: all but the
+    // inside.
+    if (!m_plainDimBeneath)
+        area.within = rect();
+    area.within &= rect();
+    return area;
 }
 
 void DimView::paintEvent(QPaintEvent* event)
@@ -290,7 +295,8 @@ void DimView::paintEvent(QPaintEvent* event)
     // hole's box that is plain rectangles; only the box needs the path, for
     // the rounded corners.
     fillPlain(event->region() - QRegion(shownBox()));
-    const QRegion edges = event->region() & edgeArea(*shape);
+    const Area edge = edgeArea(*shape);
+    const QRegion edges = (event->region() & edge.within) - edge.except;
     if (edges.isEmpty())
         return;
     if (!m_edges || m_edgesShape != *shape || m_edgesLifted != m_lifted) {

@@ -106,8 +106,13 @@ public:
     // Where this layer's own paint may put pixels (its points): the hole's
     // edge with the shadow's reach, and the plain dim unless the widget
     // beneath paints it. All of it while the hole glides (its shape then
-    // changes from one moment to the next); nothing once faded out.
-    QRegion paintedArea() const;
+    // changes from one moment to the next); nothing once faded out. Always
+    // one rectangle less one inside it.
+    struct Area {
+        QRect within;
+        QRect except;
+    };
+    Area paintedArea() const;
 
     // For tests: called when a glide starts, with the shape on screen it
     // starts from and the one it goes to.
@@ -123,7 +128,7 @@ private:
     void repaintChange();
     // Where the edge of a hole is drawn: its box with the reach, less the
     // inside where the window shows as it is.
-    QRegion edgeArea(const HoleShape& shape) const;
+    Area edgeArea(const HoleShape& shape) const;
     // The box of the hole shown now: the hole grown to whole points. Empty
     // without a hole.
     QRect shownBox() const;
