@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace kelvra {
 
@@ -128,18 +129,24 @@ public:
             m_thread.join(); // writes what is still dirty first
     }
 
-    // Runs the change of the stored values under the lock and wakes the thread.
+    // Runs the change of the stored values under the lock, and wakes the
+    // thread when it waits for one: with a change already pending it is
+    // waiting out the interval and writes this one too, and while it writes
+    // it looks for more before it waits. A slider dragged over a setting
+    // wakes it once per write, not once per step.
     template <class Change>
     void change(Change&& change)
     {
+        bool wasDirty = false;
         {
             const std::lock_guard lock(m_mutex);
             change();
-            m_dirty = true;
+            wasDirty = std::exchange(m_dirty, true);
             if (!m_thread.joinable())
                 m_thread = std::thread([this] { run(); });
         }
-        m_wake.notify_one();
+        if (!wasDirty)
+            m_wake.notify_one();
     }
 
     void flush()
@@ -249,6 +256,10 @@ void JsonFileUserDefaults::storeObject(const QString& key, const QVariant& value
         removeStoredObject(key);
         return;
     }
+    // The same value again (a style stored whole when one of its parts
+    // changed) leaves the file as it is.
+    if (const auto kept = m_stored.constFind(key); kept != m_stored.cend() && *kept == stored)
+        return;
     if (m_memoryOnly) {
         m_stored.insert(key, stored);
         return;
