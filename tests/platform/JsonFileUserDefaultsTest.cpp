@@ -218,6 +218,11 @@ TEST_F(JsonFileUserDefaultsTest, QuickChangesAreWrittenTogetherAndTheFileEndsWit
     defaults->flush();
     EXPECT_GE(defaults->writeCount(), 1);
     EXPECT_LT(defaults->writeCount(), styleWrites / 10) << "changes made during a write join the next one";
+    const int written = defaults->writeCount();
+    defaults->setObject(QByteArray::number(styleWrites), "style.strokeColor");
+    defaults->setObject(double(styleWrites) / 10, "style.strokeWidth");
+    defaults->flush();
+    EXPECT_EQ(defaults->writeCount(), written) << "the same values again leave the file as it is";
     const auto reread = open();
     EXPECT_EQ(reread->dataForKey("style.strokeColor"), QByteArray::number(styleWrites));
     EXPECT_EQ(reread->doubleForKey("style.strokeWidth"), 50.0);
