@@ -24,7 +24,9 @@ void moveByScrolling(QWidget& widget, const QRect& to)
 {
     const QRect from = widget.geometry();
     QWidget* parent = widget.parentWidget();
-    if (from == to || from.size() != to.size() || !parent || widget.isWindow() || !widget.isVisible()) {
+    // Qt scrolls only a widget that paints all of itself.
+    if (from == to || from.size() != to.size() || !parent || widget.isWindow() || !widget.isVisible() ||
+        !widget.testAttribute(Qt::WA_OpaquePaintEvent)) {
         widget.setGeometry(to);
         return;
     }
