@@ -168,9 +168,9 @@ struct Piece {
     // the line's columns.
     const QRgb* columns = nullptr;
 #if defined(__SSE2__)
-    // For a piece of a line's columns no wider than four: the dim, the
-    // horizontal line's colour and the columns' colours as lanes, blended
-    // four pixels at a time.
+    // For a piece no wider than four pixels: the dim, the horizontal line's
+    // colour and the columns' colours as lanes, blended over four pixels at
+    // a time.
     bool inLanes = false;
     Lanes dimLanes{};
     Lanes overLanes{};
@@ -314,10 +314,12 @@ void paint(const QImage& picture, const QRegion& region, const QRect& undimmed, 
 #if defined(__SSE2__)
                     // Four pixels read from the picture's row: the piece's
                     // and up to three more of that row, left as they are.
-                    if (piece.columns && piece.end - piece.left <= 4 && piece.left + 4 <= picture.width()) {
+                    // A narrow piece (a line's old or new place) is one
+                    // load and store a row, not a call.
+                    if (piece.end - piece.left <= 4 && piece.left + 4 <= picture.width()) {
                         piece.inLanes = true;
                         std::uint32_t columns[4] = {0, 0, 0, 0};
-                        for (int x = 0; x < piece.end - piece.left; ++x)
+                        for (int x = 0; piece.columns && x < piece.end - piece.left; ++x)
                             columns[x] = piece.columns[x];
                         piece.columnLanes = lanesOf(columns);
                         piece.dimLanes = lanesOf({dimColour, dimColour, dimColour, dimColour});
@@ -348,7 +350,8 @@ void paint(const QImage& picture, const QRegion& region, const QRect& undimmed, 
                             pixels = blendLanes(pixels, piece.dimLanes);
                         if (piece.over)
                             pixels = blendLanes(pixels, piece.overLanes);
-                        pixels = blendLanes(pixels, piece.columnLanes);
+                        if (piece.columns)
+                            pixels = blendLanes(pixels, piece.columnLanes);
                         std::uint32_t* into = row + piece.left;
                         if (n == 4) {
                             _mm_storeu_si128(reinterpret_cast<__m128i*>(into), pixels);
