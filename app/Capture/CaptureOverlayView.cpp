@@ -601,11 +601,10 @@ void CaptureOverlayView::placeLoupe()
     const PixelPoint pixel{saturatingInt64(m_cursor->x * m_snapshot.scale),
                            saturatingInt64(m_cursor->y * m_snapshot.scale)};
     const std::optional<RGBA8> color = sampleColor(pixel);
-    MagnifierDrawing::Content content{m_snapshot.image, pixel,
-                                      color ? std::optional<QColor>(cgColor(*color)) : std::nullopt,
-                                      color ? colorString(*color) : QString(), loupeSecondaryText()};
-    const int columns = MagnifierDrawing::columns(content);
-    const double cardWidth = columns * MagnifierDrawing::zoom;
+    MagnifierDrawing::Card card = MagnifierDrawing::layOut(
+        {m_snapshot.image, pixel, color ? std::optional<QColor>(cgColor(*color)) : std::nullopt,
+         color ? colorString(*color) : QString(), loupeSecondaryText()});
+    const double cardWidth = card.columns * MagnifierDrawing::zoom;
     QPointF origin = MagnifierDrawing::cardOrigin(QPointF(m_cursor->x, m_cursor->y),
                                                   QSizeF(cardWidth, MagnifierDrawing::heightWithSecondary),
                                                   bounds().toQRectF());
@@ -618,14 +617,14 @@ void CaptureOverlayView::placeLoupe()
     // Whole points inside the card's opaque pixels: the picture beneath them
     // is left unpainted.
     m_loupeCover = QRect();
-    if (const std::optional<QRectF> opaque = MagnifierDrawing::opaqueArea(content, columns, origin)) {
+    if (const std::optional<QRectF> opaque = MagnifierDrawing::opaqueArea(card, origin)) {
         const QPoint topLeft(int(std::ceil(opaque->left())), int(std::ceil(opaque->top())));
         const QPoint end(int(std::floor(opaque->right())), int(std::floor(opaque->bottom())));
         if (end.x() > topLeft.x() && end.y() > topLeft.y())
             m_loupeCover = QRect(topLeft, end - QPoint(1, 1));
     }
-    m_loupe->onDraw = [content = std::move(content)](QPainter& painter, const QRectF&) {
-        MagnifierDrawing::draw(content, painter, QPointF(loupeMargin, loupeMargin));
+    m_loupe->onDraw = [card = std::move(card)](QPainter& painter, const QRectF&) {
+        MagnifierDrawing::draw(card, painter, QPointF(loupeMargin, loupeMargin));
     };
     m_loupe->update();
 }

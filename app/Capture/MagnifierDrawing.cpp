@@ -178,16 +178,10 @@ void putBeneath(QPainter& painter, const CardLayers& layers, const QRectF& card,
     putLayer(painter, layers.beneath, at, QRectF(0, coveredBottom, size.width(), size.height() - coveredBottom));
 }
 
-// The source pixels of the loupe's window that lie inside the image, and
-// where they go, eight times enlarged.
-struct PixelWindow {
-    QImage crop;
-    QRectF target;
-    bool opaque = false;
-};
-
-std::optional<PixelWindow> pixelWindow(const Content& content, int columnCount, const QRectF& zoomArea)
+// The window with its target from the card's top-left corner.
+std::optional<PixelWindow> pixelWindow(const Content& content, int columnCount)
 {
+    const QRectF zoomArea(0, 0, columnCount * zoom, zoomAreaHeight);
     if (content.source.isNull())
         return std::nullopt;
     const std::int64_t windowX = content.pixel.x - columnCount / 2; // toward zero
@@ -260,7 +254,7 @@ QRectF belowCorners(const QRectF& card)
 void drawPixels(QPainter& painter, const PixelWindow& window, const QRectF& card)
 {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRectF& target = window.target;
+    const QRectF target = window.target.translated(card.topLeft());
     const QRectF lower = target.intersected(belowCorners(card));
     if (!lower.isEmpty())
         painter.drawImage(lower, window.crop, QRectF((lower.topLeft() - target.topLeft()) / zoom, lower.size() / zoom));
@@ -275,6 +269,24 @@ void drawPixels(QPainter& painter, const PixelWindow& window, const QRectF& card
 void drawLine(QPainter& painter, const AttributedText& line, double left, double centreY)
 {
     line.draw(painter, QPointF(left, centreY - line.height() / 2));
+}
+
+double widthOfLines(const AttributedText& primary, const std::optional<AttributedText>& secondary, bool swatch)
+{
+    double width = std::ceil(primary.width()) + (swatch ? swatchAdvance : 0);
+    if (secondary)
+        width = std::max(width, std::ceil(secondary->width()));
+    return std::max(width, 0.0);
+}
+
+// Where a window's pixels are opaque, drawn at `origin`.
+std::optional<QRectF> opaqueWindowArea(const std::optional<PixelWindow>& pixels, int columnCount, QPointF origin)
+{
+    const QRectF zoomArea(origin, QSizeF(columnCount * zoom, zoomAreaHeight));
+    if (!pixels || !pixels->opaque || pixels->target != QRectF(QPointF(0, 0), zoomArea.size()))
+        return std::nullopt;
+    // As drawPixels puts them down.
+    return zoomArea.intersected(belowCorners(QRectF(origin, QSizeF(zoomArea.width(), heightWithSecondary))));
 }
 
 } // namespace
@@ -293,10 +305,7 @@ std::optional<AttributedText> secondaryString(const std::optional<QString>& seco
 
 double textWidth(const Content& content)
 {
-    double width = std::ceil(primaryString(content.primary).width()) + (content.swatch ? swatchAdvance : 0);
-    if (const std::optional<AttributedText> second = secondaryString(content.secondary))
-        width = std::max(width, std::ceil(second->width()));
-    return std::max(width, 0.0);
+    return widthOfLines(primaryString(content.primary), secondaryString(content.secondary), content.swatch.has_value());
 }
 
 int columnsForTextWidth(double width)
@@ -318,25 +327,39 @@ QPointF cardOrigin(QPointF cursor, QSizeF size, const QRectF& bounds)
             placeOnAxis(cursor.y(), size.height(), bounds.top(), bounds.bottom())};
 }
 
-void draw(const Content& content, QPainter& painter, QPointF origin)
+Card layOut(Content content)
 {
-    const int columnCount = columns(content);
+    AttributedText primary = primaryString(content.primary);
+    std::optional<AttributedText> secondary = secondaryString(content.secondary);
+    Card card{std::move(content), std::move(primary), std::move(secondary), 15, std::nullopt};
+    card.columns = columnsForTextWidth(widthOfLines(card.primary, card.secondary, card.content.swatch.has_value()));
+    card.pixels = pixelWindow(card.content, card.columns);
+    return card;
+}
+
+void draw(const Content& content, QPainter& painter, QPointF origin) { draw(layOut(content), painter, origin); }
+
+void draw(const Card& laidOut, QPainter& painter, QPointF origin)
+{
+    const Content& content = laidOut.content;
+    const int columnCount = laidOut.columns;
     const double height = content.secondary ? heightWithSecondary : heightWithoutSecondary;
     const QRectF card(origin, QSizeF(columnCount * zoom, height));
     const QRectF zoomArea(card.topLeft(), QSizeF(card.width(), zoomAreaHeight));
     const double ratio = std::sqrt(std::abs(painter.combinedTransform().determinant()));
     const CardLayers layers = layersFor(columnCount, height, ratio);
 
-    const std::optional<PixelWindow> pixels = pixelWindow(content, columnCount, zoomArea);
+    const std::optional<PixelWindow>& pixels = laidOut.pixels;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    putBeneath(painter, layers, card, pixels && pixels->opaque && pixels->target == zoomArea);
+    putBeneath(painter, layers, card,
+               pixels && pixels->opaque && pixels->target == QRectF(QPointF(0, 0), zoomArea.size()));
     if (pixels)
         drawPixels(painter, *pixels, card);
     putLayer(painter, layers.above, origin);
 
-    const std::optional<AttributedText> second = secondaryString(content.secondary);
+    const std::optional<AttributedText>& second = laidOut.secondary;
     const double firstCentre = zoomArea.bottom() + (second ? 15 : 14);
     double left = card.left() + textInset;
     if (content.swatch) {
@@ -349,7 +372,7 @@ void draw(const Content& content, QPainter& painter, QPointF origin)
         painter.drawEllipse(dot.adjusted(0.25, 0.25, -0.25, -0.25));
         left += swatchAdvance;
     }
-    drawLine(painter, primaryString(content.primary), left, firstCentre);
+    drawLine(painter, laidOut.primary, left, firstCentre);
     if (second)
         drawLine(painter, *second, card.left() + textInset, zoomArea.bottom() + 31);
     painter.restore();
@@ -357,12 +380,12 @@ void draw(const Content& content, QPainter& painter, QPointF origin)
 
 std::optional<QRectF> opaqueArea(const Content& content, int columnCount, QPointF origin)
 {
-    const QRectF zoomArea(origin, QSizeF(columnCount * zoom, zoomAreaHeight));
-    const std::optional<PixelWindow> pixels = pixelWindow(content, columnCount, zoomArea);
-    if (!pixels || !pixels->opaque || pixels->target != zoomArea)
-        return std::nullopt;
-    // As drawPixels puts them down.
-    return zoomArea.intersected(belowCorners(QRectF(origin, QSizeF(zoomArea.width(), heightWithSecondary))));
+    return opaqueWindowArea(pixelWindow(content, columnCount), columnCount, origin);
+}
+
+std::optional<QRectF> opaqueArea(const Card& card, QPointF origin)
+{
+    return opaqueWindowArea(card.pixels, card.columns, origin);
 }
 
 } // namespace kelvra::MagnifierDrawing

@@ -61,14 +61,37 @@ QSizeF cardSize(const Content& content);
 // edge less 4, and never closer than 4 to their near edge.
 QPointF cardOrigin(QPointF cursor, QSizeF size, const QRectF& bounds);
 
+// The source pixels of the card's window that lie inside the image, and
+// where they go, eight times enlarged, from the card's top-left corner.
+struct PixelWindow {
+    QImage crop;
+    QRectF target;
+    bool opaque = false;
+};
+
+// A card worked out once for its content: its texts, its columns and its
+// pixel window. A loupe that follows the mouse lays it out once a move, then
+// asks where it is opaque and draws it.
+struct Card {
+    Content content;
+    AttributedText primary;
+    std::optional<AttributedText> secondary;
+    int columns = 15;
+    std::optional<PixelWindow> pixels;
+};
+
+Card layOut(Content content);
+
 // Draws the whole card with its top-left corner at `origin`. The painter's
 // state is unchanged afterwards.
 void draw(const Content& content, QPainter& painter, QPointF origin);
+void draw(const Card& card, QPainter& painter, QPointF origin);
 
 // Where a card of `columnCount` columns drawn at `origin` puts down opaque
 // pixels only, whatever lies beneath: the enlarged pixels below the card's
 // rounded top, when every pixel of the window lies inside the source and is
 // opaque. None otherwise. What lies beneath there need not be painted.
 std::optional<QRectF> opaqueArea(const Content& content, int columnCount, QPointF origin);
+std::optional<QRectF> opaqueArea(const Card& card, QPointF origin);
 
 } // namespace kelvra::MagnifierDrawing
