@@ -200,8 +200,9 @@ TEST(EditorTestImageEndToEnd, ARectangleOnItIsCopiedWholeThenEscapeClosesTheNext
         ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
         QImage copied;
         ASSERT_TRUE(waitUntil([&] {
-            copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png");
-            return !copied.isNull() && xclipRead(QStringLiteral("image/png")) != clipboard;
+            const QByteArray now = xclipRead(QStringLiteral("image/png"));
+            copied = QImage::fromData(now, "png");
+            return !copied.isNull() && now != clipboard;
         }));
         // Every pixel of the 1600 × 1000 test image, and the rectangle's
         // outline, 600 × 400 pixels and its stroke, drawn on it.
@@ -358,7 +359,9 @@ TEST_F(EditorEndToEnd, PinCopyTextAndSaveAsLeaveTheEditorForWhereTheyGo)
     })) << "a pin";
     EXPECT_EQ(pin->geometry, QRect(dragFrom, QSize(400, 300)));
     EXPECT_FALSE(editorWindow().has_value());
-    ASSERT_TRUE(xdotool({"key", "Escape"})) << "the pin has the keyboard and closes";
+    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Pin")); }))
+        << "the pin has the keyboard";
+    ASSERT_TRUE(xdotool({"key", "Escape"})) << "and closes";
     ASSERT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Pin")); }));
 
     // Shift+Ctrl+C: the text read in the capture on the clipboard.
@@ -382,9 +385,17 @@ TEST_F(EditorEndToEnd, PinCopyTextAndSaveAsLeaveTheEditorForWhereTheyGo)
     captureIntoEditor();
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("typed.png"));
-    const std::size_t windowsBefore = kelvra.viewableWindows().size();
+    const std::optional<qulonglong> editor = editorWindow();
+    ASSERT_TRUE(editor);
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+s"}));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() > windowsBefore; })) << "the dialog opens";
+    // The dialog is a window of its own that takes the keyboard: typed
+    // before, the name goes to the editor.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<KelvraProcess::Window> windows = kelvra.viewableWindows();
+        return std::any_of(windows.begin(), windows.end(), [&](const KelvraProcess::Window& window) {
+            return window.id != *editor && KelvraProcess::takesKeys(window.id);
+        });
+    })) << "the dialog opens and is active";
     waitUntil([] { return false; }, 300);
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(xdotool({"type", file}));
@@ -425,27 +436,41 @@ TEST_F(EditorEndToEnd, SelectDeleteAndReturnLeaveThePlainCaptureThenCtrlWClosesW
 TEST_F(EditorEndToEnd, Ctrl0PutsAZoomedPictureBackAndSpaceWithADragPansIt)
 {
     const QRect area(dragFrom, QSize(400, 300));
-    captureIntoEditor();
-    waitUntil([] { return false; }, 500);
-    const QImage actual = screenPixels().copy(area);
-    const auto zoomIn = [&] {
-        return xdotool({"key", "ctrl+equal", "ctrl+equal"}) &&
-               waitUntil([&] { return differingPixels(screenPixels().copy(area), actual) > 0; });
+    // At its actual size the editor shows the area where it was; the
+    // palette's shadow, once it has faded in, darkens the bottom row.
+    const QRect aboveThePalette = area.adjusted(0, 0, 0, -8);
+    const QImage actual = screenPixels().copy(aboveThePalette);
+    const auto atActualSize = [&] {
+        return waitUntil([&] { return differingPixels(screenPixels().copy(aboveThePalette), actual) == 0; });
     };
+    const auto openAtActualSize = [&] {
+        captureIntoEditor();
+        return atActualSize();
+    };
+    // Two steps in, each seen before the next is sent: sent together, a
+    // busy editor may show the first for a while and look settled.
+    const auto zoomIn = [&] {
+        for (int step = 0; step < 2; ++step) {
+            const QImage shown = screenPixels().copy(area);
+            if (!xdotool({"key", "ctrl+equal"}) ||
+                !waitUntil([&] { return differingPixels(screenPixels().copy(area), shown) > 0; }))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(openAtActualSize()) << "shown at the actual size where it was";
     ASSERT_TRUE(zoomIn()) << "zoomed in";
     ASSERT_TRUE(xdotool({"key", "ctrl+0"}));
-    EXPECT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(area), actual) == 0; }))
-        << "at the actual size where it was";
+    EXPECT_TRUE(atActualSize()) << "at the actual size where it was";
 
     // In the next editor, zoomed in, Space held and a drag up and to the
     // left: the picture follows the pointer.
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     ASSERT_TRUE(waitUntil([&] { return !editorWindow().has_value(); }));
     ASSERT_TRUE(fixture.showActive());
-    captureIntoEditor();
-    waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(openAtActualSize());
     ASSERT_TRUE(zoomIn());
-    // A quick zoom shows a coarse frame first: the picture once it stays.
+    // The picture once it stays (the window repaints in more than one go).
     QImage zoomed = screenPixels();
     ASSERT_TRUE(waitUntil([&] {
         waitUntil([] { return false; }, 300);

@@ -279,8 +279,16 @@ public:
     bool activeWindowNamed(const QString& name) const
     {
         const std::optional<qulonglong> window = windowNamed(name);
-        return window && tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong() ==
-                             *window;
+        return window && takesKeys(*window);
+    }
+    // The window is the active one and has the keyboard focus. The window
+    // manager names the active window after it has moved the focus, and a
+    // busy one does so late: the name alone may still be that of a window
+    // the focus has just left.
+    static bool takesKeys(qulonglong window)
+    {
+        return tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong() == window &&
+               tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong() == window;
     }
 
     static QString tool(const QString& program, const QStringList& arguments)
