@@ -5,6 +5,7 @@
 #include "app/Support/Scheduler.h"
 #include "core/Rendering/MeasurementRenderer.h"
 #include "tests/app/Capture/OverlayHarness.h"
+#include "tests/support/PaintedRegion.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -58,22 +59,6 @@ void measureMode(Overlay& overlay)
     overlay.key(Qt::Key_D);
     ASSERT_EQ(overlay.session->mode, CaptureMode::measure);
 }
-
-// What the measure layer was asked to repaint, collected from its paint
-// events.
-class PaintedRegion final : public QObject {
-public:
-    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
-    QRegion region;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            region += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
 
 // How many pixels a measurement draws on outside a region of the view
 // (points at scale 1).

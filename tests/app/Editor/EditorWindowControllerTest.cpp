@@ -5,6 +5,7 @@
 #include "app/Editor/Palettes/PaletteWindow.h"
 #include "tests/app/Editor/EditorWindowFixture.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/PaintedRegion.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -424,21 +425,6 @@ TEST_F(EditorWindowFixture, WhatEachRepaintLeavesIsWhatAWholeRepaintShows)
 
 namespace {
 
-// What a widget was asked to paint.
-class PaintedRegion final : public QObject {
-public:
-    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
-
 std::int64_t area(const QRegion& region)
 {
     std::int64_t sum = 0;
@@ -516,7 +502,7 @@ TEST_F(EditorWindowFixture, PansUnderThePaletteLeaveWhatAWholeRepaintShows)
                 PaintedRegion canvasPaints(canvas);
                 editor.canvas().controller().onPan(row.pans[step]);
                 settle();
-                painted = canvasPaints.painted;
+                painted = canvasPaints.region;
             }
             turned = turned || palette.opensUp() != wasUp;
             const QImage shown = shownOnScreen(editor.window());
