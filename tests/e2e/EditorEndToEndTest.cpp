@@ -158,12 +158,8 @@ TEST_F(EditorEndToEnd, AStrokeWidthDragOnThePaletteIsUndoneInOneStep)
     EXPECT_TRUE(waitUntil([&] { return shownBeyondTheFrame() <= 2; }));
     const QByteArray clipboard = xclipRead(QStringLiteral("image/png"));
     ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
-    QImage copied;
-    ASSERT_TRUE(waitUntil([&] {
-        const QByteArray now = xclipRead(QStringLiteral("image/png"));
-        copied = QImage::fromData(now, "png");
-        return !copied.isNull() && now != clipboard;
-    }));
+    const QImage copied = xclipNewImage(clipboard);
+    ASSERT_FALSE(copied.isNull());
     ASSERT_EQ(copied.size(), QSize(400, 300));
     const int copiedWidth = pixelsNear(copied.copy(acrossLeftEdge.translated(-dragFrom)), stroke);
     EXPECT_GE(copiedWidth, 2) << "the rectangle stays";
@@ -198,12 +194,8 @@ TEST(EditorTestImageEndToEnd, ARectangleOnItIsCopiedWholeThenEscapeClosesTheNext
         ASSERT_TRUE(xdotool({"key", "r"}));
         ASSERT_TRUE(drag(middle - QPoint(150, 100), middle + QPoint(150, 100)));
         ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
-        QImage copied;
-        ASSERT_TRUE(waitUntil([&] {
-            const QByteArray now = xclipRead(QStringLiteral("image/png"));
-            copied = QImage::fromData(now, "png");
-            return !copied.isNull() && now != clipboard;
-        }));
+        const QImage copied = xclipNewImage(clipboard);
+        ASSERT_FALSE(copied.isNull());
         // Every pixel of the 1600 × 1000 test image, and the rectangle's
         // outline, 600 × 400 pixels and its stroke, drawn on it.
         ASSERT_EQ(copied.size(), QSize(1600, 1000));

@@ -336,12 +336,8 @@ TEST(SettingsWindowsEndToEnd, TheAfterCaptureChoiceDecidesWhereTheNextCaptureGoe
     ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenPixels().size()); }));
     const QByteArray before = xclipRead(QStringLiteral("image/png"));
     ASSERT_TRUE(xdotool({"key", "space"}));
-    QImage copied;
-    ASSERT_TRUE(waitUntil([&] {
-        const QByteArray now = xclipRead(QStringLiteral("image/png"));
-        copied = QImage::fromData(now, "png");
-        return now != before && !copied.isNull();
-    }));
+    const QImage copied = xclipNewImage(before);
+    ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(copied.size(), screenPixels().size());
     EXPECT_FALSE(kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")));
     EXPECT_EQ(kelvra.terminate(), 0);

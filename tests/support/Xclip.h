@@ -3,6 +3,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 
@@ -22,6 +23,19 @@ inline QByteArray xclipRead(const QString& target)
         return {};
     }
     return xclip.exitCode() == 0 ? xclip.readAllStandardOutput() : QByteArray();
+}
+
+// The image another program reads from the clipboard once its PNG is not
+// `before` any more; a null image when no other came in time.
+inline QImage xclipNewImage(const QByteArray& before)
+{
+    QImage image;
+    const bool arrived = waitUntil([&] {
+        const QByteArray now = xclipRead(QStringLiteral("image/png"));
+        image = QImage::fromData(now, "png");
+        return !image.isNull() && now != before;
+    });
+    return arrived ? image : QImage();
 }
 
 } // namespace kelvra::test
