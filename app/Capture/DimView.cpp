@@ -314,9 +314,33 @@ void DimView::paintEvent(QPaintEvent* event)
         m_edgesLifted = m_lifted;
     }
     painter.setRenderHint(QPainter::Antialiasing);
+    // Along the straight sides of a hole on whole device pixels, the shadow
+    // and the strokes are laid straight into the buffer: a mouse move
+    // repaints a few short strips across them (where the crosshair crosses
+    // the edge), each costing the painter's setup several times over.
+    const QTransform toDevice = painter.deviceTransform();
+    const double ratio = toDevice.m11();
+    std::optional<PicturePixels::Target> direct;
+    if (alpha >= 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        toDevice.type() <= QTransform::TxScale && toDevice.m22() == ratio && ratio >= 1 &&
+        ratio == std::round(ratio) && shape->rect.toQRectF() == QRectF(shownBox()))
+        direct = PicturePixels::buffer(painter);
     // Rectangle by rectangle: a repaint of a few strips (a crosshair line
     // crossing the hole) then draws only the rows they hold.
     for (const QRect& r : edges) {
+        if (direct && m_edges->isStraight(r)) {
+            const QRect pixels(r.topLeft() * ratio, r.size() * ratio);
+            // The dim inside the box: none, the hole filling it.
+            if (m_lifted)
+                HoleShadow::blend(*direct, ratio, shape->rect, shape->radii, pixels);
+            if (m_edges->blendStrokes(*direct, ratio, r))
+                continue;
+            // Strokes off whole pixels: nothing drawn of this rectangle
+            // yet but the shadow, which the painter must not draw again.
+            painter.setClipRect(r);
+            m_edges->paintStrokes(painter, r);
+            continue;
+        }
         painter.setClipRect(r);
         m_edges->paintDim(painter, r, dim);
         if (m_lifted)

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QRgba64>
 #include <QTransform>
 
 #include <algorithm>
@@ -164,6 +165,38 @@ void HoleEdges::paintStrokes(QPainter& painter, const QRect& area) const
     for (const auto& [run, stroke] : m_strokeRuns)
         if (run.intersects(QRectF(area)))
             fillRun(painter, run, m_strokes[stroke].colour, area);
+}
+
+bool HoleEdges::isStraight(const QRect& area) const
+{
+    for (const Corner& corner : m_corners)
+        if (corner.area.intersects(area))
+            return false;
+    for (const QRectF& run : m_dimRuns)
+        if (run.intersects(QRectF(area)))
+            return false;
+    return true;
+}
+
+bool HoleEdges::blendStrokes(const PicturePixels::Target& target, double ratio, const QRect& area) const
+{
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    std::vector<std::pair<QRect, QRgb>> fills;
+    for (const auto& [run, stroke] : m_strokeRuns) {
+        if (!run.intersects(QRectF(area)))
+            continue;
+        const QRectF device(run.x() * ratio, run.y() * ratio, run.width() * ratio, run.height() * ratio);
+        if (!whole(device.left()) || !whole(device.top()) || !whole(device.right()) || !whole(device.bottom()))
+            return false;
+        const QRect pixels = device.toRect() & QRect(area.topLeft() * ratio, area.size() * ratio);
+        // Whole pixels wholly covered: the fill's colour over each, as a
+        // source-over fill lays it.
+        fills.emplace_back(pixels.translated(target.origin),
+                           qPremultiply(m_strokes[stroke].colour.rgba64()).toArgb32());
+    }
+    for (const auto& [pixels, colour] : fills)
+        PicturePixels::blend(target, pixels, colour);
+    return true;
 }
 
 } // namespace kelvra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Capture/PicturePixels.h"
 #include "core/Capture/CornerRadii.h"
 #include "core/Geometry/Rect.h"
 
@@ -40,6 +41,16 @@ public:
     void paintDim(QPainter& painter, const QRect& area, const QColor& dim) const;
     // The strokes within `area`: go above the shadow.
     void paintStrokes(QPainter& painter, const QRect& area) const;
+
+    // Whether `area` meets only straight runs of the strokes: no corner and
+    // no dim inside the box, which only the painter draws.
+    bool isStraight(const QRect& area) const;
+    // The strokes within `area` (points) of the straight runs, laid straight
+    // into a painter's buffer (PicturePixels::buffer) at `ratio` device
+    // pixels per point, as paintStrokes puts them down at opacity 1: only
+    // where every run lies on whole device pixels, false (and nothing done)
+    // otherwise.
+    bool blendStrokes(const PicturePixels::Target& target, double ratio, const QRect& area) const;
 
 private:
     struct Corner {

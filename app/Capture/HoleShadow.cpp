@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace kelvra::HoleShadow {
@@ -100,24 +101,28 @@ std::vector<Slice> slices(int holeStart, int holeLength, int bodyLength, int inn
 
 double reach() { return pad() + offsetDown; }
 
-void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii, const QRectF& within)
+namespace {
+
+// The shadow of a hole laid out in device pixels: the sprite and where its
+// slices go.
+struct Laid {
+    Sprite sprite;
+    std::vector<Slice> columns;
+    std::vector<Slice> rows;
+};
+
+std::optional<Laid> layOut(double ratio, const Rect& hole, const CornerRadii& radii)
 {
-    if (hole.isEmpty() || !hole.isFinite())
-        return;
-    const QTransform toDevice = painter.combinedTransform();
-    if (toDevice.type() > QTransform::TxScale)
-        return; // the overlay never rotates or shears its painter
-    const double ratio = toDevice.m11();
-    if (!(ratio > 0) || !std::isfinite(ratio) || toDevice.m22() != ratio)
-        return;
+    if (hole.isEmpty() || !hole.isFinite() || !(ratio > 0) || !std::isfinite(ratio))
+        return std::nullopt;
     // Work on whole device pixels: the slices must meet without a seam.
-    const QRectF device = toDevice.mapRect(hole.toQRectF());
+    const QRectF device(hole.minX() * ratio, hole.minY() * ratio, hole.width() * ratio, hole.height() * ratio);
     const int x = saturatingInt(roundHalfAwayFromZero(device.left()));
     const int y = saturatingInt(roundHalfAwayFromZero(device.top()));
     const int width = saturatingInt(roundHalfAwayFromZero(device.right())) - x;
     const int height = saturatingInt(roundHalfAwayFromZero(device.bottom())) - y;
     if (width <= 0 || height <= 0)
-        return;
+        return std::nullopt;
     const double limit = std::min(width, height) / 2.0;
     const auto devicePixels = [&](double r) { return int(std::ceil(std::clamp(r * ratio, 0.0, limit))); };
     SpriteKey key{0,
@@ -134,48 +139,86 @@ void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii, const 
     key.bodyWidth = std::min(width, 2 * inner + 1);
     key.bodyHeight = std::min(height, 2 * inner + 1);
 
-    Sprite sprite;
+    Laid laid;
     if (const Sprite* found = cache().object(key)) {
-        sprite = *found;
+        laid.sprite = *found;
     } else {
-        sprite = render(key, ratio);
-        cache().insert(key, new Sprite(sprite), std::max<qsizetype>(1, sprite.image.sizeInBytes() / 1024));
+        laid.sprite = render(key, ratio);
+        cache().insert(key, new Sprite(laid.sprite), std::max<qsizetype>(1, laid.sprite.image.sizeInBytes() / 1024));
     }
+    laid.columns = slices(x, width, key.bodyWidth, inner, laid.sprite.pad, laid.sprite.pad);
+    laid.rows = slices(y, height, key.bodyHeight, inner, laid.sprite.pad, laid.sprite.pad + laid.sprite.offset);
+    return laid;
+}
 
-    painter.save();
-    // Device pixels from here on.
-    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRectF withinDevice = within.isNull() ? QRectF() : toDevice.mapRect(within);
-    const auto columns = slices(x, width, key.bodyWidth, inner, sprite.pad, sprite.pad);
-    const auto rows = slices(y, height, key.bodyHeight, inner, sprite.pad, sprite.pad + sprite.offset);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
+// Calls `put(target, source)` for each part of the slices that meets
+// `within` (device pixels; everything when null): where it goes, and the
+// part of the sprite it shows there, one row or column of it where it is
+// stretched along the hole's edge.
+template <typename Put>
+void eachPart(const Laid& laid, const QRectF& within, Put put)
+{
+    for (std::size_t r = 0; r < laid.rows.size(); ++r) {
+        for (std::size_t c = 0; c < laid.columns.size(); ++c) {
             // The middle of the middle lies inside the hole: nothing to draw.
             if (r == 1 && c == 1)
                 continue;
-            const Slice& col = columns[c];
-            const Slice& row = rows[r];
+            const Slice& col = laid.columns[c];
+            const Slice& row = laid.rows[r];
             const QRectF target(col.target, row.target, col.targetLength, row.targetLength);
-            if (!withinDevice.isNull() && !withinDevice.intersects(target))
+            if (!within.isNull() && !within.intersects(target))
                 continue;
             // A tall slice in bands: Qt hands a blend of more rows to its
             // thread pool, whose hand-over costs more than a narrow slice.
             for (int top = 0; top < row.targetLength; top += bandRows) {
                 const int rows = std::min(bandRows, row.targetLength - top);
                 const QRectF band(col.target, row.target + top, col.targetLength, rows);
-                if (!withinDevice.isNull() && !withinDevice.intersects(band))
+                if (!within.isNull() && !within.intersects(band))
                     continue;
                 // A stretched slice repeats its one row; the others map row
                 // for row.
                 const bool stretched = row.sourceLength != row.targetLength;
-                const QRectF source(col.source, stretched ? row.source : row.source + top, col.sourceLength,
-                                    stretched ? row.sourceLength : rows);
-                painter.drawImage(band, sprite.image, source);
+                put(band.toRect(), QRect(col.source, stretched ? row.source : row.source + top, col.sourceLength,
+                                         stretched ? row.sourceLength : rows));
             }
         }
     }
+}
+
+} // namespace
+
+void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii, const QRectF& within)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    if (toDevice.type() > QTransform::TxScale)
+        return; // the overlay never rotates or shears its painter
+    const double ratio = toDevice.m11();
+    if (toDevice.m22() != ratio)
+        return;
+    const std::optional<Laid> laid = layOut(ratio, hole, radii);
+    if (!laid)
+        return;
+    painter.save();
+    // Device pixels from here on.
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRectF withinDevice = within.isNull() ? QRectF() : toDevice.mapRect(within);
+    eachPart(*laid, withinDevice, [&](const QRect& target, const QRect& source) {
+        painter.drawImage(QRectF(target), laid->sprite.image, QRectF(source));
+    });
     painter.restore();
+}
+
+void blend(const PicturePixels::Target& target, double ratio, const Rect& hole, const CornerRadii& radii,
+           const QRect& within)
+{
+    const std::optional<Laid> laid = layOut(ratio, hole, radii);
+    if (!laid)
+        return;
+    eachPart(*laid, QRectF(within), [&](const QRect& placed, const QRect& source) {
+        PicturePixels::blendImage(target, placed.translated(target.origin), (placed & within).translated(target.origin),
+                                  laid->sprite.image, source);
+    });
 }
 
 std::size_t blurCount() { return g_blurs; }

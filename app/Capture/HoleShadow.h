@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/Capture/PicturePixels.h"
 #include "core/Capture/CornerRadii.h"
 #include "core/Geometry/Rect.h"
 
+#include <QRect>
 #include <QRectF>
 
 #include <cstddef>
@@ -29,6 +31,13 @@ double reach();
 // Paints the shadow of the hole (painter units = points) outside it; only
 // its parts that meet `within` when one is given.
 void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii, const QRectF& within = QRectF());
+
+// The same shadow at `ratio` device pixels per point, laid straight into a
+// painter's buffer (PicturePixels::buffer) as its own painter lays it down
+// at opacity 1; only within `within` (device pixels from the painter's
+// origin).
+void blend(const PicturePixels::Target& target, double ratio, const Rect& hole, const CornerRadii& radii,
+           const QRect& within);
 
 // How many sprites were blurred since the process started; for tests.
 std::size_t blurCount();

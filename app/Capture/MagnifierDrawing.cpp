@@ -11,14 +11,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kelvra::MagnifierDrawing {
 
 namespace {
+
+bool g_composedZoom = true;
 
 constexpr double textInset = 10;
 constexpr double swatchDiameter = 10;
@@ -247,6 +254,19 @@ QRectF belowCorners(const QRectF& card)
     return QRectF(card.left(), card.top() + cornerRadius, card.width(), card.height() - cornerRadius);
 }
 
+// The top band of the pixels alone: inside the card's rounded top corners.
+void drawPixelsTop(QPainter& painter, const PixelWindow& window, const QRectF& card)
+{
+    const QRectF target = window.target.translated(card.topLeft());
+    const QRectF upper = target.intersected(QRectF(card.left(), card.top(), card.width(), cornerRadius));
+    if (upper.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    QBrush pixels(window.crop);
+    pixels.setTransform(QTransform::fromScale(zoom, zoom) * QTransform::fromTranslate(target.x(), target.y()));
+    painter.fillPath(topBand(upper, card), pixels);
+}
+
 // The pixels with hard edges, inside the card's rounded top corners; the
 // rest of the window stays the card's colour. Below the corners they are an
 // image drawn into a rectangle, along the top edge a textured fill of the
@@ -258,12 +278,119 @@ void drawPixels(QPainter& painter, const PixelWindow& window, const QRectF& card
     const QRectF lower = target.intersected(belowCorners(card));
     if (!lower.isEmpty())
         painter.drawImage(lower, window.crop, QRectF((lower.topLeft() - target.topLeft()) / zoom, lower.size() / zoom));
-    const QRectF upper = target.intersected(QRectF(card.left(), card.top(), card.width(), cornerRadius));
-    if (upper.isEmpty())
-        return;
-    QBrush pixels(window.crop);
-    pixels.setTransform(QTransform::fromScale(zoom, zoom) * QTransform::fromTranslate(target.x(), target.y()));
-    painter.fillPath(topBand(upper, card), pixels);
+    drawPixelsTop(painter, window, card);
+}
+
+// x × a ÷ 255 per channel, rounded as the painter's own blends round.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
+{
+    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return std::uint32_t(t) | std::uint32_t(t >> 24);
+}
+
+// One row: each pixel of `over` (premultiplied) laid over the opaque colour
+// beneath it, as the painter's source-over puts a layer down: over +
+// beneath × (255 − over's alpha). A transparent pixel leaves the colour as
+// it is and an opaque one replaces it, as the painter's shortcuts do.
+void blendOverRow(const std::uint32_t* over, const std::uint32_t* beneath, std::uint32_t* into, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const auto multiply = [&](__m128i v, __m128i f) {
+        v = _mm_mullo_epi16(v, f);
+        v = _mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half);
+        return _mm_srli_epi16(v, 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i));
+        const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(beneath + i));
+        // Each pixel's alpha in both halves of its lane, then spread over
+        // the four channels of the pixel.
+        __m128i alpha = _mm_srli_epi32(top, 24);
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        const __m128i inverseLow = _mm_sub_epi16(full, _mm_unpacklo_epi32(alpha, alpha));
+        const __m128i inverseHigh = _mm_sub_epi16(full, _mm_unpackhi_epi32(alpha, alpha));
+        const __m128i low = multiply(_mm_unpacklo_epi8(bottom, zero), inverseLow);
+        const __m128i high = multiply(_mm_unpackhi_epi8(bottom, zero), inverseHigh);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + i), _mm_add_epi8(_mm_packus_epi16(low, high), top));
+    }
+#endif
+    for (; i < count; ++i)
+        into[i] = over[i] + byteMul(beneath[i], 255 - qAlpha(over[i]));
+}
+
+// Whether a length in points is a whole number of device pixels.
+bool wholeDevicePixels(double points, double ratio)
+{
+    return std::abs(points * ratio - std::round(points * ratio)) < 1e-9;
+}
+
+// The zoom area below the card's rounded top corners, as device pixels of
+// a card on whole device pixels: the window's pixels, each a square of
+// whole device pixels, with the layer above them (the grid, the framed
+// centre cell, the border's sides) laid over, in one pass instead of an
+// enlarged picture and then a layer blended over it. The same pixels as the
+// painter puts down: its enlarging samples each device pixel's centre, its
+// source-over rounds as blendOverRow does. None where that does not hold
+// (a window not covering the zoom area with opaque pixels, a painter that
+// fades, composes otherwise or does more than scale, a ratio that splits a
+// source pixel); the painter then draws the steps.
+std::optional<QImage> composedZoom(const QPainter& painter, const CardLayers& layers, const PixelWindow& window,
+                                   int columnCount, QPointF origin)
+{
+    if (!g_composedZoom || painter.opacity() < 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    const QTransform toDevice = painter.combinedTransform();
+    const double ratio = toDevice.m11();
+    if (toDevice.type() > QTransform::TxScale || !(ratio > 0) || toDevice.m22() != ratio ||
+        !onDevicePixels(painter, origin) || !wholeDevicePixels(zoom, ratio) || !wholeDevicePixels(cornerRadius, ratio))
+        return std::nullopt;
+    const QImage& crop = window.crop;
+    const QImage& above = layers.above;
+    const QImage::Format format = crop.format();
+    if (!window.opaque || window.target != QRectF(0, 0, columnCount * zoom, zoomAreaHeight) ||
+        crop.width() != columnCount || crop.height() != rows ||
+        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        above.format() != QImage::Format_ARGB32_Premultiplied || above.devicePixelRatio() != ratio)
+        return std::nullopt;
+    const int step = int(std::round(zoom * ratio));
+    const int top = int(std::round(cornerRadius * ratio));
+    const int bottom = rows * step;
+    const int width = columnCount * step;
+    if (above.width() < width || above.height() < bottom)
+        return std::nullopt;
+    QImage zoomed(width, bottom - top, QImage::Format_RGB32);
+    zoomed.setDevicePixelRatio(ratio);
+    std::vector<std::uint32_t> colours(static_cast<std::size_t>(width));
+    const std::size_t rowBytes = std::size_t(width) * sizeof(std::uint32_t);
+    int filledRow = -1;
+    for (int y = top; y < bottom; ++y) {
+        const int sourceRow = y / step;
+        const auto* over = reinterpret_cast<const std::uint32_t*>(above.constScanLine(y));
+        auto* into = reinterpret_cast<std::uint32_t*>(zoomed.scanLine(y - top));
+        if (sourceRow == filledRow && std::memcmp(over, above.constScanLine(y - 1), rowBytes) == 0) {
+            // Inside a row of cells between the grid's lines, the row above
+            // again.
+            std::memcpy(into, zoomed.constScanLine(y - top - 1), rowBytes);
+            continue;
+        }
+        if (sourceRow != filledRow) {
+            // Opaque pixels: their own bits as premultiplied ones.
+            const auto* source = reinterpret_cast<const std::uint32_t*>(crop.constScanLine(sourceRow));
+            for (int column = 0; column < columnCount; ++column)
+                std::fill_n(colours.begin() + std::ptrdiff_t(column) * step, step, source[column] | 0xff000000u);
+            filledRow = sourceRow;
+        }
+        blendOverRow(over, colours.data(), into, width);
+    }
+    return zoomed;
 }
 
 void drawLine(QPainter& painter, const AttributedText& line, double left, double centreY)
@@ -290,6 +417,8 @@ std::optional<QRectF> opaqueWindowArea(const std::optional<PixelWindow>& pixels,
 }
 
 } // namespace
+
+void setComposedZoom(bool on) { g_composedZoom = on; }
 
 AttributedText primaryString(const QString& primary)
 {
@@ -355,9 +484,21 @@ void draw(const Card& laidOut, QPainter& painter, QPointF origin)
     painter.setRenderHint(QPainter::Antialiasing);
     putBeneath(painter, layers, card,
                pixels && pixels->opaque && pixels->target == QRectF(QPointF(0, 0), zoomArea.size()));
-    if (pixels)
-        drawPixels(painter, *pixels, card);
-    putLayer(painter, layers.above, origin);
+    if (const std::optional<QImage> zoomed =
+            pixels ? composedZoom(painter, layers, *pixels, columnCount, origin) : std::nullopt) {
+        // The zoom area below the corners with its part of the layer above
+        // in one picture, copied pixel for pixel; the rest of that layer
+        // above and below it.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QPointF(origin.x(), origin.y() + cornerRadius), *zoomed);
+        drawPixelsTop(painter, *pixels, card);
+        putLayer(painter, layers.above, origin, QRectF(0, 0, card.width(), cornerRadius));
+        putLayer(painter, layers.above, origin, QRectF(0, zoomAreaHeight, card.width(), height - zoomAreaHeight));
+    } else {
+        if (pixels)
+            drawPixels(painter, *pixels, card);
+        putLayer(painter, layers.above, origin);
+    }
 
     const std::optional<AttributedText>& second = laidOut.secondary;
     const double firstCentre = zoomArea.bottom() + (second ? 15 : 14);

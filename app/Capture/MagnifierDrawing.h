@@ -94,4 +94,9 @@ void draw(const Card& card, QPainter& painter, QPointF origin);
 std::optional<QRectF> opaqueArea(const Content& content, int columnCount, QPointF origin);
 std::optional<QRectF> opaqueArea(const Card& card, QPointF origin);
 
+// Off, the enlarged pixels and the layer above them are always drawn by the
+// painter one after the other, never composed in one pass: for tests, which
+// compare the two.
+void setComposedZoom(bool on);
+
 } // namespace kelvra::MagnifierDrawing

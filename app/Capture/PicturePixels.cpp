@@ -428,4 +428,28 @@ void blendColumns(const Target& target, const QRect& pixels, const QRgb* premult
     });
 }
 
+void blendImage(const Target& target, const QRect& placed, const QRect& pixels, const QImage& image,
+                const QRect& source)
+{
+    const bool repeatRow = source.height() == 1 && placed.height() != 1;
+    const bool repeatColumn = source.width() == 1 && placed.width() != 1;
+    if ((!repeatRow && source.height() != placed.height()) || (!repeatColumn && source.width() != placed.width()) ||
+        !image.rect().contains(source))
+        return;
+    eachClippedArea(target, pixels & placed, [&](const QRect& r, uchar* into, qsizetype stride) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const int sourceRow = repeatRow ? source.top() : source.top() + (y - placed.top());
+            const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(sourceRow));
+            auto* row = reinterpret_cast<std::uint32_t*>(into + y * stride);
+            if (repeatColumn) {
+                blendRow(row + r.x(), row + r.x(), r.width(), from[source.left()]);
+                continue;
+            }
+            const std::uint32_t* over = from + source.left() + (r.left() - placed.left());
+            for (int x = 0; x < r.width(); ++x)
+                row[r.x() + x] = over[x] + byteMul(row[r.x() + x], 255 - qAlpha(over[x]));
+        }
+    });
+}
+
 } // namespace kelvra::PicturePixels

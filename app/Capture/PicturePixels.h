@@ -75,4 +75,11 @@ void blend(const Target& target, const QRect& pixels, QRgb premultiplied);
 // row by row: a tall strip a few columns wide is one pass down its rows.
 void blendColumns(const Target& target, const QRect& pixels, const QRgb* premultiplied);
 
+// Lays a premultiplied picture over the buffer (device pixels) as the
+// painter's source-over puts it down unsmoothed, within `pixels` that the
+// painter may touch: `placed` shows `source` of the image pixel for pixel,
+// or a source one pixel wide or high repeated across `placed`.
+void blendImage(const Target& target, const QRect& placed, const QRect& pixels, const QImage& image,
+                const QRect& source);
+
 } // namespace kelvra::PicturePixels

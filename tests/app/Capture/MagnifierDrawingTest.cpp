@@ -279,6 +279,73 @@ TEST(MagnifierDrawing, TheCachedLayersDrawWhatTheStepsDraw)
     }
 }
 
+// The enlarged pixels with the grid, the framed cell and the border laid
+// over them in one pass put down exactly what the painter's enlarged
+// picture and layer blended over it do, on both kinds of buffer the overlay
+// paints into, at the ratios of real displays; where the pass does not apply
+// (a card off whole device pixels, a fading painter, a window reaching past
+// the image) the painter draws either way.
+TEST(MagnifierDrawing, TheZoomAreaComposedInOnePassIsWhatThePainterDraws)
+{
+    // Many colours, each channel running through its values.
+    QImage mixed(60, 60, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            mixed.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 91 + y * 53) % 256, (x * 13 + y * 201) % 256));
+    struct Case {
+        const char* name;
+        QImage source;
+        PixelPoint pixel;
+        QPointF origin;
+        double ratio;
+        QImage::Format canvas;
+        double opacity;
+        bool wide;
+    };
+    const Case cases[] = {
+        {"scale 1", mixed, {30, 30}, {30, 30}, 1, QImage::Format_RGB32, 1, false},
+        {"scale 1, a wide card", mixed, {30, 30}, {31, 27}, 1, QImage::Format_ARGB32_Premultiplied, 1, true},
+        {"scale 2", mixed, {30, 30}, {30, 30}, 2, QImage::Format_RGB32, 1, false},
+        {"scale 2 at half points", mixed, {25, 35}, {30.5, 29.5}, 2, QImage::Format_ARGB32_Premultiplied, 1, true},
+        {"scale 1.5", mixed, {30, 30}, {30, 30}, 1.5, QImage::Format_RGB32, 1, false},
+        {"scale 1.5, a wide card", mixed, {33, 28}, {32, 34}, 1.5, QImage::Format_ARGB32_Premultiplied, 1, true},
+        {"scale 1.5 off whole pixels", mixed, {30, 30}, {31, 30}, 1.5, QImage::Format_RGB32, 1, false},
+        {"an opaque picture of its own kind", codedSource(40, 40), {20, 20}, {30, 30}, 2, QImage::Format_RGB32, 1,
+         false},
+        {"fading", mixed, {30, 30}, {30, 30}, 1, QImage::Format_RGB32, 0.6, false},
+        {"the window past the image", mixed, {3, 57}, {30, 30}, 1, QImage::Format_RGB32, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRgb sampled = c.source.pixel(int(c.pixel.x), int(c.pixel.y));
+        const Loupe::Card card = Loupe::layOut(
+            {c.source, c.pixel, QColor(sampled),
+             c.wide ? QStringLiteral("rgb(%1, %2, %3)").arg(qRed(sampled)).arg(qGreen(sampled)).arg(qBlue(sampled))
+                    : QStringLiteral("#%1").arg(sampled & 0xffffff, 6, 16, QLatin1Char('0')),
+             QStringLiteral("%1, %2").arg(c.pixel.x).arg(c.pixel.y)});
+        ASSERT_EQ(card.columns > 15, c.wide);
+        const auto drawn = [&](bool composed) {
+            Loupe::setComposedZoom(composed);
+            QImage canvas(int((card.columns * 8 + 80) * c.ratio), int(260 * c.ratio), c.canvas);
+            canvas.setDevicePixelRatio(c.ratio);
+            canvas.fill(QColor(90, 140, 60));
+            QPainter painter(&canvas);
+            painter.setOpacity(c.opacity);
+            Loupe::draw(card, painter, c.origin);
+            painter.end();
+            Loupe::setComposedZoom(true);
+            return canvas;
+        };
+        const QImage composed = drawn(true);
+        const QImage painted = drawn(false);
+        int differing = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                differing += composed.pixel(x, y) != painted.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(MagnifierDrawing, LeavesThePaintersStateAsItWas)
 {
     QImage canvas(300, 300, QImage::Format_ARGB32_Premultiplied);

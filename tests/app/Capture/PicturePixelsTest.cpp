@@ -193,6 +193,49 @@ TEST(PicturePixels, TheCrosshairLaidWithThePictureIsWhatItsOwnLayersDraw)
     }
 }
 
+TEST(PicturePixels, AHolesStraightEdgesLaidDirectlyAreWhatThePainterDraws)
+{
+    // A mouse move repaints short strips across the hole's edges; along its
+    // straight sides the shadow and the strokes then go straight into the
+    // buffer. The strips show what the painter draws of the whole overlay.
+    struct Case {
+        const char* name;
+        double scale;
+        Point pointer;
+        CornerRadii radii;
+        bool lifted;
+    };
+    const Case cases[] = {
+        {"lifted", 1, {250, 170}, ten, true},
+        {"lifted and square at scale 2", 2, {250.5, 170.5}, CornerRadii::zero(), true},
+        {"flat", 1, {250, 170}, ten, false},
+        {"flat at scale 2", 2, {250, 170}, ten, false},
+        {"lifted at scale 1.5, left to the painter", 1.5, {250, 170}, ten, true},
+        {"the lines near the corners", 1, {113, 93}, ten, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Overlay overlay({}, variedSnapshot(c.scale));
+        overlay.view->chrome().update(false, std::nullopt, 0);
+        overlay.view->dim().setAlpha(1, 0);
+        overlay.view->updateHover(c.pointer);
+        overlay.view->dim().setHole(Rect(100, 80, 300, 200), c.radii, c.lifted, false);
+        overlay.view->chrome().update(false, std::nullopt, 0);
+        const QRect across = overlay.view->crossH().geometry();
+        const QRect down = overlay.view->crossV().geometry();
+        const QRegion move = QRegion(across) + across.translated(0, 4) + down + down.translated(7, 0);
+        const QImage painted = rendered(overlay, false);
+        EXPECT_EQ(differingPixels(rendered(overlay, true), painted), 0);
+        const QImage repainted = rendered(overlay, true, Qt::white, move);
+        int differing = 0;
+        for (int y = 0; y < repainted.height(); ++y)
+            for (int x = 0; x < repainted.width(); ++x)
+                differing += move.contains(QPoint(int(x / c.scale), int(y / c.scale))) &&
+                             repainted.pixel(x, y) != painted.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(HoleEdges, CornersAndStraightRunsPutDownWhatTheWholePathsDo)
 {
     struct Case {
