@@ -99,12 +99,28 @@ void drawRect(QPainter& painter, const RectShape& shape, const StrokeOutlineCach
 {
     const Rect rect = shape.rect.standardized();
     const double radius = clampedCornerRadius(rect, shape.cornerRadius);
-    QPainterPath path;
-    path.addRoundedRect(rect.toQRectF(), radius, radius);
+    const auto path = [&] {
+        QPainterPath rounded;
+        rounded.addRoundedRect(rect.toQRectF(), radius, radius);
+        return rounded;
+    };
     if (shape.style.fillColor)
-        fill(painter, path, cgColor(*shape.style.fillColor));
-    stroke(
-        painter, cache, [&] { return path; }, roundPen(cgColor(shape.style.strokeColor), shape.style.strokeWidth));
+        fill(painter, path(), cgColor(*shape.style.fillColor));
+    const QColor color = cgColor(shape.style.strokeColor);
+    const double width = shape.style.strokeWidth;
+    if (!(width > 0) || !std::isfinite(width)) {
+        stroke(painter, cache, path, roundPen(color, width));
+        return;
+    }
+    // A round pen along a rounded rectangle covers a rounded rectangle less
+    // a smaller one: drawn from a sprite where it can be, else filled.
+    if (ChromeShadows::paintRoundedFrame(painter, rect, radius, width, color))
+        return;
+    const double scale = deviceScale(painter);
+    fill(painter,
+         cache.outline(scale,
+                       [&] { return ChromeShadows::roundedFrameOutline(rect.toQRectF(), radius, width, 0.1 / scale); }),
+         color);
 }
 
 void drawEllipse(QPainter& painter, const RectShape& shape, const StrokeOutlineCache& cache)

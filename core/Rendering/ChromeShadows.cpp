@@ -13,7 +13,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <optional>
+#include <vector>
 
 namespace kelvra {
 
@@ -22,11 +24,17 @@ namespace {
 // Sprites as long as shadows of this reach fit them; beyond it (a blur of
 // hundreds of pixels) the caller casts the shadow itself.
 constexpr int largestMargin = 256;
+// A rounded frame's sprite is four times this across at most: larger
+// corners are filled whole, as often as not at less cost than the sprite.
+constexpr int largestOutlineMargin = 64;
+// How far a rounded frame's flattened arcs stray from the circle, in device
+// pixels.
+constexpr double outlineTolerance = 0.1;
 // Kept at most; a zoom gesture makes a new size at each step, so past this
 // the cache starts over rather than grow.
 constexpr std::size_t keptSprites = 64;
 
-enum class Kind { frameShadow, handle, frameStroke };
+enum class Kind { frameShadow, handle, frameStroke, roundedFrame };
 
 struct Key {
     Kind kind = Kind::frameShadow;
@@ -41,6 +49,10 @@ struct Key {
     QRgb ringColor = 0;
     // Where a frame's stroke has its sides within their device pixels.
     std::array<double, 4> fractions{};
+    // A rounded frame's corner radius, in 64ths of a device pixel, and how
+    // far its sprite reaches from its sides.
+    long radius = 0;
+    int margin = 0;
     auto operator<=>(const Key&) const = default;
 };
 
@@ -82,7 +94,7 @@ Sprite spriteFor(const Key& key, const std::function<Sprite()>& render)
     Sprite sprite = render();
     const std::lock_guard lock(kept.mutex);
     // A frame's stroke is drawn, not blurred.
-    if (key.kind != Kind::frameStroke)
+    if (key.kind != Kind::frameStroke && key.kind != Kind::roundedFrame)
         ++kept.blurs;
     if (kept.sprites.size() >= keptSprites)
         kept.sprites.clear();
@@ -123,6 +135,13 @@ Split split(double coordinate, Precision precision)
         }
     }
     return part;
+}
+
+// Whether a frame's sides lie where a device can be drawn on.
+bool placeable(const QRectF& device)
+{
+    const auto near = [](double side) { return std::isfinite(side) && std::abs(side) <= 1e9; };
+    return near(device.left()) && near(device.right()) && near(device.top()) && near(device.bottom());
 }
 
 bool usable(const SoftShadow& shadow)
@@ -356,9 +375,7 @@ bool ChromeShadows::paintFrame(QPainter& painter, const Rect& box, double lineWi
     const double sigma = shadow.blur / 2 * *scale;
     const double width = lineWidth * *scale;
     const QRectF device = toDevice.mapRect(box.standardized().toQRectF());
-    if (!std::isfinite(device.left()) || !std::isfinite(device.right()) || !std::isfinite(device.top()) ||
-        !std::isfinite(device.bottom()) || std::abs(device.left()) > 1e9 || std::abs(device.right()) > 1e9 ||
-        std::abs(device.top()) > 1e9 || std::abs(device.bottom()) > 1e9)
+    if (!placeable(device))
         return false;
     // How far the stroke and its blur reach from the frame's line, and the
     // stroke alone with its antialiased rim.
@@ -400,6 +417,89 @@ bool ChromeShadows::paintFrame(QPainter& painter, const Rect& box, double lineWi
     });
     putFrame(pieces, sprite, strokeSides, strokeMargin);
     return true;
+}
+
+bool ChromeShadows::paintRoundedFrame(QPainter& painter, const Rect& box, double radius, double lineWidth,
+                                      const QColor& color)
+{
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform toDevice = painter.combinedTransform();
+    const std::optional<double> scale = uniformScale(toDevice);
+    if (!scale || !(lineWidth > 0) || !std::isfinite(lineWidth) || !(radius >= 0) || !std::isfinite(radius))
+        return false;
+    const double width = lineWidth * *scale;
+    const double deviceRadius = radius * *scale;
+    const QRectF device = toDevice.mapRect(box.standardized().toQRectF());
+    if (!placeable(device))
+        return false;
+    // Past the corners' arcs, and their antialiased rims, only the straight
+    // sides pass.
+    const double reach = std::ceil(deviceRadius + width / 2) + 2;
+    if (reach > largestOutlineMargin)
+        return false;
+    const int margin = int(reach);
+    const FrameSides sides = FrameSides::of(device, Precision::exact);
+    if (!sides.roomFor(margin))
+        return false;
+    Key key{Kind::roundedFrame, std::lround(width * 64), 0, color.rgba(), color.alpha()};
+    key.fractions = sides.fractions();
+    key.radius = std::lround(deviceRadius * 64);
+    key.margin = margin;
+    // Filled over transparency in Source mode, the sprite holds the colour
+    // premultiplied by the coverage: laid down, it blends as the fill would.
+    const Sprite sprite = frameSprite(key, sides, margin, [&](QPainter& spritePainter, const QRectF& frame) {
+        spritePainter.setCompositionMode(QPainter::CompositionMode_Source);
+        spritePainter.fillPath(roundedFrameOutline(frame, deviceRadius, width, outlineTolerance), color);
+    });
+    DevicePieces pieces(painter);
+    putFrame(pieces, sprite, sides, margin);
+    return true;
+}
+
+QPainterPath ChromeShadows::roundedFrameOutline(const QRectF& box, double radius, double lineWidth, double tolerance)
+{
+    const QRectF rect = box.normalized();
+    const double half = lineWidth / 2;
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    std::vector<QPointF> points;
+    // A rounded rectangle's corners clockwise from the top right, each arc
+    // as lines whose middles stray at most `tolerance` from the circle.
+    const auto addRounded = [&](const QRectF& area, double r, bool reversed) {
+        points.clear();
+        const double segments = r > tolerance ? std::ceil(std::numbers::pi / 4 / std::acos(1 - tolerance / r)) : 1;
+        const int steps = segments >= 1 && segments <= 256 ? int(segments) : (segments > 256 ? 256 : 1);
+        const QPointF centres[] = {{area.right() - r, area.top() + r},
+                                   {area.right() - r, area.bottom() - r},
+                                   {area.left() + r, area.bottom() - r},
+                                   {area.left() + r, area.top() + r}};
+        for (int corner = 0; corner < 4; ++corner) {
+            if (r <= 0) {
+                points.push_back(centres[corner]);
+                continue;
+            }
+            for (int i = 0; i <= steps; ++i) {
+                const double angle = std::numbers::pi / 2 * i / steps;
+                const double c = std::cos(angle) * r, s = std::sin(angle) * r;
+                // The quarter from 12 o'clock (y down) turned a quarter on
+                // at each corner.
+                const QPointF turned[] = {{s, -c}, {c, s}, {-s, c}, {-c, -s}};
+                points.push_back(centres[corner] + turned[corner]);
+            }
+        }
+        if (reversed)
+            std::reverse(points.begin(), points.end());
+        outline.moveTo(points.front());
+        for (std::size_t i = 1; i < points.size(); ++i)
+            outline.lineTo(points[i]);
+        outline.closeSubpath();
+    };
+    addRounded(rect.adjusted(-half, -half, half, half), radius + half, false);
+    const QRectF hole = rect.adjusted(half, half, -half, -half);
+    if (hole.width() > 0 && hole.height() > 0)
+        addRounded(hole, std::max(radius - half, 0.0), true);
+    return outline;
 }
 
 bool ChromeShadows::paintHandle(QPainter& painter, Point centre, double radius, const SoftShadow& shadow)

@@ -7,6 +7,8 @@
 #include <vector>
 
 class QPainter;
+class QPainterPath;
+class QRectF;
 
 namespace kelvra {
 
@@ -21,7 +23,8 @@ namespace kelvra {
 // an edge. A handle's sprite holds the white disc over its shadow, and its
 // ring where handles lie apart, kept per eighth of a device pixel. Sprites
 // are kept per device size, blur and colour too, and laid down one sprite
-// pixel to one device pixel.
+// pixel to one device pixel. A rectangle's own stroke, redrawn under the
+// chrome at each step of a width drag, is put together the same way.
 //
 // All draw in the painter's units under a transform of scale and
 // translation only, and return false (drawing nothing) for anything else,
@@ -42,6 +45,27 @@ public:
     // all rings shows; false, drawing nothing, otherwise.
     static bool paintHandles(QPainter& painter, const std::vector<Point>& centres, double radius, double ringWidth,
                              const QColor& ringColor, const SoftShadow& shadow);
+
+    // `box` stroked with a round pen `lineWidth` wide around corners of
+    // `radius` (a rounded rectangle's stroke; sharp corners for 0) and
+    // filled in `color`: the outline roundedFrameOutline gives, put together
+    // from a small frame's sprite as the frame's stroke is. Its sprite is
+    // kept for exactly where the sides lie within their pixels, so that it
+    // shows what filling the outline shows; a new one costs only the fill of
+    // a small frame, where the whole frame costs Qt's rasteriser a pass over
+    // every device row it spans. False, drawing nothing, for a frame too
+    // small for its corners, corners too large for a sprite, or a painter
+    // that does not draw over (source-over) what is there.
+    static bool paintRoundedFrame(QPainter& painter, const Rect& box, double radius, double lineWidth,
+                                  const QColor& color);
+    // The area a round pen `lineWidth` wide covers along the outline of a
+    // rectangle with corners of `radius`: the rectangle grown by half the
+    // width with corners of radius + half the width, less the rectangle
+    // shrunk by as much with corners of what is left of the radius (sharp
+    // when the pen is wider). A rectangle thinner than the pen leaves no
+    // hole. Arcs are flattened to lines no farther than `tolerance` from
+    // the circle.
+    static QPainterPath roundedFrameOutline(const QRectF& box, double radius, double lineWidth, double tolerance);
 
     // How many sprites were blurred since the process started; for tests.
     static int blurCount();

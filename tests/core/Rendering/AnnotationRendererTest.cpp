@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace kelvra;
 
@@ -550,4 +552,201 @@ TEST(AnnotationRenderer, AStrokedOutlineIsKeptWithTheAnnotationUntilItOrTheZoomC
     const Annotation moved = pen.moved({5, 0});
     outlineAt(moved, 2);
     EXPECT_EQ(made, 1);
+}
+
+namespace {
+
+// The largest difference of any channel of any pixel, and how many pixels
+// differ at all.
+struct Difference {
+    int largest = 0;
+    int pixels = 0;
+};
+
+Difference difference(const QImage& a, const QImage& b)
+{
+    Difference found;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int largest = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            found.largest = std::max(found.largest, largest);
+            found.pixels += largest > 0;
+        }
+    return found;
+}
+
+// A picture with something different under every pixel.
+QImage busyPicture(int width, int height, double ratio)
+{
+    QImage picture(int(width * ratio), int(height * ratio), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256, (x * y) % 256));
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+} // namespace
+
+// How much of a pixel (device pixel `x`, `y` under `toDevice`, which
+// scales by `scale`) lies within `reach` of the outline of a rectangle with
+// corners of `radius`: the area a round pen twice `reach` wide covers along
+// it, sampled 16 × 16 where its edge passes.
+double penCoverage(const QTransform& toDevice, double scale, const Rect& box, double radius, double reach, int x, int y)
+{
+    const QTransform toPoints = toDevice.inverted();
+    const Point centre(box.midX(), box.midY());
+    const double halfWidth = box.width() / 2 - radius, halfHeight = box.height() / 2 - radius;
+    // How far beyond the pen's reach a point lies (negative within).
+    const auto beyond = [&](const QPointF& p) {
+        const double qx = std::abs(p.x() - centre.x) - halfWidth, qy = std::abs(p.y() - centre.y) - halfHeight;
+        const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0);
+        return std::abs(outside - radius) - reach;
+    };
+    const double middle = beyond(toPoints.map(QPointF(x + 0.5, y + 0.5)));
+    if (std::abs(middle) * scale > 0.75)
+        return middle < 0 ? 1 : 0;
+    constexpr int samples = 16;
+    int inside = 0;
+    for (int i = 0; i < samples; ++i)
+        for (int j = 0; j < samples; ++j)
+            inside += beyond(toPoints.map(QPointF(x + (i + 0.5) / samples, y + (j + 0.5) / samples))) <= 0;
+    return double(inside) / (samples * samples);
+}
+
+// A rectangle's stroke is drawn as the area its round pen covers, not
+// through Qt's stroker: every pixel must be covered as much as the pen
+// reaches into it, within antialiasing's and the sampling's rounding. Every
+// width of the slider, sharp, slightly and fully rounded corners, at zooms
+// and pixel ratios off whole pixels; a rectangle thinner than its pen, one
+// of no width and one of no size (a click), which leave no hole.
+TEST(AnnotationRenderer, ARectanglesStrokeCoversWhatItsRoundPenReaches)
+{
+    const auto largestMiss = [](const Rect& rect, double radius, double width, double zoom, double ratio) {
+        QImage drawn = canvas(int(110 * ratio), int(95 * ratio), Qt::white);
+        drawn.setDevicePixelRatio(ratio);
+        QPainter painter(&drawn);
+        painter.scale(zoom, zoom);
+        AnnotationRenderer{}.draw(Annotation::rect(RectShape{newId(), rect, styled(black, width), radius}), painter);
+        const QTransform toDevice = painter.combinedTransform();
+        painter.end();
+        const Rect box = rect.standardized();
+        const double r = std::clamp(radius, 0.0, std::min(box.width(), box.height()) / 2);
+        double largest = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const double ink = 1 - qGray(drawn.pixel(x, y)) / 255.0;
+                largest =
+                    std::max(largest, std::abs(ink - penCoverage(toDevice, zoom * ratio, box, r, width / 2, x, y)));
+            }
+        return largest;
+    };
+    struct Place {
+        Rect rect;
+        double zoom;
+        double ratio;
+    };
+    const Place places[] = {
+        {Rect(10.3, 12.6, 80.45, 61.2), 1, 1},
+        {Rect(12, 9.5, 70, 55.25), 1.37, 1},
+        {Rect(90.2, 70.1, -72.6, -50.3), 1, 2},
+        {Rect(11.7, 10.1, 75.1, 58.9), 1.37, 2},
+    };
+    for (const Place& place : places) {
+        for (const double radius : {0.0, 3.0, 100.0}) {
+            for (int width = 1; width <= 20; width += place.ratio == 1 ? 1 : 3) {
+                SCOPED_TRACE(testing::Message() << width << " wide, radius " << radius << ", zoom " << place.zoom
+                                                << ", ratio " << place.ratio);
+                EXPECT_LE(largestMiss(place.rect, radius, width, place.zoom, place.ratio), 0.2);
+            }
+        }
+    }
+    const struct {
+        const char* name;
+        Rect rect;
+        double radius;
+        double width;
+    } narrow[] = {
+        {"thinner than the pen", Rect(20.5, 15, 6, 50), 0, 12},
+        {"rounded, thinner than the pen", Rect(20.5, 15, 50, 7.5), 4, 9},
+        {"no width", Rect(30, 20, 0, 40), 0, 6},
+        {"no size", Rect(40.3, 30.6, 0, 0), 0, 10},
+    };
+    for (const auto& c : narrow) {
+        for (const double ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", ratio " << ratio);
+            EXPECT_LE(largestMiss(c.rect, c.radius, c.width, 1.37, ratio), 0.2);
+        }
+    }
+}
+
+// Put together from a sprite, a rectangle's stroke shows what filling its
+// outline shows, but for a level of rounding: wherever its sides fall
+// within their pixels, at pixel ratios 1 and 2, translucent or under the
+// painter's opacity, and cut by a clip across its sides and corners.
+TEST(AnnotationRenderer, ARectanglesStrokeFromItsSpriteShowsWhatFillingItsOutlineShows)
+{
+    struct Case {
+        Rect rect;
+        double width;
+        double radius;
+        double zoom;
+        double ratio;
+        RGBA8 color;
+        double opacity;
+        std::optional<QRect> clip;
+    };
+    const Case cases[] = {
+        {Rect(10, 8, 80, 60), 3, 0, 1, 1, {30, 120, 255, 255}, 1, {}},
+        {Rect(10.3, 7.6, 80.45, 61.2), 7, 0, 1.37, 1, {30, 120, 255, 255}, 1, {}},
+        {Rect(12.5, 9.25, 70, 55.5), 12, 9, 0.75, 2, {200, 40, 10, 255}, 1, {}},
+        {Rect(10.1, 8.9, 77.7, 66.6), 1, 0, 2.5, 2, {30, 120, 255, 140}, 1, QRect(20, 40, 90, 50)},
+        {Rect(20, 10, 80, 70), 20, 20, 1.6, 1, {30, 120, 255, 255}, 0.6, QRect(0, 60, 200, 37)},
+        {Rect(90, 80, -60, -66.3), 4.5, 2, 1.1, 2, {250, 250, 0, 200}, 0.8, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " wide at zoom " << c.zoom << ", ratio " << c.ratio);
+        const QImage picture = busyPicture(220, 180, c.ratio);
+        const auto setUp = [&](QPainter& painter) {
+            if (c.clip)
+                painter.setClipRect(*c.clip);
+            painter.scale(c.zoom, c.zoom);
+        };
+        const QColor color(c.color.r, c.color.g, c.color.b, c.color.a);
+        const Rect box = c.rect.standardized();
+        QImage drawn = picture.copy();
+        {
+            QPainter painter(&drawn);
+            setUp(painter);
+            painter.setOpacity(c.opacity);
+            EXPECT_TRUE(ChromeShadows::paintRoundedFrame(painter, c.rect, c.radius, c.width, color));
+        }
+        // The outline filled into a layer, laid down at the opacity.
+        QImage layer(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        layer.setDevicePixelRatio(c.ratio);
+        {
+            QPainter painter(&layer);
+            setUp(painter);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double device = c.zoom * c.ratio;
+            painter.scale(1 / device, 1 / device);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillPath(ChromeShadows::roundedFrameOutline(QRectF(box.minX() * device, box.minY() * device,
+                                                                       box.width() * device, box.height() * device),
+                                                                c.radius * device, c.width * device, 0.1),
+                             color);
+        }
+        QImage expected = picture.copy();
+        {
+            QPainter painter(&expected);
+            painter.setOpacity(c.opacity);
+            painter.drawImage(QPointF(0, 0), layer);
+        }
+        const Difference found = difference(drawn, expected);
+        EXPECT_LE(found.largest, 1);
+        EXPECT_GT(difference(drawn, picture).pixels, 100) << "the stroke shows";
+    }
 }
