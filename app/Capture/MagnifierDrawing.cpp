@@ -1,5 +1,6 @@
 #include "app/Capture/MagnifierDrawing.h"
 
+#include "app/Capture/PicturePixels.h"
 #include "app/Support/OverlayText.h"
 #include "app/Support/Theme.h"
 #include "core/Rendering/SoftShadow.h"
@@ -16,10 +17,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kelvra::MagnifierDrawing {
 
@@ -281,49 +278,6 @@ void drawPixels(QPainter& painter, const PixelWindow& window, const QRectF& card
     drawPixelsTop(painter, window, card);
 }
 
-// x × a ÷ 255 per channel, rounded as the painter's own blends round.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
-{
-    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return std::uint32_t(t) | std::uint32_t(t >> 24);
-}
-
-// One row: each pixel of `over` (premultiplied) laid over the opaque colour
-// beneath it, as the painter's source-over puts a layer down: over +
-// beneath × (255 − over's alpha). A transparent pixel leaves the colour as
-// it is and an opaque one replaces it, as the painter's shortcuts do.
-void blendOverRow(const std::uint32_t* over, const std::uint32_t* beneath, std::uint32_t* into, int count)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(0x80);
-    const auto multiply = [&](__m128i v, __m128i f) {
-        v = _mm_mullo_epi16(v, f);
-        v = _mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half);
-        return _mm_srli_epi16(v, 8);
-    };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i));
-        const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(beneath + i));
-        // Each pixel's alpha in both halves of its lane, then spread over
-        // the four channels of the pixel.
-        __m128i alpha = _mm_srli_epi32(top, 24);
-        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-        const __m128i inverseLow = _mm_sub_epi16(full, _mm_unpacklo_epi32(alpha, alpha));
-        const __m128i inverseHigh = _mm_sub_epi16(full, _mm_unpackhi_epi32(alpha, alpha));
-        const __m128i low = multiply(_mm_unpacklo_epi8(bottom, zero), inverseLow);
-        const __m128i high = multiply(_mm_unpackhi_epi8(bottom, zero), inverseHigh);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + i), _mm_add_epi8(_mm_packus_epi16(low, high), top));
-    }
-#endif
-    for (; i < count; ++i)
-        into[i] = over[i] + byteMul(beneath[i], 255 - qAlpha(over[i]));
-}
-
 // Whether a length in points is a whole number of device pixels.
 bool wholeDevicePixels(double points, double ratio)
 {
@@ -336,49 +290,57 @@ bool wholeDevicePixels(double points, double ratio)
 // centre cell, the border's sides) laid over, in one pass instead of an
 // enlarged picture and then a layer blended over it. The same pixels as the
 // painter puts down: its enlarging samples each device pixel's centre, its
-// source-over rounds as blendOverRow does. None where that does not hold
-// (a window not covering the zoom area with opaque pixels, a painter that
-// fades, composes otherwise or does more than scale, a ratio that splits a
-// source pixel); the painter then draws the steps.
-std::optional<QImage> composedZoom(const QPainter& painter, const CardLayers& layers, const PixelWindow& window,
-                                   int columnCount, QPointF origin)
+// source-over rounds as PicturePixels::blendOver does. It holds only for a
+// window covering the zoom area with opaque pixels, a painter that neither
+// fades, composes otherwise nor does more than scale, and a ratio that
+// makes a source pixel whole device pixels; elsewhere the painter draws the
+// steps.
+bool composable(const QPainter& painter, const CardLayers& layers, const PixelWindow& window, int columnCount,
+                QPointF origin)
 {
     if (!g_composedZoom || painter.opacity() < 1 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return std::nullopt;
+        return false;
     const QTransform toDevice = painter.combinedTransform();
     const double ratio = toDevice.m11();
     if (toDevice.type() > QTransform::TxScale || !(ratio > 0) || toDevice.m22() != ratio ||
         !onDevicePixels(painter, origin) || !wholeDevicePixels(zoom, ratio) || !wholeDevicePixels(cornerRadius, ratio))
-        return std::nullopt;
+        return false;
     const QImage& crop = window.crop;
     const QImage& above = layers.above;
     const QImage::Format format = crop.format();
-    if (!window.opaque || window.target != QRectF(0, 0, columnCount * zoom, zoomAreaHeight) ||
-        crop.width() != columnCount || crop.height() != rows ||
-        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-         format != QImage::Format_ARGB32_Premultiplied) ||
-        above.format() != QImage::Format_ARGB32_Premultiplied || above.devicePixelRatio() != ratio)
-        return std::nullopt;
+    return window.opaque && window.target == QRectF(0, 0, columnCount * zoom, zoomAreaHeight) &&
+           crop.width() == columnCount && crop.height() == rows &&
+           (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+            format == QImage::Format_ARGB32_Premultiplied) &&
+           above.format() == QImage::Format_ARGB32_Premultiplied && above.devicePixelRatio() == ratio &&
+           above.width() >= int(std::round(columnCount * zoom * ratio)) &&
+           above.height() >= int(std::round(zoomAreaHeight * ratio));
+}
+
+// The composed zoom area below the corners, device pixels from the card's
+// corner: row y (from the corner) written where `rowAt(y)` says, each row
+// `columnCount` × 8 × ratio pixels from the card's left edge.
+template <typename RowAt>
+void composeZoom(const CardLayers& layers, const PixelWindow& window, int columnCount, double ratio, RowAt rowAt)
+{
+    const QImage& crop = window.crop;
+    const QImage& above = layers.above;
     const int step = int(std::round(zoom * ratio));
     const int top = int(std::round(cornerRadius * ratio));
     const int bottom = rows * step;
     const int width = columnCount * step;
-    if (above.width() < width || above.height() < bottom)
-        return std::nullopt;
-    QImage zoomed(width, bottom - top, QImage::Format_RGB32);
-    zoomed.setDevicePixelRatio(ratio);
     std::vector<std::uint32_t> colours(static_cast<std::size_t>(width));
     const std::size_t rowBytes = std::size_t(width) * sizeof(std::uint32_t);
     int filledRow = -1;
     for (int y = top; y < bottom; ++y) {
         const int sourceRow = y / step;
         const auto* over = reinterpret_cast<const std::uint32_t*>(above.constScanLine(y));
-        auto* into = reinterpret_cast<std::uint32_t*>(zoomed.scanLine(y - top));
+        std::uint32_t* into = rowAt(y);
         if (sourceRow == filledRow && std::memcmp(over, above.constScanLine(y - 1), rowBytes) == 0) {
             // Inside a row of cells between the grid's lines, the row above
             // again.
-            std::memcpy(into, zoomed.constScanLine(y - top - 1), rowBytes);
+            std::memcpy(into, rowAt(y - 1), rowBytes);
             continue;
         }
         if (sourceRow != filledRow) {
@@ -388,9 +350,87 @@ std::optional<QImage> composedZoom(const QPainter& painter, const CardLayers& la
                 std::fill_n(colours.begin() + std::ptrdiff_t(column) * step, step, source[column] | 0xff000000u);
             filledRow = sourceRow;
         }
-        blendOverRow(over, colours.data(), into, width);
+        // The layer above over the pixels' colours, as the painter lays it.
+        PicturePixels::blendOver(over, colours.data(), into, width);
     }
+}
+
+// The composed zoom area as a picture of its own, for the painter to copy.
+QImage composedZoom(const CardLayers& layers, const PixelWindow& window, int columnCount, double ratio)
+{
+    const int top = int(std::round(cornerRadius * ratio));
+    QImage zoomed(int(std::round(columnCount * zoom * ratio)), int(std::round(zoomAreaHeight * ratio)) - top,
+                  QImage::Format_RGB32);
+    zoomed.setDevicePixelRatio(ratio);
+    composeZoom(layers, window, columnCount, ratio,
+                [&](int y) { return reinterpret_cast<std::uint32_t*>(zoomed.scanLine(y - top)); });
     return zoomed;
+}
+
+// What the painter puts down of a composable card (composable()) before its
+// swatch and texts, laid straight into its buffer (PicturePixels::buffer)
+// where it may write there, at a whole ratio: the shadow and card beneath,
+// the composed zoom area, the layer above. Only the top band of pixels
+// inside the rounded corners is left to the painter. False, with nothing
+// done, where the buffer cannot be written or the zoom area is not wholly
+// to be painted.
+bool putDirectly(QPainter& painter, const CardLayers& layers, const PixelWindow& window, const QRectF& card)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    const double ratio = toDevice.m11();
+    if (ratio < 1 || ratio != std::round(ratio))
+        return false;
+    painter.save();
+    painter.resetTransform();
+    const std::optional<PicturePixels::Target> target = PicturePixels::buffer(painter);
+    painter.restore();
+    if (!target)
+        return false;
+    const int scale = int(ratio);
+    const QPointF corner = toDevice.map(card.topLeft());
+    // The card's corner in the buffer.
+    const QPoint at = QPoint(int(std::round(corner.x())), int(std::round(corner.y()))) + target->origin;
+    const int width = int(std::round(card.width())) * scale;
+    const int height = int(std::round(card.height())) * scale;
+    const int top = int(std::round(cornerRadius)) * scale;
+    const int bottom = int(std::round(zoomAreaHeight)) * scale;
+    const QRect zoomPixels(at.x(), at.y() + top, width, bottom - top);
+    if (!target->clip.contains(zoomPixels) || !target->buffer->rect().contains(zoomPixels))
+        return false;
+
+    // Beneath: all of the layer but the zoom area below the corners.
+    const QImage& beneath = layers.beneath;
+    const QPoint inset = (layers.cardInBeneath * scale).toPoint();
+    const QPoint beneathAt = at - inset;
+    const QRect covered(inset.x(), inset.y() + top, width, bottom - top);
+    const QRect whole = beneath.rect();
+    for (const QRect& part : {QRect(0, 0, whole.width(), covered.top()),
+                              QRect(0, covered.top(), covered.left(), covered.height()),
+                              QRect(covered.right() + 1, covered.top(), whole.width() - covered.right() - 1,
+                                    covered.height()),
+                              QRect(0, covered.bottom() + 1, whole.width(), whole.height() - covered.bottom() - 1)}) {
+        if (part.isEmpty())
+            continue;
+        const QRect placed = part.translated(beneathAt);
+        PicturePixels::blendImage(*target, placed, placed, beneath, part);
+    }
+    // The zoom area, row by row into the buffer.
+    uchar* const bits = target->buffer->bits();
+    const qsizetype stride = target->buffer->bytesPerLine();
+    composeZoom(layers, window, int(std::round(card.width() / zoom)), ratio, [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(bits + (at.y() + y) * stride) + at.x();
+    });
+    drawPixelsTop(painter, window, card);
+    // Above: all of the layer but the zoom area below the corners, which
+    // has it already.
+    const QImage& above = layers.above;
+    for (const QRect& part : {QRect(0, 0, above.width(), top), QRect(0, bottom, above.width(), height - bottom)}) {
+        if (part.isEmpty())
+            continue;
+        const QRect placed = part.translated(at);
+        PicturePixels::blendImage(*target, placed, placed, above, part);
+    }
+    return true;
 }
 
 void drawLine(QPainter& painter, const AttributedText& line, double left, double centreY)
@@ -482,22 +522,26 @@ void draw(const Card& laidOut, QPainter& painter, QPointF origin)
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    putBeneath(painter, layers, card,
-               pixels && pixels->opaque && pixels->target == QRectF(QPointF(0, 0), zoomArea.size()));
-    if (const std::optional<QImage> zoomed =
-            pixels ? composedZoom(painter, layers, *pixels, columnCount, origin) : std::nullopt) {
-        // The zoom area below the corners with its part of the layer above
-        // in one picture, copied pixel for pixel; the rest of that layer
-        // above and below it.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(QPointF(origin.x(), origin.y() + cornerRadius), *zoomed);
-        drawPixelsTop(painter, *pixels, card);
-        putLayer(painter, layers.above, origin, QRectF(0, 0, card.width(), cornerRadius));
-        putLayer(painter, layers.above, origin, QRectF(0, zoomAreaHeight, card.width(), height - zoomAreaHeight));
-    } else {
-        if (pixels)
-            drawPixels(painter, *pixels, card);
-        putLayer(painter, layers.above, origin);
+    const bool composed = pixels && composable(painter, layers, *pixels, columnCount, origin);
+    if (!composed || !putDirectly(painter, layers, *pixels, card)) {
+        putBeneath(painter, layers, card,
+                   pixels && pixels->opaque && pixels->target == QRectF(QPointF(0, 0), zoomArea.size()));
+        if (composed) {
+            // The zoom area below the corners with its part of the layer
+            // above in one picture, copied pixel for pixel; the rest of that
+            // layer above and below it.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(QPointF(origin.x(), origin.y() + cornerRadius),
+                              composedZoom(layers, *pixels, columnCount, ratio));
+            drawPixelsTop(painter, *pixels, card);
+            putLayer(painter, layers.above, origin, QRectF(0, 0, card.width(), cornerRadius));
+            putLayer(painter, layers.above, origin,
+                     QRectF(0, zoomAreaHeight, card.width(), height - zoomAreaHeight));
+        } else {
+            if (pixels)
+                drawPixels(painter, *pixels, card);
+            putLayer(painter, layers.above, origin);
+        }
     }
 
     const std::optional<AttributedText>& second = laidOut.secondary;

@@ -52,30 +52,61 @@ inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
     return std::uint32_t(t) | std::uint32_t(t >> 24);
 }
 
+// Eight pixels at a time, as bytes, as 16-bit words and as pixels. Written
+// with the compiler's vectors: built once for the processor the program
+// runs on where it has wider registers, once for any other.
+using Bytes = std::uint8_t __attribute__((vector_size(32)));
+using Words = std::uint16_t __attribute__((vector_size(64)));
+using Pixels = std::uint32_t __attribute__((vector_size(32)));
+
 // One row: colour + source × (255 − the colour's alpha).
-void blendRow(const std::uint32_t* source, std::uint32_t* target, int count, std::uint32_t colour)
+__attribute__((target_clones("avx2", "default"))) void blendRow(const std::uint32_t* source, std::uint32_t* target,
+                                                                int count, std::uint32_t colour)
 {
-    const std::uint32_t inverse = 255 - qAlpha(colour);
+    const std::uint16_t inverse = std::uint16_t(255 - qAlpha(colour));
+    Pixels spread = {};
+    spread += colour;
+    Bytes add;
+    std::memcpy(&add, &spread, sizeof add);
     int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i factor = _mm_set1_epi16(short(inverse));
-    const __m128i half = _mm_set1_epi16(0x80);
-    const __m128i add = _mm_set1_epi32(int(colour));
-    const auto multiply = [&](__m128i v) {
-        v = _mm_mullo_epi16(v, factor);
-        v = _mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half);
-        return _mm_srli_epi16(v, 8);
-    };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i low = multiply(_mm_unpacklo_epi8(pixels, zero));
-        const __m128i high = multiply(_mm_unpackhi_epi8(pixels, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi8(_mm_packus_epi16(low, high), add));
+    for (; i + 8 <= count; i += 8) {
+        Bytes pixels;
+        std::memcpy(&pixels, source + i, sizeof pixels);
+        Words v = __builtin_convertvector(pixels, Words) * inverse;
+        v = (v + (v >> 8) + 0x80) >> 8;
+        const Bytes out = __builtin_convertvector(v, Bytes) + add;
+        std::memcpy(target + i, &out, sizeof out);
     }
-#endif
     for (; i < count; ++i)
-        target[i] = colour + byteMul(source[i], inverse);
+        target[i] = colour + byteMul(source[i], 255 - qAlpha(colour));
+}
+
+// One row: each pixel of `over` + the one beneath × (255 − its alpha).
+__attribute__((target_clones("avx2", "default"))) void overRow(const std::uint32_t* over,
+                                                               const std::uint32_t* beneath, std::uint32_t* into,
+                                                               int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Pixels top;
+        std::memcpy(&top, over + i, sizeof top);
+        Bytes bottom;
+        std::memcpy(&bottom, beneath + i, sizeof bottom);
+        // Each pixel's 255 − alpha in its four channels.
+        Pixels inverse = 255 - (top >> 24);
+        inverse |= inverse << 8;
+        inverse |= inverse << 16;
+        Bytes factor;
+        std::memcpy(&factor, &inverse, sizeof factor);
+        Words v = __builtin_convertvector(bottom, Words) * __builtin_convertvector(factor, Words);
+        v = (v + (v >> 8) + 0x80) >> 8;
+        Bytes topBytes;
+        std::memcpy(&topBytes, &top, sizeof topBytes);
+        const Bytes out = __builtin_convertvector(v, Bytes) + topBytes;
+        std::memcpy(into + i, &out, sizeof out);
+    }
+    for (; i < count; ++i)
+        into[i] = over[i] + byteMul(beneath[i], 255 - qAlpha(over[i]));
 }
 
 #if defined(__SSE2__)
@@ -445,11 +476,14 @@ void blendImage(const Target& target, const QRect& placed, const QRect& pixels, 
                 blendRow(row + r.x(), row + r.x(), r.width(), from[source.left()]);
                 continue;
             }
-            const std::uint32_t* over = from + source.left() + (r.left() - placed.left());
-            for (int x = 0; x < r.width(); ++x)
-                row[r.x() + x] = over[x] + byteMul(row[r.x() + x], 255 - qAlpha(over[x]));
+            overRow(from + source.left() + (r.left() - placed.left()), row + r.x(), row + r.x(), r.width());
         }
     });
+}
+
+void blendOver(const std::uint32_t* over, const std::uint32_t* beneath, std::uint32_t* into, int count)
+{
+    overRow(over, beneath, into, count);
 }
 
 } // namespace kelvra::PicturePixels

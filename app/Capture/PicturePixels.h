@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QRgb>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -74,6 +75,11 @@ void blend(const Target& target, const QRect& pixels, QRgb premultiplied);
 // The same with a colour for each column of `pixels` (its width of them),
 // row by row: a tall strip a few columns wide is one pass down its rows.
 void blendColumns(const Target& target, const QRect& pixels, const QRgb* premultiplied);
+
+// Each premultiplied pixel of `over` laid over the one beneath (`count` of
+// them), as the painter's source-over lays a picture down, into `into`
+// (which may be either of them).
+void blendOver(const std::uint32_t* over, const std::uint32_t* beneath, std::uint32_t* into, int count);
 
 // Lays a premultiplied picture over the buffer (device pixels) as the
 // painter's source-over puts it down unsmoothed, within `pixels` that the

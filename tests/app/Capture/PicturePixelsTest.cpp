@@ -68,11 +68,14 @@ TEST(PicturePixels, TheOverlayWrittenIntoItsBufferIsWhatThePainterDraws)
         const char* name;
         std::function<void(CaptureOverlayView&)> stage;
         bool cornerDimmed = true;
+        double scale = 1;
     };
     const std::vector<Case> cases{
         {"dimmed everywhere, crosshair and loupe on whole points", [](CaptureOverlayView& view) {
              view.updateHover(Point{250, 170});
          }},
+        {"the loupe at scale 2", [](CaptureOverlayView& view) { view.updateHover(Point{250.5, 170}); }, true, 2},
+        {"the loupe at scale 1.5", [](CaptureOverlayView& view) { view.updateHover(Point{250, 170}); }, true, 1.5},
         {"crosshair between pixels over a lifted hole off whole points", [](CaptureOverlayView& view) {
              view.updateHover(Point{250.5, 170.5});
              view.dim().setHole(Rect(100.5, 80.25, 300, 200.5), CornerRadii{12, 10, 0, 7.5}, true, false);
@@ -88,7 +91,7 @@ TEST(PicturePixels, TheOverlayWrittenIntoItsBufferIsWhatThePainterDraws)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Overlay overlay({}, variedSnapshot());
+        Overlay overlay({}, variedSnapshot(c.scale));
         overlay.view->chrome().update(false, std::nullopt, 0);
         overlay.view->dim().setAlpha(1, 0);
         c.stage(*overlay.view);
