@@ -373,19 +373,20 @@ QImage composedZoom(const CardLayers& layers, const PixelWindow& window, int col
 // the composed zoom area, the layer above. Only the top band of pixels
 // inside the rounded corners is left to the painter. False, with nothing
 // done, where the buffer cannot be written or the zoom area is not wholly
-// to be painted.
-bool putDirectly(QPainter& painter, const CardLayers& layers, const PixelWindow& window, const QRectF& card)
+// to be painted; the buffer otherwise.
+std::optional<PicturePixels::Target> putDirectly(QPainter& painter, const CardLayers& layers,
+                                                 const PixelWindow& window, const QRectF& card)
 {
     const QTransform toDevice = painter.combinedTransform();
     const double ratio = toDevice.m11();
     if (ratio < 1 || ratio != std::round(ratio))
-        return false;
+        return std::nullopt;
     painter.save();
     painter.resetTransform();
     const std::optional<PicturePixels::Target> target = PicturePixels::buffer(painter);
     painter.restore();
     if (!target)
-        return false;
+        return std::nullopt;
     const int scale = int(ratio);
     const QPointF corner = toDevice.map(card.topLeft());
     // The card's corner in the buffer.
@@ -396,7 +397,7 @@ bool putDirectly(QPainter& painter, const CardLayers& layers, const PixelWindow&
     const int bottom = int(std::round(zoomAreaHeight)) * scale;
     const QRect zoomPixels(at.x(), at.y() + top, width, bottom - top);
     if (!target->clip.contains(zoomPixels) || !target->buffer->rect().contains(zoomPixels))
-        return false;
+        return std::nullopt;
 
     // Beneath: all of the layer but the zoom area below the corners.
     const QImage& beneath = layers.beneath;
@@ -430,12 +431,25 @@ bool putDirectly(QPainter& painter, const CardLayers& layers, const PixelWindow&
         const QRect placed = part.translated(at);
         PicturePixels::blendImage(*target, placed, placed, above, part);
     }
-    return true;
+    return target;
 }
 
-void drawLine(QPainter& painter, const AttributedText& line, double left, double centreY)
+// A line of text centred on `centreY`: its glyphs' pictures laid straight
+// into the buffer when the card went there, as the painter lays them.
+void drawLine(QPainter& painter, const std::optional<PicturePixels::Target>& direct, const AttributedText& line,
+              double left, double centreY)
 {
-    line.draw(painter, QPointF(left, centreY - line.height() / 2));
+    const QPointF topLeft(left, centreY - line.height() / 2);
+    if (direct) {
+        if (const auto pictures = line.pictures(painter.combinedTransform(), topLeft)) {
+            for (const ScaledFont::GlyphPicture& picture : *pictures) {
+                const QRect placed(picture.pixel + direct->origin, picture.image.size());
+                PicturePixels::blendImage(*direct, placed, placed, picture.image, picture.image.rect());
+            }
+            return;
+        }
+    }
+    line.draw(painter, topLeft);
 }
 
 double widthOfLines(const AttributedText& primary, const std::optional<AttributedText>& secondary, bool swatch)
@@ -523,7 +537,9 @@ void draw(const Card& laidOut, QPainter& painter, QPointF origin)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const bool composed = pixels && composable(painter, layers, *pixels, columnCount, origin);
-    if (!composed || !putDirectly(painter, layers, *pixels, card)) {
+    const std::optional<PicturePixels::Target> direct =
+        composed ? putDirectly(painter, layers, *pixels, card) : std::nullopt;
+    if (!direct) {
         putBeneath(painter, layers, card,
                    pixels && pixels->opaque && pixels->target == QRectF(QPointF(0, 0), zoomArea.size()));
         if (composed) {
@@ -557,9 +573,9 @@ void draw(const Card& laidOut, QPainter& painter, QPointF origin)
         painter.drawEllipse(dot.adjusted(0.25, 0.25, -0.25, -0.25));
         left += swatchAdvance;
     }
-    drawLine(painter, laidOut.primary, left, firstCentre);
+    drawLine(painter, direct, laidOut.primary, left, firstCentre);
     if (second)
-        drawLine(painter, *second, card.left() + textInset, zoomArea.bottom() + 31);
+        drawLine(painter, direct, *second, card.left() + textInset, zoomArea.bottom() + 31);
     painter.restore();
 }
 

@@ -30,6 +30,13 @@ struct AttributedText {
     // Draws the line with its top (ascent above the baseline) at `topLeft`,
     // through the font's glyph pictures (ScaledFont::drawLine).
     void draw(QPainter& painter, QPointF topLeft) const;
+    // What draw puts down for a painter whose combinedTransform() is
+    // `toDevice` (ScaledFont::glyphPictures), for a caller that writes the
+    // pixels itself.
+    std::optional<QList<ScaledFont::GlyphPicture>> pictures(const QTransform& toDevice, QPointF topLeft) const
+    {
+        return font.glyphPictures(toDevice, text, topLeft + QPointF(0, font.ascent()), color);
+    }
 };
 
 } // namespace kelvra

@@ -236,16 +236,40 @@ QPainterPath ScaledFont::outline(const QString& line) const
     return path;
 }
 
-void ScaledFont::drawLine(QPainter& painter, const QString& line, QPointF baseline, const QColor& color) const
+std::optional<QList<ScaledFont::GlyphPicture>> ScaledFont::glyphPictures(const QTransform& toDevice,
+                                                                         const QString& line, QPointF baseline,
+                                                                         const QColor& color) const
 {
-    const OutlineCache::Line laidOut = OutlineCache::shared().line(m_font, m_metrics, line);
-    const QTransform toDevice = painter.combinedTransform();
     const double deviceScale = toDevice.m11() * scale();
     // The pictures serve a painter that only scales and moves, at sizes a
     // few sprites cover; anything else fills the outlines.
     const bool upright = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() &&
                          toDevice.m11() > 0;
-    if (!upright || !(deviceScale * referencePixelSize < 200)) {
+    if (!upright || !(deviceScale * referencePixelSize < 200))
+        return std::nullopt;
+    const OutlineCache::Line laidOut = OutlineCache::shared().line(m_font, m_metrics, line);
+    constexpr int phases = GlyphSpriteCache::phases;
+    QList<GlyphPicture> pictures;
+    pictures.reserve(laidOut.keys.size());
+    for (qsizetype i = 0; i < laidOut.keys.size(); ++i) {
+        const QPointF origin = toDevice.map(baseline + laidOut.origins[i] * scale());
+        const QPoint pixel(int(std::floor(origin.x())), int(std::floor(origin.y())));
+        const QPoint phase(std::min(int((origin.x() - pixel.x()) * phases + 0.5), phases - 1),
+                           std::min(int((origin.y() - pixel.y()) * phases + 0.5), phases - 1));
+        GlyphSpriteCache::Sprite sprite = GlyphSpriteCache::shared().sprite(
+            laidOut.keys[i], [&] { return laidOut.glyphs[i].translated(-laidOut.origins[i]); }, deviceScale, phase,
+            color.rgba());
+        if (!sprite.image.isNull())
+            pictures.push_back({std::move(sprite.image), pixel + sprite.offset});
+    }
+    return pictures;
+}
+
+void ScaledFont::drawLine(QPainter& painter, const QString& line, QPointF baseline, const QColor& color) const
+{
+    const std::optional<QList<GlyphPicture>> pictures =
+        glyphPictures(painter.combinedTransform(), line, baseline, color);
+    if (!pictures) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         for (const QPainterPath& glyph : glyphOutlines(line))
@@ -261,19 +285,9 @@ void ScaledFont::drawLine(QPainter& painter, const QString& line, QPointF baseli
     const QTransform fromDevice = painter.combinedTransform().inverted();
     const double ratio = painter.combinedTransform().m11();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    constexpr int phases = GlyphSpriteCache::phases;
-    for (qsizetype i = 0; i < laidOut.keys.size(); ++i) {
-        const QPointF origin = toDevice.map(baseline + laidOut.origins[i] * scale());
-        const QPoint pixel(int(std::floor(origin.x())), int(std::floor(origin.y())));
-        const QPoint phase(std::min(int((origin.x() - pixel.x()) * phases + 0.5), phases - 1),
-                           std::min(int((origin.y() - pixel.y()) * phases + 0.5), phases - 1));
-        GlyphSpriteCache::Sprite sprite = GlyphSpriteCache::shared().sprite(
-            laidOut.keys[i], [&] { return laidOut.glyphs[i].translated(-laidOut.origins[i]); }, deviceScale, phase,
-            color.rgba());
-        if (sprite.image.isNull())
-            continue;
-        sprite.image.setDevicePixelRatio(ratio);
-        painter.drawImage(fromDevice.map(QPointF(pixel + sprite.offset)), sprite.image);
+    for (GlyphPicture picture : *pictures) {
+        picture.image.setDevicePixelRatio(ratio);
+        painter.drawImage(fromDevice.map(QPointF(picture.pixel)), picture.image);
     }
     painter.restore();
 }

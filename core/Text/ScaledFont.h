@@ -2,9 +2,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QString>
+#include <QTransform>
+
+#include <optional>
 
 class QPainter;
 
@@ -57,6 +61,19 @@ public:
     // then only put down. Under a rotated or sheared painter, or at large
     // sizes, the outlines are filled instead.
     void drawLine(QPainter& painter, const QString& line, QPointF baseline, const QColor& color) const;
+
+    // A glyph's picture as drawLine puts it down, pixel for pixel:
+    // premultiplied, its top left at `pixel`, device pixels from the
+    // painter's own (0, 0) without its transform.
+    struct GlyphPicture {
+        QImage image;
+        QPoint pixel;
+    };
+    // The pictures drawLine puts down, in order, for a painter whose
+    // combinedTransform() is `toDevice`; none where it fills the outlines
+    // instead. For a caller that writes the pixels itself.
+    std::optional<QList<GlyphPicture>> glyphPictures(const QTransform& toDevice, const QString& line,
+                                                     QPointF baseline, const QColor& color) const;
 
 private:
     double scale() const { return m_size / referencePixelSize; }
