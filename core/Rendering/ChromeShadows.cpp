@@ -57,12 +57,16 @@ struct Key {
 };
 
 // How long a frame's edge pieces are: an edge is laid down piece after
-// piece, one sprite pixel to one device pixel.
-constexpr int edgeLength = 128;
+// piece, one sprite pixel to one device pixel, and each piece laid down
+// costs something of its own besides its pixels: a sprite's edges are drawn
+// out as long as those of the frame it is made for, within these bounds, so
+// that a frame of common size goes down in eight pieces.
+constexpr int shortestEdge = 128;
+constexpr int longestEdge = 2048;
 
 // A sprite with, for a frame, its edges drawn out: `across` repeats the
-// sprite's middle column edgeLength times, for the top and bottom edges;
-// `down` its middle row, for the left and right.
+// sprite's middle column along its width, for the top and bottom edges;
+// `down` its middle row along its height, for the left and right.
 struct Sprite {
     QImage image;
     QImage across;
@@ -150,17 +154,19 @@ bool usable(const SoftShadow& shadow)
 }
 
 // The edges of a frame's sprite drawn out (see Sprite).
-Sprite withEdges(QImage image, int middle)
+Sprite withEdges(QImage image, int middle, QSize edges)
 {
     const int side = image.width();
-    QImage across(edgeLength, side, image.format());
-    QImage down(side, edgeLength, image.format());
+    const int acrossLength = std::clamp(edges.width(), shortestEdge, longestEdge);
+    const int downLength = std::clamp(edges.height(), shortestEdge, longestEdge);
+    QImage across(acrossLength, side, image.format());
+    QImage down(side, downLength, image.format());
     for (int y = 0; y < side; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        std::fill_n(reinterpret_cast<QRgb*>(across.scanLine(y)), edgeLength, row[middle]);
+        std::fill_n(reinterpret_cast<QRgb*>(across.scanLine(y)), acrossLength, row[middle]);
     }
     const QRgb* middleRow = reinterpret_cast<const QRgb*>(image.constScanLine(middle));
-    for (int y = 0; y < edgeLength; ++y)
+    for (int y = 0; y < downLength; ++y)
         std::copy_n(middleRow, side, reinterpret_cast<QRgb*>(down.scanLine(y)));
     return {std::move(image), std::move(across), std::move(down)};
 }
@@ -198,6 +204,7 @@ public:
     {
         const bool horizontal = along == Qt::Horizontal;
         const int length = horizontal ? device.width() : device.height();
+        const int edgeLength = horizontal ? strip.width() : strip.height();
         for (int done = 0; done < length; done += edgeLength) {
             const int part = std::min(edgeLength, length - done);
             const QPoint at = device.topLeft() + (horizontal ? QPoint(done, 0) : QPoint(0, done));
@@ -337,7 +344,10 @@ Sprite frameSprite(const Key& key, const FrameSides& sides, int margin,
         const double x1 = 3 * margin + 2 + sides.right.fraction, y1 = 3 * margin + 2 + sides.bottom.fraction;
         draw(spritePainter, QRectF(x0, y0, x1 - x0, y1 - y0));
         spritePainter.end();
-        return withEdges(std::move(image), 2 * margin + 1);
+        // As long as this frame's edges between its corners (see putFrame).
+        const auto edge = [&](long from, long to) { return int(std::clamp(to - from - 2 * margin - 1, 0L, 65536L)); };
+        const QSize edges(edge(sides.left.pixel, sides.right.pixel), edge(sides.top.pixel, sides.bottom.pixel));
+        return withEdges(std::move(image), 2 * margin + 1, edges);
     });
 }
 

@@ -376,33 +376,36 @@ TEST(AnnotationRenderer, SelectionChromeKeepsItsScreenSizeAndDrawsOnlyWhatIsGive
 TEST(AnnotationRenderer, FrameShadowCastInPartsMatchesTheShadowOfTheWhole)
 {
     // The frame's shadow is cast side by side; where the parts meet it must
-    // show neither a seam nor a doubled corner.
+    // show neither a seam nor a doubled corner. A larger frame whose sides
+    // lie as the first's within their pixels takes the first one's sprites,
+    // its edges drawn out for the first: its longer edges need more pieces.
     for (const double zoom : {0.5, 1.0, 2.0}) {
-        SCOPED_TRACE(zoom);
-        const Rect box(20.3, 30.7, 100, 60);
-        QImage parts = canvas(300, 200, QColor(128, 128, 128));
-        QImage whole = parts.copy();
-        {
-            QPainter painter(&parts);
-            painter.scale(zoom, zoom);
-            AnnotationRenderer::drawSelectionChrome(box, {}, 1 / zoom, Qt::white, painter);
+        for (const Rect& box : {Rect(20.3, 30.7, 100, 60), Rect(20.3, 30.7, 131, 84)}) {
+            SCOPED_TRACE(testing::Message() << zoom << ", " << box.width() << " wide");
+            QImage parts = canvas(350, 250, QColor(128, 128, 128));
+            QImage whole = parts.copy();
+            {
+                QPainter painter(&parts);
+                painter.scale(zoom, zoom);
+                AnnotationRenderer::drawSelectionChrome(box, {}, 1 / zoom, Qt::white, painter);
+            }
+            {
+                QPainter painter(&whole);
+                painter.scale(zoom, zoom);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QPainterPath frame;
+                frame.addRect(box.toQRectF());
+                const QPen pen(Qt::white, 1 / zoom, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                SoftShadow{{0, 0}, 3 / zoom, QColor::fromRgbF(0, 0, 0, 0.6f)}.paint(
+                    painter, box.insetBy(-1 / zoom, -1 / zoom),
+                    [&](QPainter& layerPainter) { layerPainter.strokePath(frame, pen); });
+            }
+            int worst = 0;
+            for (int y = 0; y < parts.height(); ++y)
+                for (int x = 0; x < parts.width(); ++x)
+                    worst = std::max(worst, std::abs(qGray(parts.pixel(x, y)) - qGray(whole.pixel(x, y))));
+            EXPECT_LE(worst, 3);
         }
-        {
-            QPainter painter(&whole);
-            painter.scale(zoom, zoom);
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath frame;
-            frame.addRect(box.toQRectF());
-            const QPen pen(Qt::white, 1 / zoom, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-            SoftShadow{{0, 0}, 3 / zoom, QColor::fromRgbF(0, 0, 0, 0.6f)}.paint(
-                painter, box.insetBy(-1 / zoom, -1 / zoom),
-                [&](QPainter& layerPainter) { layerPainter.strokePath(frame, pen); });
-        }
-        int worst = 0;
-        for (int y = 0; y < parts.height(); ++y)
-            for (int x = 0; x < parts.width(); ++x)
-                worst = std::max(worst, std::abs(qGray(parts.pixel(x, y)) - qGray(whole.pixel(x, y))));
-        EXPECT_LE(worst, 3);
     }
 }
 
