@@ -162,6 +162,12 @@ void CanvasLayers::rebuild(const Frame& frame, const QList<Annotation>& shown, q
         for (const Annotation& annotation : m_below)
             frame.renderer.draw(annotation, painter, mosaic);
     }
+    // Everything lies over opaque black, so every pixel is opaque: taken
+    // as an image without alpha, the layer is put down as a plain copy of
+    // its rows, where Qt copies an image with alpha pixel by pixel through
+    // a buffer (about as slow as blending it). Drawn in, as it was, with
+    // alpha: the same pixels either way.
+    m_belowImage.reinterpretAsFormat(QImage::Format_RGB32);
     m_aboveImage = QImage();
     m_aboveHighlighters.clear();
     const auto isHighlighter = [](const Annotation& annotation) {
