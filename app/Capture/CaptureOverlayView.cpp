@@ -132,8 +132,9 @@ struct LinePixels {
     QRect rect;
     // One per row (horizontal) or column (vertical) across, premultiplied.
     std::vector<QRgb> colours;
-    // The frame lies on whole device pixels: only then are these the
-    // painter's own pixels, which it otherwise picks by its own rounding.
+    // The frame lies on whole device pixels (a horizontal line's may lie
+    // halfway between rows): only then are these the painter's own pixels,
+    // which it otherwise picks by its own rounding.
     bool whole = false;
     // Every pixel the frame touches.
     QRect touched;
@@ -151,12 +152,18 @@ LinePixels linePixels(const QRectF& frame, double scale, bool horizontal)
         return std::clamp(int(std::floor((pixel + 0.5 - start) * 3 / length)), 0, 2);
     };
     const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    // A horizontal line halfway between device rows (at a ratio of 1.5, or
+    // a pointer between pixels) takes the rows these give too, as the
+    // painter's stretched picture of its profile does.
+    const auto across = [&](double v) { return whole(v) || (horizontal && whole(v + 0.5)); };
     LinePixels pixels{QRect(left, top, right - left, bottom - top), {},
-                      whole(device.left()) && whole(device.top()) && whole(device.right()) && whole(device.bottom()),
+                      whole(device.left()) && across(device.top()) && whole(device.right()) && across(device.bottom()),
                       device.toAlignedRect()};
     if (horizontal) {
+        // Halfway between rows, the profile is stretched over the rows
+        // rounded to, not the frame.
         for (int y = top; y < bottom; ++y)
-            pixels.colours.push_back(profile[band(y, device.top(), device.height())]);
+            pixels.colours.push_back(profile[band(y, top, bottom - top)]);
     } else {
         for (int x = left; x < right; ++x)
             pixels.colours.push_back(profile[band(x, device.left(), device.width())]);

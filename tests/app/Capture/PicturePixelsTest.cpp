@@ -76,6 +76,12 @@ TEST(PicturePixels, TheOverlayWrittenIntoItsBufferIsWhatThePainterDraws)
          }},
         {"the loupe at scale 2", [](CaptureOverlayView& view) { view.updateHover(Point{250.5, 170}); }, true, 2},
         {"the loupe at scale 1.5", [](CaptureOverlayView& view) { view.updateHover(Point{250, 170}); }, true, 1.5},
+        {"the horizontal line between rows at scale 1.5", [](CaptureOverlayView& view) {
+             view.updateHover(Point{250, 171});
+         }, true, 1.5},
+        {"the horizontal line between rows at scale 2", [](CaptureOverlayView& view) {
+             view.updateHover(Point{250, 170.25});
+         }, true, 2},
         {"crosshair between pixels over a lifted hole off whole points", [](CaptureOverlayView& view) {
              view.updateHover(Point{250.5, 170.5});
              view.dim().setHole(Rect(100.5, 80.25, 300, 200.5), CornerRadii{12, 10, 0, 7.5}, true, false);
@@ -148,9 +154,17 @@ TEST(PicturePixels, TheCrosshairLaidWithThePictureIsWhatItsOwnLayersDraw)
              view.updateHover(Point{101, 81});
              view.dim().setHole(Rect(100, 80, 300, 200), ten, false, false);
          }},
-        {"the horizontal line between rows, drawn by its layer alone", 1, [](CaptureOverlayView& view) {
+        {"the horizontal line between rows", 1, [](CaptureOverlayView& view) {
              view.updateHover(Point{250, 170.5});
              view.dim().setHole(Rect(100, 80, 300, 200), ten, true, false);
+         }},
+        {"the horizontal line between rows at scale 1.5", 1.5, [](CaptureOverlayView& view) {
+             view.updateHover(Point{250, 171});
+             view.dim().setHole(Rect(100, 80, 300, 200), ten, true, false);
+         }},
+        {"the horizontal line between rows at scale 2", 2, [](CaptureOverlayView& view) {
+             view.updateHover(Point{250, 170.25});
+             view.dim().setHole(Rect(100, 80, 300, 200), ten, false, false);
          }},
         {"between pixels at scale 2 over a hole's edge", 2, [](CaptureOverlayView& view) {
              view.updateHover(Point{250.5, 82.5});
