@@ -278,6 +278,15 @@ void drawPixels(QPainter& painter, const PixelWindow& window, const QRectF& card
     drawPixelsTop(painter, window, card);
 }
 
+// x × a ÷ 255 per channel, rounded as the painter's own blends round.
+std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
+{
+    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return std::uint32_t(t) | std::uint32_t(t >> 24);
+}
+
 // Whether a length in points is a whole number of device pixels.
 bool wholeDevicePixels(double points, double ratio)
 {
@@ -434,6 +443,68 @@ std::optional<PicturePixels::Target> putDirectly(QPainter& painter, const CardLa
     return target;
 }
 
+// How much of each device pixel the swatch's dot covers, as the painter's
+// antialiased fill rasterizes it under `toDevice`: the alpha of a white dot
+// over `pixels` (device pixels from the painter's origin). Kept per ratio
+// and place within a device pixel: a loupe on whole device pixels always
+// has the same.
+struct DotCoverage {
+    QImage alpha;
+    QRect pixels;
+};
+
+DotCoverage dotCoverage(const QRectF& dot, const QTransform& toDevice)
+{
+    const QRectF device = toDevice.mapRect(dot);
+    const QRect pixels = device.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QPointF phase = device.topLeft() - QPointF(pixels.topLeft());
+    struct Entry {
+        double ratio;
+        QPointF phase;
+        QSizeF size;
+        QImage alpha;
+    };
+    static std::mutex mutex;
+    static std::vector<Entry> kept;
+    const std::lock_guard lock(mutex);
+    for (const Entry& entry : kept)
+        if (entry.ratio == toDevice.m11() && entry.phase == phase && entry.size == dot.size())
+            return {entry.alpha, pixels};
+    QImage alpha(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    alpha.fill(Qt::transparent);
+    {
+        QPainter painter(&alpha);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Moved by whole device pixels only: the same coverage as in place.
+        painter.setTransform(toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(dot);
+    }
+    if (kept.size() >= 8)
+        kept.erase(kept.begin());
+    kept.push_back({toDevice.m11(), phase, dot.size(), alpha});
+    return {alpha, pixels};
+}
+
+// The swatch's dot straight into the buffer: each pixel takes the colour
+// scaled by its coverage, laid over as the painter's solid fill lays it.
+void blendDot(const PicturePixels::Target& target, const QRectF& dot, const QTransform& toDevice,
+              const QColor& colour)
+{
+    const DotCoverage coverage = dotCoverage(dot, toDevice);
+    const QRgb premultiplied = qPremultiply(colour.rgba64()).toArgb32();
+    QImage coloured(coverage.alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < coloured.height(); ++y) {
+        const auto* alphas = reinterpret_cast<const QRgb*>(coverage.alpha.constScanLine(y));
+        auto* into = reinterpret_cast<QRgb*>(coloured.scanLine(y));
+        for (int x = 0; x < coloured.width(); ++x)
+            into[x] = byteMul(premultiplied, std::uint32_t(qAlpha(alphas[x])));
+    }
+    const QRect placed = coverage.pixels.translated(target.origin);
+    PicturePixels::blendImage(target, placed, placed, coloured, coloured.rect());
+}
+
 // A line of text centred on `centreY`: its glyphs' pictures laid straight
 // into the buffer when the card went there, as the painter lays them.
 void drawLine(QPainter& painter, const std::optional<PicturePixels::Target>& direct, const AttributedText& line,
@@ -565,9 +636,13 @@ void draw(const Card& laidOut, QPainter& painter, QPointF origin)
     double left = card.left() + textInset;
     if (content.swatch) {
         const QRectF dot(left, firstCentre - swatchDiameter / 2, swatchDiameter, swatchDiameter);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(*content.swatch);
-        painter.drawEllipse(dot);
+        if (direct) {
+            blendDot(*direct, dot, painter.combinedTransform(), *content.swatch);
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(*content.swatch);
+            painter.drawEllipse(dot);
+        }
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.3f), 0.5));
         painter.drawEllipse(dot.adjusted(0.25, 0.25, -0.25, -0.25));
