@@ -59,10 +59,13 @@ struct Key {
 // How long a frame's edge pieces are: an edge is laid down piece after
 // piece, one sprite pixel to one device pixel, and each piece laid down
 // costs something of its own besides its pixels: a sprite's edges are drawn
-// out as long as those of the frame it is made for, within these bounds, so
-// that a frame of common size goes down in eight pieces.
+// out as long as those of the frame it is made for, so that a frame of
+// common size goes down in eight pieces. Within these bounds, and, unless
+// as short as they go, in a quarter of a megabyte each at most: a sprite is
+// kept with its strips, and a wide frame's would take megabytes.
 constexpr int shortestEdge = 128;
 constexpr int longestEdge = 2048;
+constexpr int stripPixels = 64 * 1024;
 
 // A sprite with, for a frame, its edges drawn out: `across` repeats the
 // sprite's middle column along its width, for the top and bottom edges;
@@ -157,8 +160,9 @@ bool usable(const SoftShadow& shadow)
 Sprite withEdges(QImage image, int middle, QSize edges)
 {
     const int side = image.width();
-    const int acrossLength = std::clamp(edges.width(), shortestEdge, longestEdge);
-    const int downLength = std::clamp(edges.height(), shortestEdge, longestEdge);
+    const int longest = std::max(shortestEdge, std::min(longestEdge, stripPixels / std::max(side, 1)));
+    const int acrossLength = std::clamp(edges.width(), shortestEdge, longest);
+    const int downLength = std::clamp(edges.height(), shortestEdge, longest);
     QImage across(acrossLength, side, image.format());
     QImage down(side, downLength, image.format());
     for (int y = 0; y < side; ++y) {
