@@ -327,25 +327,35 @@ void DimView::paintEvent(QPaintEvent* event)
         direct = PicturePixels::buffer(painter);
     // Rectangle by rectangle: a repaint of a few strips (a crosshair line
     // crossing the hole) then draws only the rows they hold.
-    for (const QRect& r : edges) {
-        if (direct && m_edges->isStraight(r)) {
-            const QRect pixels(r.topLeft() * ratio, r.size() * ratio);
-            // The dim inside the box: none, the hole filling it.
-            if (m_lifted)
-                HoleShadow::blend(*direct, ratio, shape->rect, shape->radii, pixels);
-            if (m_edges->blendStrokes(*direct, ratio, r))
-                continue;
-            // Strokes off whole pixels: nothing drawn of this rectangle
-            // yet but the shadow, which the painter must not draw again.
-            painter.setClipRect(r);
-            m_edges->paintStrokes(painter, r);
-            continue;
-        }
+    const auto paintByPainter = [&](const QRect& r) {
         painter.setClipRect(r);
         m_edges->paintDim(painter, r, dim);
         if (m_lifted)
             HoleShadow::paint(painter, shape->rect, shape->radii, r);
         m_edges->paintStrokes(painter, r);
+    };
+    for (const QRect& r : edges) {
+        if (!direct) {
+            paintByPainter(r);
+            continue;
+        }
+        // Each pixel is drawn one way or the other, the same either way.
+        const QRegion straight = m_edges->straightPart(r);
+        for (const QRect& part : straight) {
+            const QRect pixels(part.topLeft() * ratio, part.size() * ratio);
+            // The dim inside the box: none, the hole filling it.
+            if (m_lifted)
+                HoleShadow::blend(*direct, ratio, shape->rect, shape->radii, pixels);
+            if (m_edges->blendStrokes(*direct, ratio, part))
+                continue;
+            // Strokes off whole pixels: nothing drawn of this part yet but
+            // the shadow, which the painter must not draw again.
+            painter.setClipRect(part);
+            m_edges->paintStrokes(painter, part);
+        }
+        if (straight.rectCount() != 1 || straight.boundingRect() != r)
+            for (const QRect& rest : QRegion(r) - straight)
+                paintByPainter(rest);
     }
 }
 

@@ -167,15 +167,16 @@ void HoleEdges::paintStrokes(QPainter& painter, const QRect& area) const
             fillRun(painter, run, m_strokes[stroke].colour, area);
 }
 
-bool HoleEdges::isStraight(const QRect& area) const
+QRegion HoleEdges::straightPart(const QRect& area) const
 {
+    QRegion part(area);
     for (const Corner& corner : m_corners)
         if (corner.area.intersects(area))
-            return false;
+            part -= corner.area;
     for (const QRectF& run : m_dimRuns)
         if (run.intersects(QRectF(area)))
-            return false;
-    return true;
+            part -= run.toAlignedRect();
+    return part;
 }
 
 bool HoleEdges::blendStrokes(const PicturePixels::Target& target, double ratio, const QRect& area) const

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 
 #include <utility>
 #include <vector>
@@ -42,9 +43,9 @@ public:
     // The strokes within `area`: go above the shadow.
     void paintStrokes(QPainter& painter, const QRect& area) const;
 
-    // Whether `area` meets only straight runs of the strokes: no corner and
-    // no dim inside the box, which only the painter draws.
-    bool isStraight(const QRect& area) const;
+    // The part of `area` that meets only straight runs of the strokes: no
+    // corner and no dim inside the box, which only the painter draws.
+    QRegion straightPart(const QRect& area) const;
     // The strokes within `area` (points) of the straight runs, laid straight
     // into a painter's buffer (PicturePixels::buffer) at `ratio` device
     // pixels per point, as paintStrokes puts them down at opacity 1: only
