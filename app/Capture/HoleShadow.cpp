@@ -111,12 +111,14 @@ struct Laid {
     std::vector<Slice> rows;
 };
 
-std::optional<Laid> layOut(double ratio, const Rect& hole, const CornerRadii& radii)
+// `toDevice` scales by `ratio` and may move.
+std::optional<Laid> layOut(const QTransform& toDevice, const Rect& hole, const CornerRadii& radii)
 {
+    const double ratio = toDevice.m11();
     if (hole.isEmpty() || !hole.isFinite() || !(ratio > 0) || !std::isfinite(ratio))
         return std::nullopt;
     // Work on whole device pixels: the slices must meet without a seam.
-    const QRectF device(hole.minX() * ratio, hole.minY() * ratio, hole.width() * ratio, hole.height() * ratio);
+    const QRectF device = toDevice.mapRect(hole.toQRectF());
     const int x = saturatingInt(roundHalfAwayFromZero(device.left()));
     const int y = saturatingInt(roundHalfAwayFromZero(device.top()));
     const int width = saturatingInt(roundHalfAwayFromZero(device.right())) - x;
@@ -195,7 +197,7 @@ void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii, const 
     const double ratio = toDevice.m11();
     if (toDevice.m22() != ratio)
         return;
-    const std::optional<Laid> laid = layOut(ratio, hole, radii);
+    const std::optional<Laid> laid = layOut(toDevice, hole, radii);
     if (!laid)
         return;
     painter.save();
@@ -212,7 +214,7 @@ void paint(QPainter& painter, const Rect& hole, const CornerRadii& radii, const 
 void blend(const PicturePixels::Target& target, double ratio, const Rect& hole, const CornerRadii& radii,
            const QRect& within)
 {
-    const std::optional<Laid> laid = layOut(ratio, hole, radii);
+    const std::optional<Laid> laid = layOut(QTransform::fromScale(ratio, ratio), hole, radii);
     if (!laid)
         return;
     eachPart(*laid, QRectF(within), [&](const QRect& placed, const QRect& source) {

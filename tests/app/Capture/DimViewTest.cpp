@@ -217,3 +217,23 @@ TEST(HoleShadow, GlidesAndHolesOfEverySizeReuseOneSpritePerCornerShape)
         HoleShadow::paint(painter, Rect(100 + step * 13, 100 + step * 7, 400 + step * 11, 300 + step * 5), ten);
     EXPECT_EQ(HoleShadow::blurCount(), blurs);
 }
+
+TEST(HoleShadow, APainterThatMovesGetsTheShadowMovedWithIt)
+{
+    const auto painted = [](QPointF moved, double scale) {
+        QImage image(int(700 * scale), int(500 * scale), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(moved);
+        HoleShadow::paint(painter, Rect(100, 100, 400, 300), ten);
+        return image;
+    };
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const QImage inPlace = painted({}, scale);
+        const QImage moved = painted({30, 20}, scale);
+        EXPECT_EQ(moved.copy(QRect(QPoint(30, 20) * scale, QSize(620, 460) * scale)),
+                  inPlace.copy(QRect(QPoint(0, 0), QSize(620, 460) * scale)));
+    }
+}
