@@ -15,12 +15,37 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace kelvra::MagnifierDrawing {
 
 namespace {
+
+// The last few values made for keys, for a drawing asked for the same ones
+// over and over (a loupe at a fixed place of its layer), kept for every
+// thread; a value is made under the lock.
+template <typename Key, typename Value>
+class RecentlyMade {
+public:
+    template <typename Make>
+    Value get(const Key& key, Make make)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto& [kept, value] : m_kept)
+            if (kept == key)
+                return value;
+        if (m_kept.size() >= 8)
+            m_kept.erase(m_kept.begin());
+        m_kept.emplace_back(key, make());
+        return m_kept.back().second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<Key, Value>> m_kept;
+};
 
 bool g_composedZoom = true;
 
@@ -226,23 +251,12 @@ std::optional<PixelWindow> pixelWindow(const Content& content, int columnCount)
 // last few are kept, a path intersection costing more than the fill.
 QPainterPath topBand(const QRectF& upper, const QRectF& card)
 {
-    struct Entry {
-        QRectF upper;
-        QRectF card;
+    static RecentlyMade<std::pair<QRectF, QRectF>, QPainterPath> kept;
+    return kept.get({upper, card}, [&] {
         QPainterPath band;
-    };
-    static std::mutex mutex;
-    static std::vector<Entry> kept;
-    const std::lock_guard lock(mutex);
-    for (const Entry& entry : kept)
-        if (entry.upper == upper && entry.card == card)
-            return entry.band;
-    QPainterPath band;
-    band.addRect(upper);
-    if (kept.size() >= 8)
-        kept.erase(kept.begin());
-    kept.push_back({upper, card, band.intersected(roundedCard(card))});
-    return kept.back().band;
+        band.addRect(upper);
+        return band.intersected(roundedCard(card));
+    });
 }
 
 // The card below its rounded top corners.
@@ -276,15 +290,6 @@ void drawPixels(QPainter& painter, const PixelWindow& window, const QRectF& card
     if (!lower.isEmpty())
         painter.drawImage(lower, window.crop, QRectF((lower.topLeft() - target.topLeft()) / zoom, lower.size() / zoom));
     drawPixelsTop(painter, window, card);
-}
-
-// x × a ÷ 255 per channel, rounded as the painter's own blends round.
-std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
-{
-    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return std::uint32_t(t) | std::uint32_t(t >> 24);
 }
 
 // Whether a length in points is a whole number of device pixels.
@@ -458,33 +463,21 @@ DotCoverage dotCoverage(const QRectF& dot, const QTransform& toDevice)
     const QRectF device = toDevice.mapRect(dot);
     const QRect pixels = device.toAlignedRect().adjusted(-1, -1, 1, 1);
     const QPointF phase = device.topLeft() - QPointF(pixels.topLeft());
-    struct Entry {
-        double ratio;
-        QPointF phase;
-        QSizeF size;
-        QImage alpha;
-    };
-    static std::mutex mutex;
-    static std::vector<Entry> kept;
-    const std::lock_guard lock(mutex);
-    for (const Entry& entry : kept)
-        if (entry.ratio == toDevice.m11() && entry.phase == phase && entry.size == dot.size())
-            return {entry.alpha, pixels};
-    QImage alpha(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    alpha.fill(Qt::transparent);
-    {
-        QPainter painter(&alpha);
+    static RecentlyMade<std::tuple<double, QPointF, QSizeF>, QImage> kept;
+    QImage alpha = kept.get({toDevice.m11(), phase, dot.size()}, [&] {
+        QImage made(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        made.fill(Qt::transparent);
+        QPainter painter(&made);
         painter.setRenderHint(QPainter::Antialiasing);
         // Moved by whole device pixels only: the same coverage as in place.
         painter.setTransform(toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         painter.drawEllipse(dot);
-    }
-    if (kept.size() >= 8)
-        kept.erase(kept.begin());
-    kept.push_back({toDevice.m11(), phase, dot.size(), alpha});
-    return {alpha, pixels};
+        painter.end();
+        return made;
+    });
+    return {std::move(alpha), pixels};
 }
 
 // The swatch's dot straight into the buffer: each pixel takes the colour
@@ -499,7 +492,7 @@ void blendDot(const PicturePixels::Target& target, const QRectF& dot, const QTra
         const auto* alphas = reinterpret_cast<const QRgb*>(coverage.alpha.constScanLine(y));
         auto* into = reinterpret_cast<QRgb*>(coloured.scanLine(y));
         for (int x = 0; x < coloured.width(); ++x)
-            into[x] = byteMul(premultiplied, std::uint32_t(qAlpha(alphas[x])));
+            into[x] = PicturePixels::byteMul(premultiplied, std::uint32_t(qAlpha(alphas[x])));
     }
     const QRect placed = coverage.pixels.translated(target.origin);
     PicturePixels::blendImage(target, placed, placed, coloured, coloured.rect());

@@ -43,15 +43,6 @@ bool is32Bit(QImage::Format format)
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
 }
 
-// x × a ÷ 255 per channel, rounded as the painter's own blends round.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
-{
-    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return std::uint32_t(t) | std::uint32_t(t >> 24);
-}
-
 // Eight pixels at a time, as bytes, as 16-bit words and as pixels. Written
 // with the compiler's vectors: built once for the processor the program
 // runs on where it has wider registers, once for any other.

@@ -20,6 +20,16 @@ class QRect;
 // here each row is one copy, dimmed on the way where it must be.
 namespace kelvra::PicturePixels {
 
+// x × a ÷ 255 in each of a pixel's four channels, rounded as the painter's
+// own blends round.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
+{
+    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return std::uint32_t(t) | std::uint32_t(t >> 24);
+}
+
 // Where a painter of a widget writes: its buffer's pixels and where the
 // picture's pixel (0, 0) lands in them. Only for a buffer of 32-bit pixels
 // that maps the picture one to one (no rotation, no fractional offset).

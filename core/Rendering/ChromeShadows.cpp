@@ -483,7 +483,7 @@ QPainterPath ChromeShadows::roundedFrameOutline(const QRectF& box, double radius
     const auto addRounded = [&](const QRectF& area, double r, bool reversed) {
         points.clear();
         const double segments = r > tolerance ? std::ceil(std::numbers::pi / 4 / std::acos(1 - tolerance / r)) : 1;
-        const int steps = segments >= 1 && segments <= 256 ? int(segments) : (segments > 256 ? 256 : 1);
+        const int steps = segments > 256 ? 256 : (segments >= 1 ? int(segments) : 1);
         const QPointF centres[] = {{area.right() - r, area.top() + r},
                                    {area.right() - r, area.bottom() - r},
                                    {area.left() + r, area.bottom() - r},
