@@ -3,6 +3,7 @@
 #include "core/Color/RGBA8.h"
 
 #include <QImage>
+#include <QRegion>
 
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,20 @@ inline int pixelsNear(const QImage& image, RGBA8 colour, int tolerance = 8)
             count += std::abs(qRed(pixel) - colour.r) <= tolerance && std::abs(qGreen(pixel) - colour.g) <= tolerance &&
                      std::abs(qBlue(pixel) - colour.b) <= tolerance;
         }
+    return count;
+}
+
+// How many pixels of two images of one size are not the same 32-bit value,
+// alpha and all; with an area (in points of the first image's pixel ratio),
+// only those inside it.
+inline int unequalPixels(const QImage& a, const QImage& b, const QRegion& area = {})
+{
+    const double ratio = a.devicePixelRatio();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += (area.isEmpty() || area.contains(QPoint(int(x / ratio), int(y / ratio)))) &&
+                     a.pixel(x, y) != b.pixel(x, y);
     return count;
 }
 

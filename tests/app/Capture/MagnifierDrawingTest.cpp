@@ -1,6 +1,7 @@
 #include "app/Capture/MagnifierDrawing.h"
 #include "app/Support/Theme.h"
 #include "core/Rendering/SoftShadow.h"
+#include "tests/support/ImageChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -338,11 +339,7 @@ TEST(MagnifierDrawing, TheZoomAreaComposedInOnePassIsWhatThePainterDraws)
         };
         const QImage composed = drawn(true);
         const QImage painted = drawn(false);
-        int differing = 0;
-        for (int y = 0; y < painted.height(); ++y)
-            for (int x = 0; x < painted.width(); ++x)
-                differing += composed.pixel(x, y) != painted.pixel(x, y);
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(test::unequalPixels(composed, painted), 0);
     }
 }
 

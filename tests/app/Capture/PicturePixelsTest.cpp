@@ -4,6 +4,7 @@
 #include "app/Capture/HoleEdges.h"
 #include "core/Measurement/PinnedMeasurement.h"
 #include "tests/app/Capture/OverlayHarness.h"
+#include "tests/support/ImageChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +48,6 @@ QImage rendered(Overlay& overlay, bool directWrites, const QColor& before = Qt::
     overlay.container.render(&image, QPoint(), area);
     PicturePixels::setDirectWrites(true);
     return image;
-}
-
-int differingPixels(const QImage& a, const QImage& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y);
-    return count;
 }
 
 const CornerRadii ten{10, 10, 10, 10};
@@ -105,7 +97,7 @@ TEST(PicturePixels, TheOverlayWrittenIntoItsBufferIsWhatThePainterDraws)
         overlay.view->chrome().update(false, std::nullopt, 0);
         const QImage direct = rendered(overlay, true);
         const QImage painted = rendered(overlay, false);
-        EXPECT_EQ(differingPixels(direct, painted), 0);
+        EXPECT_EQ(unequalPixels(direct, painted), 0);
         if (c.cornerDimmed) {
             EXPECT_NE(direct.pixel(5, 5), overlay.snapshot.image.pixel(5, 5)) << "dimmed";
         }
@@ -130,7 +122,7 @@ TEST(PicturePixels, EveryPixelIsPaintedWhateverTheBufferHeld)
         overlay.view->chrome().update(false, std::nullopt, 0);
         EXPECT_EQ(!overlay.view->opaqueCover().isEmpty(), c.covered);
         for (const bool direct : {true, false})
-            EXPECT_EQ(differingPixels(rendered(overlay, direct, Qt::black), rendered(overlay, direct, Qt::white)), 0);
+            EXPECT_EQ(unequalPixels(rendered(overlay, direct, Qt::black), rendered(overlay, direct, Qt::white)), 0);
     }
 }
 
@@ -198,14 +190,8 @@ TEST(PicturePixels, TheCrosshairLaidWithThePictureIsWhatItsOwnLayersDraw)
             overlay.view->setCrosshairWithPicture(false);
             const QImage drawnByLayers = rendered(overlay, direct);
             overlay.view->setCrosshairWithPicture(true);
-            EXPECT_EQ(differingPixels(rendered(overlay, direct), drawnByLayers), 0);
-            const QImage repainted = rendered(overlay, direct, Qt::white, move);
-            int differing = 0;
-            for (int y = 0; y < repainted.height(); ++y)
-                for (int x = 0; x < repainted.width(); ++x)
-                    differing += move.contains(QPoint(int(x / c.scale), int(y / c.scale))) &&
-                                 repainted.pixel(x, y) != drawnByLayers.pixel(x, y);
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(unequalPixels(rendered(overlay, direct), drawnByLayers), 0);
+            EXPECT_EQ(unequalPixels(rendered(overlay, direct, Qt::white, move), drawnByLayers, move), 0);
         }
     }
 }
@@ -242,14 +228,8 @@ TEST(PicturePixels, AHolesStraightEdgesLaidDirectlyAreWhatThePainterDraws)
         const QRect down = overlay.view->crossV().geometry();
         const QRegion move = QRegion(across) + across.translated(0, 4) + down + down.translated(7, 0);
         const QImage painted = rendered(overlay, false);
-        EXPECT_EQ(differingPixels(rendered(overlay, true), painted), 0);
-        const QImage repainted = rendered(overlay, true, Qt::white, move);
-        int differing = 0;
-        for (int y = 0; y < repainted.height(); ++y)
-            for (int x = 0; x < repainted.width(); ++x)
-                differing += move.contains(QPoint(int(x / c.scale), int(y / c.scale))) &&
-                             repainted.pixel(x, y) != painted.pixel(x, y);
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(unequalPixels(rendered(overlay, true), painted), 0);
+        EXPECT_EQ(unequalPixels(rendered(overlay, true, Qt::white, move), painted, move), 0);
     }
 }
 
@@ -309,6 +289,6 @@ TEST(HoleEdges, CornersAndStraightRunsPutDownWhatTheWholePathsDo)
                 edges.paintStrokes(painter, strip);
             }
         }
-        EXPECT_EQ(differingPixels(whole, parted), 0);
+        EXPECT_EQ(unequalPixels(whole, parted), 0);
     }
 }

@@ -5,6 +5,7 @@
 #include "core/Measurement/PinnedMeasurement.h"
 #include "core/Rendering/ChromeShadows.h"
 #include "core/Rendering/SoftShadow.h"
+#include "tests/support/ImageChecks.h"
 
 #include <QImage>
 #include <QPainter>
@@ -187,13 +188,6 @@ TEST(AnnotationRenderer, StrokesPaintedTileByTileMatchTheWholeStroke)
         painter.end();
         return tiled;
     };
-    const auto differing = [](const QImage& a, const QImage& b) {
-        int count = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                count += a.pixel(x, y) != b.pixel(x, y);
-        return count;
-    };
     for (const Annotation& stroke : strokes) {
         SCOPED_TRACE(int(stroke.kind()));
         const QImage nearOnly = paintTiled(stroke);
@@ -201,8 +195,8 @@ TEST(AnnotationRenderer, StrokesPaintedTileByTileMatchTheWholeStroke)
         QImage whole = canvas(170, 150, QColor(90, 140, 200));
         paint(whole, {stroke}, 2);
         EXPECT_TRUE(stroke.strokeOutlineCache().holds(2));
-        EXPECT_EQ(differing(whole, nearOnly), 0);
-        EXPECT_EQ(differing(whole, paintTiled(stroke)), 0);
+        EXPECT_EQ(test::unequalPixels(whole, nearOnly), 0);
+        EXPECT_EQ(test::unequalPixels(whole, paintTiled(stroke)), 0);
     }
 }
 
