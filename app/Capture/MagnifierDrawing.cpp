@@ -647,11 +647,6 @@ void draw(const Card& laidOut, QPainter& painter, QPointF origin)
     painter.restore();
 }
 
-std::optional<QRectF> opaqueArea(const Content& content, int columnCount, QPointF origin)
-{
-    return opaqueWindowArea(pixelWindow(content, columnCount), columnCount, origin);
-}
-
 std::optional<QRectF> opaqueArea(const Card& card, QPointF origin)
 {
     return opaqueWindowArea(card.pixels, card.columns, origin);

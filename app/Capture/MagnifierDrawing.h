@@ -87,11 +87,10 @@ Card layOut(Content content);
 void draw(const Content& content, QPainter& painter, QPointF origin);
 void draw(const Card& card, QPainter& painter, QPointF origin);
 
-// Where a card of `columnCount` columns drawn at `origin` puts down opaque
-// pixels only, whatever lies beneath: the enlarged pixels below the card's
-// rounded top, when every pixel of the window lies inside the source and is
-// opaque. None otherwise. What lies beneath there need not be painted.
-std::optional<QRectF> opaqueArea(const Content& content, int columnCount, QPointF origin);
+// Where the card drawn at `origin` puts down opaque pixels only, whatever
+// lies beneath: the enlarged pixels below the card's rounded top, when every
+// pixel of the window lies inside the source and is opaque. None otherwise.
+// What lies beneath there need not be painted.
 std::optional<QRectF> opaqueArea(const Card& card, QPointF origin);
 
 // Off, the enlarged pixels and the layer above them are always drawn by the

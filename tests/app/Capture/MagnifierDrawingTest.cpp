@@ -383,8 +383,9 @@ TEST(MagnifierDrawing, WhatLiesBeneathTheOpaqueAreaNeverShows)
         SCOPED_TRACE(c.name);
         const Loupe::Content content{c.source, c.pixel, QColor(1, 2, 3), QStringLiteral("#010203"),
                                      QStringLiteral("3, 3")};
-        const int columns = Loupe::columns(content);
-        const std::optional<QRectF> area = Loupe::opaqueArea(content, columns, c.origin);
+        const Loupe::Card card = Loupe::layOut(content);
+        const int columns = card.columns;
+        const std::optional<QRectF> area = Loupe::opaqueArea(card, c.origin);
         ASSERT_EQ(area.has_value(), c.opaque);
         if (!area)
             continue;
