@@ -36,8 +36,6 @@ inline void prefetch(const void* address)
 #endif
 }
 
-bool g_directWrites = true;
-
 bool is32Bit(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
@@ -70,34 +68,6 @@ __attribute__((target_clones("avx2", "default"))) void blendRow(const std::uint3
     }
     for (; i < count; ++i)
         target[i] = colour + byteMul(source[i], 255 - qAlpha(colour));
-}
-
-// One row: each pixel of `over` + the one beneath × (255 − its alpha).
-__attribute__((target_clones("avx2", "default"))) void overRow(const std::uint32_t* over,
-                                                               const std::uint32_t* beneath, std::uint32_t* into,
-                                                               int count)
-{
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        Pixels top;
-        std::memcpy(&top, over + i, sizeof top);
-        Bytes bottom;
-        std::memcpy(&bottom, beneath + i, sizeof bottom);
-        // Each pixel's 255 − alpha in its four channels.
-        Pixels inverse = 255 - (top >> 24);
-        inverse |= inverse << 8;
-        inverse |= inverse << 16;
-        Bytes factor;
-        std::memcpy(&factor, &inverse, sizeof factor);
-        Words v = __builtin_convertvector(bottom, Words) * __builtin_convertvector(factor, Words);
-        v = (v + (v >> 8) + 0x80) >> 8;
-        Bytes topBytes;
-        std::memcpy(&topBytes, &top, sizeof topBytes);
-        const Bytes out = __builtin_convertvector(v, Bytes) + topBytes;
-        std::memcpy(into + i, &out, sizeof out);
-    }
-    for (; i < count; ++i)
-        into[i] = over[i] + byteMul(beneath[i], 255 - qAlpha(over[i]));
 }
 
 #if defined(__SSE2__)
@@ -135,22 +105,7 @@ inline __m128i blendLanes(__m128i pixels, const Lanes& lanes)
 }
 #endif
 
-// Calls `area(r, bits, stride)` for each part r of `pixels` (device pixels)
-// inside the buffer that the painter may touch.
-template <typename Area>
-void eachClippedArea(const Target& target, const QRect& pixels, Area area)
-{
-    const QRect wanted = pixels & target.buffer->rect();
-    if (wanted.isEmpty())
-        return;
-    uchar* const into = target.buffer->bits();
-    const qsizetype stride = target.buffer->bytesPerLine();
-    for (const QRect& allowed : target.clip) {
-        const QRect r = wanted & allowed;
-        if (!r.isEmpty())
-            area(r, into, stride);
-    }
-}
+using BufferPixels::eachClippedArea;
 
 using Stretches = std::vector<std::pair<int, int>>;
 
@@ -201,31 +156,6 @@ struct Piece {
 };
 
 } // namespace
-
-void setDirectWrites(bool on) { g_directWrites = on; }
-
-std::optional<Target> buffer(QPainter& painter)
-{
-    QPaintEngine* engine = painter.paintEngine();
-    if (!g_directWrites || !engine || !engine->paintDevice() || engine->paintDevice()->devType() != QInternal::Image)
-        return std::nullopt;
-    auto* image = static_cast<QImage*>(engine->paintDevice());
-    if (!is32Bit(image->format()))
-        return std::nullopt;
-    // The device transform holds the widget's place in the window's buffer.
-    const QTransform toDevice = painter.deviceTransform();
-    if (toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m22() <= 0)
-        return std::nullopt;
-    const double x = toDevice.dx();
-    const double y = toDevice.dy();
-    if (x != std::round(x) || y != std::round(y))
-        return std::nullopt;
-    // The painter's own clip is left to the painter.
-    const QRegion clip = engine->systemClip();
-    if (clip.isEmpty() || painter.hasClipping())
-        return std::nullopt;
-    return Target{image, QPoint(int(x), int(y)), clip};
-}
 
 std::optional<Target> target(QPainter& painter, const QImage& picture, double scale)
 {
@@ -448,33 +378,6 @@ void blendColumns(const Target& target, const QRect& pixels, const QRgb* premult
                 row[i] = colours[i] + byteMul(row[i], 255 - qAlpha(colours[i]));
         }
     });
-}
-
-void blendImage(const Target& target, const QRect& placed, const QRect& pixels, const QImage& image,
-                const QRect& source)
-{
-    const bool repeatRow = source.height() == 1 && placed.height() != 1;
-    const bool repeatColumn = source.width() == 1 && placed.width() != 1;
-    if ((!repeatRow && source.height() != placed.height()) || (!repeatColumn && source.width() != placed.width()) ||
-        !image.rect().contains(source))
-        return;
-    eachClippedArea(target, pixels & placed, [&](const QRect& r, uchar* into, qsizetype stride) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const int sourceRow = repeatRow ? source.top() : source.top() + (y - placed.top());
-            const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(sourceRow));
-            auto* row = reinterpret_cast<std::uint32_t*>(into + y * stride);
-            if (repeatColumn) {
-                blendRow(row + r.x(), row + r.x(), r.width(), from[source.left()]);
-                continue;
-            }
-            overRow(from + source.left() + (r.left() - placed.left()), row + r.x(), row + r.x(), r.width());
-        }
-    });
-}
-
-void blendOver(const std::uint32_t* over, const std::uint32_t* beneath, std::uint32_t* into, int count)
-{
-    overRow(over, beneath, into, count);
 }
 
 } // namespace kelvra::PicturePixels

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Rendering/BufferPixels.h"
+
 #include <QPoint>
 #include <QRegion>
 #include <QRgb>
@@ -20,39 +22,19 @@ class QRect;
 // here each row is one copy, dimmed on the way where it must be.
 namespace kelvra::PicturePixels {
 
-// x × a ÷ 255 in each of a pixel's four channels, rounded as the painter's
-// own blends round.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
-{
-    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return std::uint32_t(t) | std::uint32_t(t >> 24);
-}
-
-// Where a painter of a widget writes: its buffer's pixels and where the
-// picture's pixel (0, 0) lands in them. Only for a buffer of 32-bit pixels
-// that maps the picture one to one (no rotation, no fractional offset).
-struct Target {
-    QImage* buffer = nullptr;
-    QPoint origin;
-    // The device pixels the painter may touch (the dirty region).
-    QRegion clip;
-};
+// The buffer's pixels, their rounding and the switch for tests are the
+// renderer's (BufferPixels): the overlay writes into its buffer as the
+// editor's chrome does. A painter with a clip of its own is left to draw.
+using BufferPixels::blendImage;
+using BufferPixels::blendOver;
+using BufferPixels::buffer;
+using BufferPixels::byteMul;
+using BufferPixels::setDirectWrites;
+using BufferPixels::Target;
 
 // The target of a painter that maps one point to `scale` device pixels; none
 // when its pixels cannot be written directly, where the painter must do it.
 std::optional<Target> target(QPainter& painter, const QImage& picture, double scale);
-
-// Off, every target() and buffer() is none and the painter draws all: for
-// tests, which compare the two.
-void setDirectWrites(bool on);
-
-// The buffer a painter writes into, with `origin` at the device pixel of
-// the painter's (0, 0); none when its pixels cannot be written directly or
-// the painter clips on its own. Its opacity and composition are the
-// caller's to honour.
-std::optional<Target> buffer(QPainter& painter);
 
 // A translucent line laid over the picture as it is copied (the
 // crosshair's): a colour for each column (a vertical line) or row (a
@@ -85,17 +67,5 @@ void blend(const Target& target, const QRect& pixels, QRgb premultiplied);
 // The same with a colour for each column of `pixels` (its width of them),
 // row by row: a tall strip a few columns wide is one pass down its rows.
 void blendColumns(const Target& target, const QRect& pixels, const QRgb* premultiplied);
-
-// Each premultiplied pixel of `over` laid over the one beneath (`count` of
-// them), as the painter's source-over lays a picture down, into `into`
-// (which may be either of them).
-void blendOver(const std::uint32_t* over, const std::uint32_t* beneath, std::uint32_t* into, int count);
-
-// Lays a premultiplied picture over the buffer (device pixels) as the
-// painter's source-over puts it down unsmoothed, within `pixels` that the
-// painter may touch: `placed` shows `source` of the image pixel for pixel,
-// or a source one pixel wide or high repeated across `placed`.
-void blendImage(const Target& target, const QRect& placed, const QRect& pixels, const QImage& image,
-                const QRect& source);
 
 } // namespace kelvra::PicturePixels

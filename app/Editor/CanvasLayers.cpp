@@ -1,5 +1,7 @@
 #include "app/Editor/CanvasLayers.h"
 
+#include "core/Rendering/BufferPixels.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -49,8 +51,38 @@ bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-6; 
 // (each band a call: as tall as that allows, a whole window's repaint is a
 // score of them); at a pixel ratio of whole device pixels per point, so that
 // every band starts on a whole device pixel.
+// A layer's pixels put straight into the buffer the painter paints on, one
+// to one: copied where the painter copies (Source), blended where it blends.
+// False, leaving it to the painter, where they cannot be: another device,
+// pixels off whole ones, a translucent painter.
+bool putDirectly(QPainter& painter, const QRect& region, const QImage& layer, const QRectF& pixels)
+{
+    const bool copy = painter.compositionMode() == QPainter::CompositionMode_Source;
+    if (painter.opacity() != 1 || (!copy && painter.compositionMode() != QPainter::CompositionMode_SourceOver) ||
+        layer.format() != (copy ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const std::optional<BufferPixels::Target> target = BufferPixels::buffer(painter, BufferPixels::OwnClip::rectangle);
+    if (!target)
+        return false;
+    const QRectF device = painter.deviceTransform().mapRect(QRectF(region));
+    const auto whole = [](const QRectF& r) {
+        return isWhole(r.x()) && isWhole(r.y()) && isWhole(r.width()) && isWhole(r.height());
+    };
+    if (!whole(device) || !whole(pixels) || device.size() != pixels.size())
+        return false;
+    const QRect placed = device.toRect();
+    const QRect source = pixels.toRect();
+    if (copy)
+        BufferPixels::copyImage(*target, placed, placed, layer, source);
+    else
+        BufferPixels::blendImage(*target, placed, placed, layer, source);
+    return true;
+}
+
 void drawBanded(QPainter& painter, const QRect& region, const QImage& layer, const QRectF& pixels, qreal ratio)
 {
+    if (putDirectly(painter, region, layer, pixels))
+        return;
     constexpr int bandRows = 64; // device rows
     if (!isWhole(ratio) || pixels.height() <= bandRows) {
         painter.drawImage(QRectF(region), layer, pixels);

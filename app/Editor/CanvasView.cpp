@@ -8,6 +8,7 @@
 #include "app/Editor/Tools/SelectTool.h"
 #include "core/Geometry/Geometry.h"
 #include "core/Rendering/AnnotationRenderer.h"
+#include "core/Rendering/BufferPixels.h"
 #include "core/Rendering/MeasurementRenderer.h"
 #include "core/Rendering/MosaicRenderer.h"
 #include "core/Settings/KeyTable.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -80,21 +82,70 @@ Rect drawnExtent(const Annotation& annotation)
                : annotation.bounds();
 }
 
-// Where a rectangle or an ellipse restyled to another stroke width and nothing
-// else paints, in image points: its box grown by the larger half width.
-// Nothing for any other change.
-std::optional<Rect> widthChangeExtent(const Annotation& now, const Annotation& before)
+// A rectangle or an ellipse restyled to another stroke width and nothing
+// else: its shape and the two half widths, narrower first. Nothing for any
+// other change.
+struct WidthChange {
+    bool rectangle = false;
+    RectShape shape;
+    double narrower = 0;
+    double wider = 0;
+};
+
+std::optional<WidthChange> widthChange(const Annotation& now, const Annotation& before)
 {
     const bool boxed = now.kind() == Annotation::Kind::rect || now.kind() == Annotation::Kind::ellipse;
     if (!boxed || before.kind() != now.kind())
         return std::nullopt;
     const RectShape& shape = *now.rectShape();
     RectShape was = *before.rectShape();
-    const double reach = std::max(shape.style.strokeWidth, was.style.strokeWidth) / 2;
+    const double narrower = std::min(shape.style.strokeWidth, was.style.strokeWidth) / 2;
+    const double wider = std::max(shape.style.strokeWidth, was.style.strokeWidth) / 2;
     was.style.strokeWidth = shape.style.strokeWidth;
-    if (!(was == shape) || !(reach >= 0) || !std::isfinite(reach) || !shape.rect.isFinite())
+    if (!(was == shape) || !(narrower >= 0) || !std::isfinite(wider) || !shape.rect.isFinite())
         return std::nullopt;
-    return shape.rect.standardized().insetBy(-reach, -reach);
+    return WidthChange{now.kind() == Annotation::Kind::rect, shape, narrower, wider};
+}
+
+// The whole pixels inside an area.
+QRect pixelsInside(const QRectF& area)
+{
+    return QRect(QPoint(int(std::ceil(area.left())), int(std::ceil(area.top()))),
+                 QPoint(int(std::floor(area.right())) - 1, int(std::floor(area.bottom())) - 1));
+}
+
+// What a stroke width change repaints, in view pixels (`toView` maps image
+// points), with `rim` more on every side of what it changes for the
+// antialiased edges and the chords of round corners: the box the wider
+// stroke covers. For a rectangle, less the hole within both strokes and,
+// along each straight side between its corners, the band both cover whole:
+// what lies there shows the same at either width (the chrome on the
+// stroke's middle line included), and a drag over the width repaints only
+// the thin rings where the edges move.
+QRegion widthChangeArea(const WidthChange& change, const std::function<QRectF(const Rect&)>& toView, double rim)
+{
+    const Rect box = change.shape.rect.standardized();
+    const double wide = change.wider, narrow = change.narrower;
+    QRegion area(toView(box.insetBy(-wide, -wide)).adjusted(-rim, -rim, rim, rim).toAlignedRect());
+    const double radius = std::clamp(change.shape.cornerRadius, 0.0, std::min(box.width(), box.height()) / 2);
+    if (!change.rectangle || !std::isfinite(radius))
+        return area;
+    const auto unchanged = [&](const Rect& points) {
+        if (points.width() > 0 && points.height() > 0)
+            area -= QRegion(pixelsInside(toView(points).adjusted(rim, rim, -rim, -rim)));
+    };
+    // The hole: farther than the wider half width from every side, and
+    // from the corners' arcs, which the corners of a rectangle inset by
+    // that much may come nearer to.
+    const double corner = std::max(radius, wide);
+    unchanged(Rect(box.minX() + wide, box.minY() + corner, box.width() - 2 * wide, box.height() - 2 * corner));
+    unchanged(Rect(box.minX() + corner, box.minY() + wide, box.width() - 2 * corner, box.height() - 2 * wide));
+    const double along = box.width() - 2 * radius, down = box.height() - 2 * radius;
+    unchanged(Rect(box.minX() + radius, box.minY() - narrow, along, 2 * narrow));
+    unchanged(Rect(box.minX() + radius, box.maxY() - narrow, along, 2 * narrow));
+    unchanged(Rect(box.minX() - narrow, box.minY() + radius, 2 * narrow, down));
+    unchanged(Rect(box.maxX() - narrow, box.minY() + radius, 2 * narrow, down));
+    return area;
 }
 
 QString rectText(const QRectF& r)
@@ -309,13 +360,25 @@ void CanvasView::paintEvent(QPaintEvent* event)
 {
     m_pending = QRegion();
     QPainter painter(this);
-    for (const QRect& area : event->region())
+    const QRegion& region = event->region();
+    // A region of many rectangles (the rings a stroke width drag repaints)
+    // goes down in one pass where the canvas's layers, strokes and chrome
+    // write the window's buffer themselves, each keeping to the region on
+    // its own; the painter, clipped to such a region, would blend span by
+    // span, so elsewhere (and at a pixel ratio off whole pixels, where the
+    // painter draws the sprites) each rectangle is a pass of its own.
+    const qreal ratio = devicePixelRatioF();
+    if (region.rectCount() > 1 && !m_clipShape && ratio == std::round(ratio) && BufferPixels::buffer(painter)) {
+        render(painter, region.boundingRect());
+        return;
+    }
+    for (const QRect& area : region)
         render(painter, area);
 }
 
-void CanvasView::repaint(const QRect& area)
+void CanvasView::repaint(const QRegion& area)
 {
-    const QRect inside = area & rect();
+    const QRegion inside = area & rect();
     if (inside.isEmpty())
         return;
     m_pending += inside;
@@ -324,7 +387,7 @@ void CanvasView::repaint(const QRect& area)
 
 QRegion CanvasView::takePendingUpdate() { return std::exchange(m_pending, QRegion()); }
 
-QRect CanvasView::documentChange()
+QRegion CanvasView::documentChange()
 {
     const QList<Annotation>& now = m_state.document().annotations;
     const QList<Annotation> before = std::exchange(m_announced, now);
@@ -360,22 +423,23 @@ QRect CanvasView::documentChange()
         m_lastCrop = m_state.document().crop;
         return rect();
     }
-    QRect changed;
+    QRegion changed;
     for (qsizetype i = 0; i < now.size(); ++i) {
         if (now[i] == before[i])
             continue;
         // Measurements put their labels beside them: everything.
         if (now[i].measurement() || before[i].measurement())
             return rect();
-        // Another stroke width alone changes only what the wider stroke
-        // covers, and two device pixels more for its antialiased rim and the
-        // chords of its round corners: the chrome, which does not follow
-        // the width, shows the same where it lies beyond.
-        if (const std::optional<Rect> stroke = widthChangeExtent(now[i], before[i])) {
-            const double rim = 2 / devicePixelRatioF();
-            changed |= QRectF(viewPoint(stroke->origin), QSizeF(stroke->width() * zoom, stroke->height() * zoom))
-                           .adjusted(-rim, -rim, rim, rim)
-                           .toAlignedRect();
+        // Another stroke width alone changes only what lies between the two
+        // strokes' edges: the chrome, which does not follow the width, shows
+        // the same where it lies beyond.
+        if (const std::optional<WidthChange> change = widthChange(now[i], before[i])) {
+            const auto toView = [&](const Rect& points) {
+                return QRectF(viewPoint(points.origin), QSizeF(points.width() * zoom, points.height() * zoom));
+            };
+            // Two device pixels for the antialiased rim and the chords of
+            // round corners.
+            changed |= widthChangeArea(*change, toView, 2 / devicePixelRatioF());
             continue;
         }
         changed |= area(drawnExtent(now[i])) | area(drawnExtent(before[i]));

@@ -114,10 +114,10 @@ private:
     void endQuickZoom();
     void placeTextEditor();
     // Asks for a repaint of part of the widget, or all of it.
-    void repaint(const QRect& area);
+    void repaint(const QRegion& area);
     void repaintAll() { repaint(rect()); }
     // The part of the widget a change of the document touched.
-    QRect documentChange();
+    QRegion documentChange();
 
     EditorState& m_state;
     std::unique_ptr<CanvasMenuPresenter> m_menus;

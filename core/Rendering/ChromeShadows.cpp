@@ -1,5 +1,7 @@
 #include "core/Rendering/ChromeShadows.h"
 
+#include "core/Rendering/BufferPixels.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -178,7 +180,10 @@ Sprite withEdges(QImage image, int middle, QSize edges)
 // Lays sprite pieces down on whole device pixels, one sprite pixel to one
 // device pixel, with the painter set to device pixels while it lives: Qt
 // blends an image it need not scale many times faster than one it scales,
-// even one scaled by exactly one.
+// even one scaled by exactly one. Where the painter paints on a buffer whose
+// pixels can be written directly, the pieces are blended into it here: a
+// frame's sides are strips a few pixels wide and hundreds high, and Qt sets
+// up every row it blends anew.
 class DevicePieces {
 public:
     explicit DevicePieces(QPainter& painter) : m_painter(painter)
@@ -188,6 +193,11 @@ public:
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         // What is left is the device's pixel ratio.
         m_ratio = painter.combinedTransform().m11();
+        // At a ratio off whole pixels the painter, clipped to a region,
+        // samples a piece a pixel off here and there: it draws them all.
+        if (painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+            m_ratio == std::round(m_ratio))
+            m_direct = BufferPixels::buffer(painter, BufferPixels::OwnClip::rectangle);
     }
     ~DevicePieces() { m_painter.restore(); }
     DevicePieces(const DevicePieces&) = delete;
@@ -199,6 +209,11 @@ public:
     {
         if (source.width() <= 0 || source.height() <= 0)
             return;
+        if (m_direct) {
+            const QRect placed(at + m_direct->origin, source.size());
+            BufferPixels::blendImage(*m_direct, placed, placed, sprite, source);
+            return;
+        }
         m_painter.drawImage(QRectF(QPointF(at) / m_ratio, QSizeF(source.size()) / m_ratio), sprite, QRectF(source));
     }
 
@@ -207,6 +222,15 @@ public:
     void run(const QImage& strip, const QRect& device, QPoint from, Qt::Orientation along)
     {
         const bool horizontal = along == Qt::Horizontal;
+        if (m_direct) {
+            // Every line along a strip is its first: one line of it,
+            // repeated, covers the edge in one go.
+            const QRect placed = device.translated(m_direct->origin);
+            BufferPixels::blendImage(*m_direct, placed, placed, strip,
+                                     horizontal ? QRect(from.x(), from.y(), 1, device.height())
+                                                : QRect(from.x(), from.y(), device.width(), 1));
+            return;
+        }
         const int length = horizontal ? device.width() : device.height();
         const int edgeLength = horizontal ? strip.width() : strip.height();
         for (int done = 0; done < length; done += edgeLength) {
@@ -221,6 +245,7 @@ public:
 private:
     QPainter& m_painter;
     qreal m_ratio = 1;
+    std::optional<BufferPixels::Target> m_direct;
 };
 
 // A ring stroked around a handle's disc, in the painter's units.

@@ -2,11 +2,13 @@
 
 #include "app/Editor/TextEditorOverlay.h"
 #include "app/Editor/Tools/MeasureTool.h"
+#include "core/Rendering/BufferPixels.h"
 #include "core/Settings/KeyCodes.h"
 #include "core/Text/TextLayout.h"
 #include "platform/Pasteboard/RecordingPasteboard.h"
 #include "support/LaunchArguments.h"
 #include "tests/app/Editor/EditorFixture.h"
+#include "tests/support/ImageChecks.h"
 
 #include <QInputMethodEvent>
 #include <QNativeGestureEvent>
@@ -608,6 +610,7 @@ TEST_F(CanvasViewTest, AStrokeWidthDragRepaintsOnlyTheStrokeAndLooksLikeDrawingE
         {"a rectangle", Annotation::Kind::rect, 0, false, 1, 1, {}},
         {"a rectangle at a zoom off whole pixels", Annotation::Kind::rect, 0, false, 1, 1.37, {3.3, 1.6}},
         {"a rounded rectangle, filled", Annotation::Kind::rect, 9, true, 1, 0.75, {0.5, 0.25}},
+        {"a rounded rectangle with a corner wider than the pen", Annotation::Kind::rect, 14, false, 1, 2, {}},
         {"a translucent rectangle", Annotation::Kind::rect, 0, false, 0.6, 2.5, {40.2, 20.7}},
         {"an ellipse", Annotation::Kind::ellipse, 0, true, 1, 1.37, {2.1, 0.4}},
     };
@@ -638,7 +641,8 @@ TEST_F(CanvasViewTest, AStrokeWidthDragRepaintsOnlyTheStrokeAndLooksLikeDrawingE
             const double wider = std::max(width, style.strokeWidth);
             style.strokeWidth = width;
             state->setStyle(style);
-            const QRect repainted = canvas->takePendingUpdate().boundingRect();
+            const QRegion pending = canvas->takePendingUpdate();
+            const QRect repainted = pending.boundingRect();
             const double reach = wider / 2 + 2 / c.zoom;
             const QRectF stroke = QRectF(QPointF(shape.rect.minX() - reach, shape.rect.minY() - reach) * c.zoom,
                                          QSizeF(shape.rect.width() + 2 * reach, shape.rect.height() + 2 * reach) *
@@ -646,11 +650,64 @@ TEST_F(CanvasViewTest, AStrokeWidthDragRepaintsOnlyTheStrokeAndLooksLikeDrawingE
                                       .translated(-c.origin)
                                       .adjusted(-1, -1, 1, 1);
             EXPECT_TRUE(stroke.contains(repainted)) << "the chrome's reach left out";
+            const QPointF middle = QPointF(shape.rect.midX(), shape.rect.midY()) * c.zoom - c.origin;
+            if (c.kind == Annotation::Kind::rect) {
+                EXPECT_FALSE(pending.contains(middle.toPoint())) << "the hole within both strokes left as it is";
+            }
             {
                 QPainter painter(&frame.image);
-                canvas->render(painter, repainted);
+                for (const QRect& area : pending)
+                    canvas->render(painter, area);
             }
             ASSERT_EQ(frame.image, frame.drawnAfresh(*state, pasteboard));
+        }
+        state->endTransaction();
+    }
+}
+
+// The same drag painted as a window paints, into its buffer: the rings of a
+// width step go down in one pass, the layer under the stroke copied, the
+// layer above blended, the stroke and the chrome laid from their sprites,
+// all written straight into the buffer, and each step shows exactly what the
+// painter, drawing every rectangle of the rings itself, shows.
+TEST_F(CanvasViewTest, AStrokeWidthDragWrittenIntoTheBufferIsWhatThePainterDraws)
+{
+    for (const double zoom : {1.0, 1.37}) {
+        SCOPED_TRACE(zoom);
+        state = open(ImageBuilder(200, 120, grey(200)).noise(40).toQImage());
+        makeCanvas();
+        state->setViewScale(zoom);
+        AnnotationStyle style = AnnotationStyle::defaultStyle();
+        style.strokeColor = RGBA8{30, 120, 255, 255};
+        style.strokeWidth = 3;
+        const Annotation shown = Annotation::rect(RectShape{QUuid::createUuid(), Rect(30.4, 20.7, 70.3, 45.6), style, 0});
+        AnnotationStyle above = style;
+        above.fillColor = RGBA8{255, 204, 0, 0x5A};
+        addAll(*state, {shown, Annotation::rect(RectShape{QUuid::createUuid(), Rect(80, 50, 50, 30), above, 4})});
+        state->setTool(ToolKind::rect);
+        state->setSelection(shown.id());
+        state->setStyle(style);
+
+        const auto paint = [&](QImage& image, const QRegion& region, bool direct) {
+            BufferPixels::setDirectWrites(direct);
+            canvas->QWidget::render(&image, QPoint(), region, QWidget::RenderFlags());
+            BufferPixels::setDirectWrites(true);
+        };
+        QImage direct(canvas->size(), QImage::Format_RGB32);
+        QImage painted(canvas->size(), QImage::Format_RGB32);
+        paint(direct, QRegion(), true);
+        paint(painted, QRegion(), false);
+        canvas->takePendingUpdate();
+        state->beginTransaction();
+        for (const double width : {4.0, 12.0, 20.0, 6.0, 1.0}) {
+            SCOPED_TRACE(width);
+            style.strokeWidth = width;
+            state->setStyle(style);
+            const QRegion rings = canvas->takePendingUpdate();
+            ASSERT_GT(rings.rectCount(), 1);
+            paint(direct, rings, true);
+            paint(painted, rings, false);
+            ASSERT_EQ(test::unequalPixels(direct, painted), 0);
         }
         state->endTransaction();
     }

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QRgb>
+
+#include <cstdint>
+#include <optional>
+
+class QPainter;
+
+// Pixels written straight into the image a painter paints on, exactly as
+// the painter would have left them. The painter pays a setup of its own for
+// every row it blends: a tall strip a few pixels wide (a frame's side, a
+// sprite's edge) is mostly that setup, where a loop of our own is one pass
+// down its rows.
+namespace kelvra::BufferPixels {
+
+// x × a ÷ 255 in each of a pixel's four channels, rounded as the painter's
+// own blends round.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
+{
+    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return std::uint32_t(t) | std::uint32_t(t >> 24);
+}
+
+// Where a painter writes: its buffer's pixels and the device pixel of the
+// painter's (0, 0) in them. Only for a buffer of 32-bit pixels (RGB32 or
+// premultiplied ARGB32) that the painter maps without rotation or a
+// fractional offset.
+struct Target {
+    QImage* buffer = nullptr;
+    QPoint origin;
+    // The device pixels the painter may touch (the dirty region, within
+    // the painter's own clip where it has one).
+    QRegion clip;
+};
+
+// Whether the painter's own clip may be taken in: only one that is a
+// rectangle on whole device pixels is; anything else leaves it all to the
+// painter.
+enum class OwnClip { refused, rectangle };
+
+// The buffer a painter writes into; none when its pixels cannot be written
+// directly: another device, a turned transform, no dirty region to keep to
+// (a painter of a widget has one), or a clip of its own that `ownClip`
+// refuses. Its opacity and composition are the caller's to honour.
+std::optional<Target> buffer(QPainter& painter, OwnClip ownClip = OwnClip::refused);
+
+// Off, every buffer() is none and the painter draws all: for tests, which
+// compare the two.
+void setDirectWrites(bool on);
+bool directWrites();
+
+// Each premultiplied pixel of `over` laid over the one beneath (`count` of
+// them), as the painter's source-over lays a picture down, into `into`
+// (which may be either of them).
+void blendOver(const std::uint32_t* over, const std::uint32_t* beneath, std::uint32_t* into, int count);
+
+// Lays a premultiplied picture over the buffer (device pixels) as the
+// painter's source-over puts it down unsmoothed, within `pixels` that the
+// painter may touch: `placed` shows `source` of the image pixel for pixel,
+// or a source one pixel wide or high repeated across `placed`.
+void blendImage(const Target& target, const QRect& placed, const QRect& pixels, const QImage& image,
+                const QRect& source);
+
+// Copies `source` of an opaque 32-bit image (RGB32) into the buffer at
+// `placed` (device pixels, the same size), within `pixels` that the painter
+// may touch: what the painter's Source composition leaves.
+void copyImage(const Target& target, const QRect& placed, const QRect& pixels, const QImage& image,
+               const QRect& source);
+
+// Calls `area(r, bits, stride)` for each part r of `pixels` (device pixels)
+// inside the buffer that the painter may touch.
+template <typename Area>
+void eachClippedArea(const Target& target, const QRect& pixels, Area area)
+{
+    const QRect wanted = pixels & target.buffer->rect();
+    if (wanted.isEmpty())
+        return;
+    uchar* const into = target.buffer->bits();
+    const qsizetype stride = target.buffer->bytesPerLine();
+    for (const QRect& allowed : target.clip) {
+        const QRect r = wanted & allowed;
+        if (!r.isEmpty())
+            area(r, into, stride);
+    }
+}
+
+} // namespace kelvra::BufferPixels
