@@ -36,39 +36,8 @@ inline void prefetch(const void* address)
 #endif
 }
 
-bool is32Bit(QImage::Format format)
-{
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
-}
-
-// Eight pixels at a time, as bytes, as 16-bit words and as pixels. Written
-// with the compiler's vectors: built once for the processor the program
-// runs on where it has wider registers, once for any other.
-using Bytes = std::uint8_t __attribute__((vector_size(32)));
-using Words = std::uint16_t __attribute__((vector_size(64)));
-using Pixels = std::uint32_t __attribute__((vector_size(32)));
-
-// One row: colour + source × (255 − the colour's alpha).
-__attribute__((target_clones("avx2", "default"))) void blendRow(const std::uint32_t* source, std::uint32_t* target,
-                                                                int count, std::uint32_t colour)
-{
-    const std::uint16_t inverse = std::uint16_t(255 - qAlpha(colour));
-    Pixels spread = {};
-    spread += colour;
-    Bytes add;
-    std::memcpy(&add, &spread, sizeof add);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        Bytes pixels;
-        std::memcpy(&pixels, source + i, sizeof pixels);
-        Words v = __builtin_convertvector(pixels, Words) * inverse;
-        v = (v + (v >> 8) + 0x80) >> 8;
-        const Bytes out = __builtin_convertvector(v, Bytes) + add;
-        std::memcpy(target + i, &out, sizeof out);
-    }
-    for (; i < count; ++i)
-        target[i] = colour + byteMul(source[i], 255 - qAlpha(colour));
-}
+using BufferPixels::blendColour;
+using BufferPixels::is32Bit;
 
 #if defined(__SSE2__)
 // Four colours, one per pixel of four side by side, ready to blend over
@@ -89,7 +58,7 @@ Lanes lanesOf(const std::uint32_t (&colours)[4])
             _mm_setr_epi16(factor[2], factor[2], factor[2], factor[2], factor[3], factor[3], factor[3], factor[3])};
 }
 
-// Each lane's colour over the pixel in it, as blendRow blends.
+// Each lane's colour over the pixel in it, as blendColour blends.
 inline __m128i blendLanes(__m128i pixels, const Lanes& lanes)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -177,7 +146,7 @@ void blend(const Target& target, const QRect& pixels, QRgb premultiplied)
     eachClippedArea(target, pixels, [premultiplied](const QRect& r, uchar* into, qsizetype stride) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(into + y * stride) + r.x();
-            blendRow(row, row, r.width(), premultiplied);
+            blendColour(row, row, r.width(), premultiplied);
         }
     });
 }
@@ -333,11 +302,11 @@ void paint(const QImage& picture, const QRegion& region, const QRect& undimmed, 
                         continue;
                     }
                     if (piece.dimmed)
-                        blendRow(source + piece.left, row + piece.left, n, dimColour);
+                        blendColour(source + piece.left, row + piece.left, n, dimColour);
                     else
                         std::memcpy(row + piece.left, source + piece.left, std::size_t(n) * sizeof(std::uint32_t));
                     if (piece.over)
-                        blendRow(row + piece.left, row + piece.left, n, piece.over);
+                        blendColour(row + piece.left, row + piece.left, n, piece.over);
                 }
             }
         }

@@ -44,13 +44,6 @@ const PathShape* growingStroke(const Annotation& annotation)
 
 bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
 
-// Qt hands a blend of more than about a hundred rows to its thread pool and
-// waits for it: for a region the size of a selection's repaint the hand-over
-// costs more than the drawing, and on a busy machine the wait for a free core
-// far more. A layer goes down in bands of fewer rows instead, on this thread
-// (each band a call: as tall as that allows, a whole window's repaint is a
-// score of them); at a pixel ratio of whole device pixels per point, so that
-// every band starts on a whole device pixel.
 // A layer's pixels put straight into the buffer the painter paints on, one
 // to one: copied where the painter copies (Source), blended where it blends.
 // False, leaving it to the painter, where they cannot be: another device,
@@ -79,6 +72,13 @@ bool putDirectly(QPainter& painter, const QRect& region, const QImage& layer, co
     return true;
 }
 
+// Qt hands a blend of more than about a hundred rows to its thread pool and
+// waits for it: for a region the size of a selection's repaint the hand-over
+// costs more than the drawing, and on a busy machine the wait for a free core
+// far more. A layer goes down in bands of fewer rows instead, on this thread
+// (each band a call: as tall as that allows, a whole window's repaint is a
+// score of them); at a pixel ratio of whole device pixels per point, so that
+// every band starts on a whole device pixel.
 void drawBanded(QPainter& painter, const QRect& region, const QImage& layer, const QRectF& pixels, qreal ratio)
 {
     if (putDirectly(painter, region, layer, pixels))

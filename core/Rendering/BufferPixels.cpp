@@ -20,11 +20,6 @@ namespace {
 
 bool g_directWrites = true;
 
-bool is32Bit(QImage::Format format)
-{
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
-}
-
 // Eight pixels at a time, as bytes, as 16-bit words and as pixels. Written
 // with the compiler's vectors: built once for the processor the program
 // runs on where it has wider registers, once for any other.
@@ -60,6 +55,28 @@ __attribute__((target_clones("avx2", "default"))) void overRow(const std::uint32
         into[i] = over[i] + byteMul(beneath[i], 255 - qAlpha(over[i]));
 }
 
+// One row: colour + source × (255 − the colour's alpha).
+__attribute__((target_clones("avx2", "default"))) void colourRow(const std::uint32_t* source, std::uint32_t* target,
+                                                                 int count, std::uint32_t colour)
+{
+    const std::uint16_t inverse = std::uint16_t(255 - qAlpha(colour));
+    Pixels spread = {};
+    spread += colour;
+    Bytes add;
+    std::memcpy(&add, &spread, sizeof add);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Bytes pixels;
+        std::memcpy(&pixels, source + i, sizeof pixels);
+        Words v = __builtin_convertvector(pixels, Words) * inverse;
+        v = (v + (v >> 8) + 0x80) >> 8;
+        const Bytes out = __builtin_convertvector(v, Bytes) + add;
+        std::memcpy(target + i, &out, sizeof out);
+    }
+    for (; i < count; ++i)
+        target[i] = colour + byteMul(source[i], 255 - qAlpha(colour));
+}
+
 // Rows of `width` premultiplied pixels laid over as many rows of the
 // buffer, row by row.
 void overRows(const uchar* from, qsizetype fromStride, uchar* into, qsizetype intoStride, int width, int height)
@@ -80,12 +97,10 @@ void colourRows(const uchar* from, qsizetype fromStride, uchar* into, qsizetype 
         auto* row = reinterpret_cast<std::uint32_t*>(into + y * intoStride);
         if (qAlpha(colour) == 0)
             continue;
-        if (qAlpha(colour) == 255) {
+        if (qAlpha(colour) == 255)
             std::fill_n(row, width, colour);
-            continue;
-        }
-        for (int x = 0; x < width; ++x)
-            row[x] = colour + byteMul(row[x], 255 - qAlpha(colour));
+        else
+            colourRow(row, row, width, colour);
     }
 }
 
@@ -199,8 +214,6 @@ std::optional<QRect> ownRectangle(QPainter& painter, const QTransform& toDevice)
 
 void setDirectWrites(bool on) { g_directWrites = on; }
 
-bool directWrites() { return g_directWrites; }
-
 std::optional<Target> buffer(QPainter& painter, OwnClip ownClip)
 {
     QPaintEngine* engine = painter.paintEngine();
@@ -237,6 +250,11 @@ std::optional<Target> buffer(QPainter& painter, OwnClip ownClip)
 void blendOver(const std::uint32_t* over, const std::uint32_t* beneath, std::uint32_t* into, int count)
 {
     overRow(over, beneath, into, count);
+}
+
+void blendColour(const std::uint32_t* source, std::uint32_t* into, int count, std::uint32_t colour)
+{
+    colourRow(source, into, count, colour);
 }
 
 void blendImage(const Target& target, const QRect& placed, const QRect& pixels, const QImage& image,

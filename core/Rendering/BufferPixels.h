@@ -28,6 +28,12 @@ inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
     return std::uint32_t(t) | std::uint32_t(t >> 24);
 }
 
+// The buffers and pictures whose pixels are written here.
+inline bool is32Bit(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
 // Where a painter writes: its buffer's pixels and the device pixel of the
 // painter's (0, 0) in them. Only for a buffer of 32-bit pixels (RGB32 or
 // premultiplied ARGB32) that the painter maps without rotation or a
@@ -54,12 +60,14 @@ std::optional<Target> buffer(QPainter& painter, OwnClip ownClip = OwnClip::refus
 // Off, every buffer() is none and the painter draws all: for tests, which
 // compare the two.
 void setDirectWrites(bool on);
-bool directWrites();
 
 // Each premultiplied pixel of `over` laid over the one beneath (`count` of
 // them), as the painter's source-over lays a picture down, into `into`
 // (which may be either of them).
 void blendOver(const std::uint32_t* over, const std::uint32_t* beneath, std::uint32_t* into, int count);
+// A premultiplied colour laid over each of `count` pixels of `source`, as a
+// source-over fill lays it, into `into` (which may be `source`).
+void blendColour(const std::uint32_t* source, std::uint32_t* into, int count, std::uint32_t colour);
 
 // Lays a premultiplied picture over the buffer (device pixels) as the
 // painter's source-over puts it down unsmoothed, within `pixels` that the
