@@ -19,6 +19,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -114,6 +115,60 @@ QRect pixelsInside(const QRectF& area)
                  QPoint(int(std::floor(area.right())) - 1, int(std::floor(area.bottom())) - 1));
 }
 
+// A box less some rectangles, made band by band from the edges of both:
+// a width step takes six rectangles out of one box, and QRegion's own
+// subtraction, one rectangle at a time, costs a good part of what
+// repainting the rings it leaves does.
+QRegion boxLess(const QRect& box, const QVarLengthArray<QRect, 6>& cuts)
+{
+    if (box.isEmpty())
+        return QRegion();
+    const int top = box.top(), bottom = box.bottom() + 1, left = box.left(), right = box.right() + 1;
+    QVarLengthArray<int, 16> edges{top, bottom};
+    for (const QRect& cut : cuts) {
+        edges.append(std::clamp(cut.top(), top, bottom));
+        edges.append(std::clamp(cut.bottom() + 1, top, bottom));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    using Span = std::pair<int, int>; // from, to (exclusive)
+    QVarLengthArray<QRect, 32> rects;
+    QVarLengthArray<Span, 8> spans, previous;
+    qsizetype previousFirst = 0;
+    for (qsizetype i = 0; i + 1 < edges.size(); ++i) {
+        const int from = edges[i], to = edges[i + 1];
+        QVarLengthArray<Span, 6> covered;
+        for (const QRect& cut : cuts)
+            if (cut.top() <= from && cut.bottom() + 1 >= to && cut.left() <= cut.right())
+                if (const Span span{std::max(cut.left(), left), std::min(cut.right() + 1, right)};
+                    span.first < span.second)
+                    covered.append(span);
+        std::sort(covered.begin(), covered.end());
+        spans.clear();
+        int x = left;
+        for (const auto& [start, end] : covered) {
+            if (start > x)
+                spans.append({x, start});
+            x = std::max(x, end);
+        }
+        if (x < right)
+            spans.append({x, right});
+        // A band that leaves the same spans as the one above grows it.
+        if (i > 0 && spans == previous) {
+            for (qsizetype r = previousFirst; r < rects.size(); ++r)
+                rects[r].setBottom(to - 1);
+            continue;
+        }
+        previous = spans;
+        previousFirst = rects.size();
+        for (const auto& [start, end] : spans)
+            rects.append(QRect(QPoint(start, from), QPoint(end - 1, to - 1)));
+    }
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+    return region;
+}
+
 // What a stroke width change repaints, in view pixels (`toView` maps image
 // points), with `rim` more on every side of what it changes for the
 // antialiased edges and the chords of round corners: the box the wider
@@ -126,13 +181,16 @@ QRegion widthChangeArea(const WidthChange& change, const std::function<QRectF(co
 {
     const Rect box = change.shape.rect.standardized();
     const double wide = change.wider, narrow = change.narrower;
-    QRegion area(toView(box.insetBy(-wide, -wide)).adjusted(-rim, -rim, rim, rim).toAlignedRect());
+    const QRect area = toView(box.insetBy(-wide, -wide)).adjusted(-rim, -rim, rim, rim).toAlignedRect();
     const double radius = std::clamp(change.shape.cornerRadius, 0.0, std::min(box.width(), box.height()) / 2);
     if (!change.rectangle || !std::isfinite(radius))
         return area;
+    QVarLengthArray<QRect, 6> cuts;
     const auto unchanged = [&](const Rect& points) {
-        if (points.width() > 0 && points.height() > 0)
-            area -= QRegion(pixelsInside(toView(points).adjusted(rim, rim, -rim, -rim)));
+        if (points.width() <= 0 || points.height() <= 0)
+            return;
+        if (const QRect inside = pixelsInside(toView(points).adjusted(rim, rim, -rim, -rim)); !inside.isEmpty())
+            cuts.append(inside);
     };
     // The hole: farther than the wider half width from every side, and
     // from the corners' arcs, which the corners of a rectangle inset by
@@ -145,7 +203,7 @@ QRegion widthChangeArea(const WidthChange& change, const std::function<QRectF(co
     unchanged(Rect(box.minX() + radius, box.maxY() - narrow, along, 2 * narrow));
     unchanged(Rect(box.minX() - narrow, box.minY() + radius, 2 * narrow, down));
     unchanged(Rect(box.maxX() - narrow, box.minY() + radius, 2 * narrow, down));
-    return area;
+    return boxLess(area, cuts);
 }
 
 QString rectText(const QRectF& r)

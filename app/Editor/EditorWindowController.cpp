@@ -186,6 +186,8 @@ void EditorWindowController::layoutCanvas()
 {
     const double zoom = m_state->viewScale();
     const Rect visible = m_state->visibleRect();
+    m_laidOut = true;
+    m_laidOutCrop = m_state->document().crop;
     const EditorGeometry::CanvasPlacement placed = EditorGeometry::placeCanvas(
         visible, zoom, m_origin, Size{m_screen.frame.width(), m_screen.frame.height()});
     m_origin = placed.origin;
@@ -279,6 +281,10 @@ void EditorWindowController::observeLayout()
 {
     connect(m_state.get(), &EditorState::changed, this, [this](EditorState::Fields fields) {
         if (!(fields & layoutFields) || m_layoutPending || m_closed)
+            return;
+        // A restyle or a stroke leaves the layout as it is.
+        if ((fields & layoutFields) == EditorState::Field::undoStack && m_laidOut &&
+            m_laidOutCrop == m_state->document().crop)
             return;
         // Once per turn of the event loop, however many changes it brings
         // (a pen stroke changes the document on every move).

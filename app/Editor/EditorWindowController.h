@@ -173,6 +173,10 @@ private:
     bool m_hadBackdrop = false;
     ToolKind m_lastTool = ToolKind::select;
     bool m_layoutPending = false;
+    // The crop the canvas was last laid out for: of a document's changes,
+    // only a crop moves the layout.
+    bool m_laidOut = false;
+    std::optional<Rect> m_laidOutCrop;
     bool m_shapeMasked = false;
     std::optional<CanvasClipShape> m_clipShape;
     bool m_closed = false;

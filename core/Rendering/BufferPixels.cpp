@@ -133,6 +133,8 @@ __attribute__((target("avx2"))) void overRowsAvx2(const uchar* from, qsizetype f
     const int rest = width - whole;
     const __m256i restMask =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    // The alpha of the last few alone: the masked-off lanes load as zero.
+    const __m256i restAlpha = _mm256_and_si256(alpha, restMask);
     for (int y = 0; y < height; ++y) {
         const auto* over = reinterpret_cast<const int*>(from + y * fromStride);
         auto* row = reinterpret_cast<int*>(into + y * intoStride);
@@ -152,8 +154,12 @@ __attribute__((target("avx2"))) void overRowsAvx2(const uchar* from, qsizetype f
         }
         if (rest > 0) {
             const __m256i top = _mm256_maskload_epi32(over + whole, restMask);
-            const __m256i bottom = _mm256_maskload_epi32(row + whole, restMask);
-            _mm256_maskstore_epi32(row + whole, restMask, overEight(top, bottom));
+            if (_mm256_testz_si256(top, alpha))
+                continue;
+            const __m256i blended = _mm256_testc_si256(top, restAlpha)
+                                        ? top
+                                        : overEight(top, _mm256_maskload_epi32(row + whole, restMask));
+            _mm256_maskstore_epi32(row + whole, restMask, blended);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QRgb>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -87,13 +88,20 @@ void copyImage(const Target& target, const QRect& placed, const QRect& pixels, c
 template <typename Area>
 void eachClippedArea(const Target& target, const QRect& pixels, Area area)
 {
-    const QRect wanted = pixels & target.buffer->rect();
+    // Intersected here rather than by QRect's own operator: a frame's
+    // pieces each meet every rectangle of a ring's region, hundreds of
+    // times a repaint, and the call would cost more than the sums.
+    const auto meet = [](const QRect& a, const QRect& b) {
+        return QRect(QPoint(std::max(a.left(), b.left()), std::max(a.top(), b.top())),
+                     QPoint(std::min(a.right(), b.right()), std::min(a.bottom(), b.bottom())));
+    };
+    const QRect wanted = meet(pixels, target.buffer->rect());
     if (wanted.isEmpty())
         return;
     uchar* const into = target.buffer->bits();
     const qsizetype stride = target.buffer->bytesPerLine();
     for (const QRect& allowed : target.clip) {
-        const QRect r = wanted & allowed;
+        const QRect r = meet(wanted, allowed);
         if (!r.isEmpty())
             area(r, into, stride);
     }

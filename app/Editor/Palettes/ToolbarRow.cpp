@@ -246,12 +246,12 @@ ToolbarRow::ToolbarRow(EditorState& state, EditorActions actions, QWidget* paren
     connect(&m_state, &EditorState::changed, this, [this](EditorState::Fields fields) {
         if (!(fields & shownFields))
             return;
-        // With nothing selected, a document change shows only in undo and
-        // redo: a pen stroke changes the document on every move and leaves
-        // both as they are.
-        if (fields == EditorState::Field::undoStack && !m_state.selection() &&
-            m_undo->isEnabled() == m_state.undoStack().canUndo() &&
-            m_redo->isEnabled() == m_state.undoStack().canRedo())
+        // A document change shows only in undo and redo, and in the tool
+        // lit for a selection whose kind it changes: a pen stroke changes the
+        // document on every move, a slider drag on a selection on every
+        // step, and leave all three as they are.
+        if (fields == EditorState::Field::undoStack && m_undo->isEnabled() == m_state.undoStack().canUndo() &&
+            m_redo->isEnabled() == m_state.undoStack().canRedo() && isLit(shownTool()))
             return;
         m_sync.request();
     });
@@ -298,11 +298,22 @@ QMenu* ToolbarRow::makeCopyMenu()
     return menu;
 }
 
+ToolKind ToolbarRow::shownTool() const
+{
+    const std::optional<Annotation> selected = m_state.selectedAnnotation();
+    return selected ? toolKind(*selected) : m_state.tool();
+}
+
+bool ToolbarRow::isLit(ToolKind kind) const
+{
+    const IconButton* button = toolButton(kind);
+    return button && button->isSelected();
+}
+
 void ToolbarRow::sync()
 {
     ++m_syncCount;
-    const std::optional<Annotation> selected = m_state.selectedAnnotation();
-    const ToolKind current = selected ? toolKind(*selected) : m_state.tool();
+    const ToolKind current = shownTool();
     for (const auto& [kind, button] : m_tools)
         if (button->isSelected() != (kind == current))
             button->setSelected(kind == current);

@@ -95,6 +95,9 @@ public:
 
 private:
     QWidget* group(const QString& name, const std::vector<QWidget*>& items);
+    // The tool the row lights: the selection's kind, else the current tool.
+    ToolKind shownTool() const;
+    bool isLit(ToolKind kind) const;
 
     EditorState& m_state;
     EditorActions m_actions;

@@ -108,6 +108,34 @@ TEST_F(ToolbarRowTest, TheCurrentButtonIsTheSelectedAnnotationsToolElseTheTool)
     EXPECT_EQ(row.toolButton(ToolKind::mosaic)->accessibleName(), QStringLiteral("Blur / Pixelate"));
 }
 
+// A slider drag restyles the selection on every step: the row follows none
+// of them, but a document change that turns the selection into another
+// kind lights that kind's tool.
+TEST_F(ToolbarRowTest, RestylingTheSelectionLeavesTheRowAloneUntilItsKindChanges)
+{
+    const RectShape shape{QUuid::createUuid(), Rect(10, 10, 40, 30), state->style(), 0};
+    select(Annotation::rect(shape));
+    const int before = row.syncCount();
+    state->beginTransaction();
+    for (int width = 1; width <= 20; ++width) {
+        AnnotationStyle style = state->style();
+        style.strokeWidth = width;
+        state->setStyle(style);
+        turn();
+    }
+    state->endTransaction();
+    turn();
+    ASSERT_EQ(state->selectedAnnotation()->style()->strokeWidth, 20);
+    EXPECT_EQ(row.syncCount(), before);
+    EXPECT_EQ(current(), ToolKind::rect);
+
+    AnnotationDocument document = state->document();
+    document.replace(Annotation::ellipse(shape));
+    state->push(document);
+    turn();
+    EXPECT_EQ(current(), ToolKind::ellipse);
+}
+
 TEST_F(ToolbarRowTest, ThreeGroupsOfButtonsWithTheirHelpAndKeys)
 {
     QStringList groups;
