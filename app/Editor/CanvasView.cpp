@@ -116,10 +116,10 @@ QRect pixelsInside(const QRectF& area)
 }
 
 // A box less some rectangles, made band by band from the edges of both:
-// a width step takes six rectangles out of one box, and QRegion's own
+// a width step takes four rectangles out of one box, and QRegion's own
 // subtraction, one rectangle at a time, costs a good part of what
 // repainting the rings it leaves does.
-QRegion boxLess(const QRect& box, const QVarLengthArray<QRect, 6>& cuts)
+QRegion boxLess(const QRect& box, const QVarLengthArray<QRect, 4>& cuts)
 {
     if (box.isEmpty())
         return QRegion();
@@ -137,7 +137,7 @@ QRegion boxLess(const QRect& box, const QVarLengthArray<QRect, 6>& cuts)
     qsizetype previousFirst = 0;
     for (qsizetype i = 0; i + 1 < edges.size(); ++i) {
         const int from = edges[i], to = edges[i + 1];
-        QVarLengthArray<Span, 6> covered;
+        QVarLengthArray<Span, 4> covered;
         for (const QRect& cut : cuts)
             if (cut.top() <= from && cut.bottom() + 1 >= to && cut.left() <= cut.right())
                 if (const Span span{std::max(cut.left(), left), std::min(cut.right() + 1, right)};
@@ -173,10 +173,13 @@ QRegion boxLess(const QRect& box, const QVarLengthArray<QRect, 6>& cuts)
 // points), with `rim` more on every side of what it changes for the
 // antialiased edges and the chords of round corners: the box the wider
 // stroke covers. For a rectangle, less the hole within both strokes and,
-// along each straight side between its corners, the band both cover whole:
-// what lies there shows the same at either width (the chrome on the
+// along the top and bottom sides between the corners, the band both cover
+// whole: what lies there shows the same at either width (the chrome on the
 // stroke's middle line included), and a drag over the width repaints only
-// the thin rings where the edges move.
+// the thin rings where the edges move. Down the left and right sides that
+// band stays in: it is a few pixels across, and cut out it would split
+// every row of the side in two, each piece a pass of every layer, which
+// costs more than its pixels.
 QRegion widthChangeArea(const WidthChange& change, const std::function<QRectF(const Rect&)>& toView, double rim)
 {
     const Rect box = change.shape.rect.standardized();
@@ -185,7 +188,7 @@ QRegion widthChangeArea(const WidthChange& change, const std::function<QRectF(co
     const double radius = std::clamp(change.shape.cornerRadius, 0.0, std::min(box.width(), box.height()) / 2);
     if (!change.rectangle || !std::isfinite(radius))
         return area;
-    QVarLengthArray<QRect, 6> cuts;
+    QVarLengthArray<QRect, 4> cuts;
     const auto unchanged = [&](const Rect& points) {
         if (points.width() <= 0 || points.height() <= 0)
             return;
@@ -198,11 +201,9 @@ QRegion widthChangeArea(const WidthChange& change, const std::function<QRectF(co
     const double corner = std::max(radius, wide);
     unchanged(Rect(box.minX() + wide, box.minY() + corner, box.width() - 2 * wide, box.height() - 2 * corner));
     unchanged(Rect(box.minX() + corner, box.minY() + wide, box.width() - 2 * corner, box.height() - 2 * wide));
-    const double along = box.width() - 2 * radius, down = box.height() - 2 * radius;
+    const double along = box.width() - 2 * radius;
     unchanged(Rect(box.minX() + radius, box.minY() - narrow, along, 2 * narrow));
     unchanged(Rect(box.minX() + radius, box.maxY() - narrow, along, 2 * narrow));
-    unchanged(Rect(box.minX() - narrow, box.minY() + radius, 2 * narrow, down));
-    unchanged(Rect(box.maxX() - narrow, box.minY() + radius, 2 * narrow, down));
     return boxLess(area, cuts);
 }
 

@@ -639,6 +639,7 @@ TEST_F(CanvasViewTest, AStrokeWidthDragRepaintsOnlyTheStrokeAndLooksLikeDrawingE
         for (const double width : {4.0, 7.0, 12.0, 20.0, 19.0, 6.0, 1.0, 2.5}) {
             SCOPED_TRACE(width);
             const double wider = std::max(width, style.strokeWidth);
+            const double narrower = std::min(width, style.strokeWidth);
             style.strokeWidth = width;
             state->setStyle(style);
             const QRegion pending = canvas->takePendingUpdate();
@@ -653,6 +654,12 @@ TEST_F(CanvasViewTest, AStrokeWidthDragRepaintsOnlyTheStrokeAndLooksLikeDrawingE
             const QPointF middle = QPointF(shape.rect.midX(), shape.rect.midY()) * c.zoom - c.origin;
             if (c.kind == Annotation::Kind::rect) {
                 EXPECT_FALSE(pending.contains(middle.toPoint())) << "the hole within both strokes left as it is";
+                // Where both strokes cover the top side whole, well clear of
+                // the antialiased rims.
+                const QPointF top = QPointF(shape.rect.midX(), shape.rect.minY()) * c.zoom - c.origin;
+                if (narrower / 2 * c.zoom > 4) {
+                    EXPECT_FALSE(pending.contains(top.toPoint())) << "the band both strokes cover left as it is";
+                }
             }
             {
                 QPainter painter(&frame.image);
