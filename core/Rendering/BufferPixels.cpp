@@ -105,20 +105,64 @@ void colourRows(const uchar* from, qsizetype fromStride, uchar* into, qsizetype 
 }
 
 #if defined(__x86_64__)
-// Eight premultiplied pixels over eight, as the painter's own blend rounds.
-__attribute__((target("avx2"))) inline __m256i overEight(__m256i over, __m256i beneath)
+// Each of eight premultiplied pixels' 255 − alpha, in both 16-bit halves
+// of its own 32 bits.
+__attribute__((target("avx2"))) inline __m256i inverseAlphas(__m256i over)
 {
     const __m256i alphaWords = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3,
                                                 -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    return _mm256_sub_epi16(_mm256_set1_epi16(0xff), _mm256_shuffle_epi8(over, alphaWords));
+}
+
+// Eight premultiplied pixels over eight, as the painter's own blend rounds,
+// given their inverseAlphas.
+__attribute__((target("avx2"))) inline __m256i overEight(__m256i over, __m256i inverse, __m256i beneath)
+{
     const __m256i lowBytes = _mm256_set1_epi32(0x00ff00ff);
     const __m256i half = _mm256_set1_epi16(0x80);
-    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(0xff), _mm256_shuffle_epi8(over, alphaWords));
     __m256i redBlue = _mm256_mullo_epi16(_mm256_and_si256(beneath, lowBytes), inverse);
     __m256i alphaGreen = _mm256_mullo_epi16(_mm256_srli_epi16(beneath, 8), inverse);
     redBlue = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(redBlue, _mm256_srli_epi16(redBlue, 8)), half), 8);
     alphaGreen = _mm256_andnot_si256(lowBytes,
                                      _mm256_add_epi16(_mm256_add_epi16(alphaGreen, _mm256_srli_epi16(alphaGreen, 8)), half));
     return _mm256_add_epi8(over, _mm256_or_si256(redBlue, alphaGreen));
+}
+
+__attribute__((target("avx2"))) inline __m256i overEight(__m256i over, __m256i beneath)
+{
+    return overEight(over, inverseAlphas(over), beneath);
+}
+
+// One row of `width` premultiplied pixels laid over each of `height` rows
+// of the buffer (a frame's side, a sprite's middle row drawn down): each
+// eight of its pixels are looked at once, skipped when transparent, stored
+// when opaque, and blended down the rows with their alphas worked out once.
+__attribute__((target("avx2"))) void overRepeatedRowAvx2(const uchar* from, uchar* into, qsizetype intoStride,
+                                                         int width, int height)
+{
+    const __m256i alpha = _mm256_set1_epi32(int(0xff000000));
+    const auto* over = reinterpret_cast<const int*>(from);
+    for (int x = 0; x < width; x += 8) {
+        const bool whole = width - x >= 8;
+        const __m256i mask =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(width - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i top = _mm256_maskload_epi32(over + x, mask);
+        if (_mm256_testz_si256(top, alpha))
+            continue;
+        const bool opaque = _mm256_testc_si256(top, _mm256_and_si256(alpha, mask));
+        const __m256i inverse = inverseAlphas(top);
+        uchar* column = into + qsizetype(x) * 4;
+        for (int y = 0; y < height; ++y, column += intoStride) {
+            auto* at = reinterpret_cast<__m256i*>(column);
+            if (whole)
+                _mm256_storeu_si256(at, opaque ? top : overEight(top, inverse, _mm256_loadu_si256(at)));
+            else
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(column), mask,
+                                       opaque ? top
+                                              : overEight(top, inverse,
+                                                          _mm256_maskload_epi32(reinterpret_cast<int*>(column), mask)));
+        }
+    }
 }
 
 // Rows blended eight pixels at a time, the last few of a row under a mask,
@@ -282,8 +326,11 @@ void blendImage(const Target& target, const QRect& placed, const QRect& pixels, 
         uchar* into = buffer + qsizetype(r.top()) * bufferStride + qsizetype(r.left()) * 4;
 #if defined(__x86_64__)
         if (hasAvx2()) {
-            (repeatColumn ? colourRowsAvx2 : overRowsAvx2)(from, fromStride, into, bufferStride, r.width(),
-                                                           r.height());
+            if (repeatRow && !repeatColumn)
+                overRepeatedRowAvx2(from, into, bufferStride, r.width(), r.height());
+            else
+                (repeatColumn ? colourRowsAvx2 : overRowsAvx2)(from, fromStride, into, bufferStride, r.width(),
+                                                               r.height());
             return;
         }
 #endif
