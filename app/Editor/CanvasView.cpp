@@ -139,10 +139,9 @@ QRegion boxLess(const QRect& box, const QVarLengthArray<QRect, 4>& cuts)
         const int from = edges[i], to = edges[i + 1];
         QVarLengthArray<Span, 4> covered;
         for (const QRect& cut : cuts)
-            if (cut.top() <= from && cut.bottom() + 1 >= to && cut.left() <= cut.right())
-                if (const Span span{std::max(cut.left(), left), std::min(cut.right() + 1, right)};
-                    span.first < span.second)
-                    covered.append(span);
+            if (const Span span{std::max(cut.left(), left), std::min(cut.right() + 1, right)};
+                cut.top() <= from && cut.bottom() + 1 >= to && span.first < span.second)
+                covered.append(span);
         std::sort(covered.begin(), covered.end());
         spans.clear();
         int x = left;

@@ -251,7 +251,7 @@ ToolbarRow::ToolbarRow(EditorState& state, EditorActions actions, QWidget* paren
         // document on every move, a slider drag on a selection on every
         // step, and leave all three as they are.
         if (fields == EditorState::Field::undoStack && m_undo->isEnabled() == m_state.undoStack().canUndo() &&
-            m_redo->isEnabled() == m_state.undoStack().canRedo() && isLit(shownTool()))
+            m_redo->isEnabled() == m_state.undoStack().canRedo() && lightsOnly(shownTool()))
             return;
         m_sync.request();
     });
@@ -304,10 +304,10 @@ ToolKind ToolbarRow::shownTool() const
     return selected ? toolKind(*selected) : m_state.tool();
 }
 
-bool ToolbarRow::isLit(ToolKind kind) const
+bool ToolbarRow::lightsOnly(ToolKind kind) const
 {
-    const IconButton* button = toolButton(kind);
-    return button && button->isSelected();
+    return std::ranges::all_of(m_tools,
+                               [kind](const auto& tool) { return tool.second->isSelected() == (tool.first == kind); });
 }
 
 void ToolbarRow::sync()

@@ -97,7 +97,8 @@ private:
     QWidget* group(const QString& name, const std::vector<QWidget*>& items);
     // The tool the row lights: the selection's kind, else the current tool.
     ToolKind shownTool() const;
-    bool isLit(ToolKind kind) const;
+    // Whether its button is the one lit (none for a tool without one).
+    bool lightsOnly(ToolKind kind) const;
 
     EditorState& m_state;
     EditorActions m_actions;
