@@ -453,10 +453,11 @@ QRegion CanvasView::documentChange()
     // Selection chrome, handles and their shadow reach beyond an annotation's
     // bounds by a few screen points.
     const int chrome = 14;
+    const auto toView = [&](const Rect& points) {
+        return QRectF(viewPoint(points.origin), QSizeF(points.width() * zoom, points.height() * zoom));
+    };
     const auto area = [&](const Rect& points) {
-        return QRectF(viewPoint(points.origin), QSizeF(points.width() * zoom, points.height() * zoom))
-            .toAlignedRect()
-            .adjusted(-chrome, -chrome, chrome, chrome);
+        return toView(points).toAlignedRect().adjusted(-chrome, -chrome, chrome, chrome);
     };
     // A stroke growing by a few points: only its new end.
     if (now.size() == before.size() && !now.isEmpty() && !(now.last() == before.last())) {
@@ -492,9 +493,6 @@ QRegion CanvasView::documentChange()
         // strokes' edges: the chrome, which does not follow the width, shows
         // the same where it lies beyond.
         if (const std::optional<WidthChange> change = widthChange(now[i], before[i])) {
-            const auto toView = [&](const Rect& points) {
-                return QRectF(viewPoint(points.origin), QSizeF(points.width() * zoom, points.height() * zoom));
-            };
             // Two device pixels for the antialiased rim and the chords of
             // round corners.
             changed |= widthChangeArea(*change, toView, 2 / devicePixelRatioF());
@@ -515,11 +513,7 @@ QRegion CanvasView::opaqueArea() const
     const double radius = m_clipShape->cornerRadius * zoom;
     // The whole pixels inside a rectangle, less one on every side for the
     // anti-aliased rim.
-    const auto inside = [this](const QRectF& area) {
-        return QRect(QPoint(int(std::ceil(area.left())) + 1, int(std::ceil(area.top())) + 1),
-                     QPoint(int(std::floor(area.right())) - 2, int(std::floor(area.bottom())) - 2)) &
-               rect();
-    };
+    const auto inside = [this](const QRectF& area) { return pixelsInside(area).adjusted(1, 1, -1, -1) & rect(); };
     // The shape less its corners: a band across and a band down.
     return QRegion(inside(shape.adjusted(0, radius, 0, -radius))) |
            QRegion(inside(shape.adjusted(radius, 0, -radius, 0)));
@@ -585,9 +579,7 @@ void CanvasView::paintRegion(QPainter& painter, const QRect& region)
         const QRectF covered(m_quickZoom->boundsOrigin * factor - m_boundsOrigin,
                              m_quickZoom->shown.deviceIndependentSize() * factor);
         // Black only beyond it: it is opaque.
-        const QRect inside(QPoint(int(std::ceil(covered.left())), int(std::ceil(covered.top()))),
-                           QPoint(int(std::floor(covered.right())) - 1, int(std::floor(covered.bottom())) - 1));
-        for (const QRect& beyond : QRegion(region) - inside)
+        for (const QRect& beyond : QRegion(region) - pixelsInside(covered))
             painter.fillRect(beyond, Qt::black);
         painter.save();
         painter.translate(-m_boundsOrigin);

@@ -105,6 +105,12 @@ void colourRows(const uchar* from, qsizetype fromStride, uchar* into, qsizetype 
 }
 
 #if defined(__x86_64__)
+// A mask of the first `count` of eight 32-bit lanes (all eight from 8 on).
+__attribute__((target("avx2"))) inline __m256i firstLanes(int count)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 // Each of eight premultiplied pixels' 255 − alpha, in both 16-bit halves
 // of its own 32 bits.
 __attribute__((target("avx2"))) inline __m256i inverseAlphas(__m256i over)
@@ -144,8 +150,7 @@ __attribute__((target("avx2"))) void overRepeatedRowAvx2(const uchar* from, ucha
     const auto* over = reinterpret_cast<const int*>(from);
     for (int x = 0; x < width; x += 8) {
         const bool whole = width - x >= 8;
-        const __m256i mask =
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(width - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i mask = firstLanes(width - x);
         const __m256i top = _mm256_maskload_epi32(over + x, mask);
         if (_mm256_testz_si256(top, alpha))
             continue;
@@ -175,8 +180,7 @@ __attribute__((target("avx2"))) void overRowsAvx2(const uchar* from, qsizetype f
     const __m256i alpha = _mm256_set1_epi32(int(0xff000000));
     const int whole = width & ~7;
     const int rest = width - whole;
-    const __m256i restMask =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i restMask = firstLanes(rest);
     // The alpha of the last few alone: the masked-off lanes load as zero.
     const __m256i restAlpha = _mm256_and_si256(alpha, restMask);
     for (int y = 0; y < height; ++y) {
@@ -214,8 +218,7 @@ __attribute__((target("avx2"))) void colourRowsAvx2(const uchar* from, qsizetype
 {
     const int whole = width & ~7;
     const int rest = width - whole;
-    const __m256i restMask =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i restMask = firstLanes(rest);
     for (int y = 0; y < height; ++y) {
         const std::uint32_t colour = *reinterpret_cast<const std::uint32_t*>(from + y * fromStride);
         if (qAlpha(colour) == 0)
@@ -326,11 +329,12 @@ void blendImage(const Target& target, const QRect& placed, const QRect& pixels, 
         uchar* into = buffer + qsizetype(r.top()) * bufferStride + qsizetype(r.left()) * 4;
 #if defined(__x86_64__)
         if (hasAvx2()) {
-            if (repeatRow && !repeatColumn)
+            if (repeatColumn)
+                colourRowsAvx2(from, fromStride, into, bufferStride, r.width(), r.height());
+            else if (repeatRow)
                 overRepeatedRowAvx2(from, into, bufferStride, r.width(), r.height());
             else
-                (repeatColumn ? colourRowsAvx2 : overRowsAvx2)(from, fromStride, into, bufferStride, r.width(),
-                                                               r.height());
+                overRowsAvx2(from, fromStride, into, bufferStride, r.width(), r.height());
             return;
         }
 #endif
