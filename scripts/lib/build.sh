@@ -11,7 +11,11 @@ kelvra_jobs() {
 kelvra_configure() {
   local build=$1; shift
   mkdir -p "$build"
-  cmake -S "$root" -B "$build" -G Ninja "$@" >"$build/configure.log" 2>&1 \
+  # ccache, where it is installed, makes a rebuild of another checkout or
+  # build folder of the same sources a matter of seconds.
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@" >"$build/configure.log" 2>&1 \
     || { cat "$build/configure.log" >&2; return 1; }
 }
 
