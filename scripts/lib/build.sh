@@ -8,6 +8,11 @@ kelvra_jobs() {
   echo "${KELVRA_JOBS:-$(nproc)}"
 }
 
+# How many tests run at once: as many as jobs, unless KELVRA_TEST_JOBS says.
+kelvra_test_jobs() {
+  echo "${KELVRA_TEST_JOBS:-$(kelvra_jobs)}"
+}
+
 kelvra_configure() {
   local build=$1; shift
   mkdir -p "$build"
