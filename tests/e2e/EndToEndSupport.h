@@ -120,6 +120,33 @@ inline bool inTrayMenu(const KelvraProcess& kelvra, const QStringList& keys, int
     return xdotool(QStringList{"key"} + keys) && waitUntil([&] { return openMenus(kelvra) == menus; });
 }
 
+// Waits until the picture of a part of the screen stays the same for a
+// moment (longer than a fade of a control row), and returns it.
+inline QImage stillPicture(QRect area)
+{
+    QImage shown = screenPixels().copy(area);
+    waitUntil([&] {
+        letTimePass(300);
+        const QImage now = screenPixels().copy(area);
+        const bool still = differingPixels(shown, now) == 0;
+        shown = now;
+        return still;
+    });
+    return shown;
+}
+
+// The pointer onto a thumbnail card (its frame on the screen) from
+// elsewhere; true once the card shows its control row. By then it has taken
+// its keys: it takes them as the pointer comes in, before it draws the row.
+inline bool hoverCard(QRect card)
+{
+    if (!xdotool({"mousemove", "20", "20"}))
+        return false;
+    const QImage resting = stillPicture(card);
+    return xdotool({"mousemove", QString::number(card.center().x()), QString::number(card.center().y())}) &&
+           waitUntil([&] { return differingPixels(screenPixels().copy(card), resting) > 0; });
+}
+
 // The real kelvra started with some settings, its icon docked, and the
 // fixture window in front, on a display of one pixel per point.
 class KelvraEndToEnd : public testing::Test {
@@ -143,7 +170,7 @@ protected:
     {
         const qsizetype from = kelvra.lineCount();
         ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
-        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
         ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); })) << "the overlay is up and takes the keys";
     }
 

@@ -36,7 +36,7 @@ inline bool putAway(QWidget& twinWindow)
 
 // The real kelvra's viewable window of that title, once shown.
 inline std::optional<KelvraProcess::Window> realWindowNamed(KelvraProcess& kelvra, const QString& title,
-                                                            int timeoutMilliseconds = 15'000)
+                                                            int timeoutMilliseconds = generousWait)
 {
     std::optional<KelvraProcess::Window> found;
     waitUntil(

@@ -22,13 +22,23 @@
 // compositing manager on demand, and the screen as the X server shows it.
 namespace kelvra::test {
 
-// Waits until the window is mapped and has been painted on screen.
+// Makes sure that the X server has carried out every request this process
+// sent so far: a request that it answers comes back only after them.
+inline void syncWithServer()
+{
+    QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1, 1);
+}
+
+// Waits until the window is mapped and has been painted on screen: once it
+// is exposed it is painted at once, and the server has drawn that picture
+// when it answers the next request.
 inline bool waitUntilShown(QWidget& window)
 {
     if (!waitUntil([&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }))
         return false;
     QCoreApplication::processEvents();
-    QThread::msleep(50);
+    window.repaint();
+    syncWithServer();
     QCoreApplication::processEvents();
     return true;
 }

@@ -77,7 +77,9 @@ public:
         return environment;
     }
 
-    // Starts it and waits for "Kelvra launched".
+    // Starts it and waits for "Kelvra launched". A sanitized build starting
+    // on a busy machine can take well over a minute.
+    static constexpr int startBound = 2 * generousWait;
     bool start(const QStringList& arguments = {QStringLiteral("--timing")})
     {
         m_process = std::make_unique<QProcess>();
@@ -86,9 +88,9 @@ public:
         m_lines.clear();
         m_partial.clear();
         m_process->start(m_binary, arguments);
-        if (!m_process->waitForStarted(10'000))
+        if (!m_process->waitForStarted(generousWait))
             return false;
-        return waitForLine(QStringLiteral("Kelvra launched"), 30'000);
+        return waitForLine(QStringLiteral("Kelvra launched"), startBound);
     }
 
     // Starts another instance with the same folders and waits for it to end;
@@ -98,7 +100,7 @@ public:
         QProcess second;
         second.setProcessEnvironment(environment());
         second.start(m_binary, arguments);
-        if (!waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30'000)) {
+        if (!waitUntil([&] { return second.state() == QProcess::NotRunning; }, startBound)) {
             second.kill();
             second.waitForFinished();
             return std::nullopt;
@@ -126,7 +128,7 @@ public:
                 return true;
         return false;
     }
-    bool waitForLine(const QString& text, int timeoutMilliseconds = 15'000, qsizetype from = 0)
+    bool waitForLine(const QString& text, int timeoutMilliseconds = generousWait, qsizetype from = 0)
     {
         return waitUntil([&] { return hasLine(text, from) || !isRunning(); }, timeoutMilliseconds) &&
                hasLine(text, from);
@@ -136,7 +138,7 @@ public:
     // Ends it as the system would (SIGTERM) and waits; its exit code, or
     // none when it crashed or did not end in time.
     std::optional<int> terminate() { return signalAndWait(SIGTERM); }
-    std::optional<int> waitForExit(int timeoutMilliseconds = 20'000)
+    std::optional<int> waitForExit(int timeoutMilliseconds = generousWait)
     {
         if (!m_process)
             return std::nullopt;
@@ -153,7 +155,7 @@ public:
         if (!isRunning())
             return;
         m_process->kill();
-        m_process->waitForFinished(10'000);
+        m_process->waitForFinished(generousWait);
     }
 
     // The history's index entries, newest first.
@@ -295,7 +297,7 @@ public:
     {
         QProcess process;
         process.start(program, arguments);
-        process.waitForFinished(10'000);
+        process.waitForFinished(generousWait);
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 

@@ -68,7 +68,7 @@ private:
 
 // Runs xdotool while the event loop goes on (a scrolling capture's passes
 // report through it); true when it ended well.
-inline bool xdotoolWhileRunning(const QStringList& arguments, int timeoutMilliseconds = 30'000)
+inline bool xdotoolWhileRunning(const QStringList& arguments, int timeoutMilliseconds = generousWait)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);

@@ -17,7 +17,7 @@ inline QByteArray xclipRead(const QString& target)
 {
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", target, "-o"});
-    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 20'000)) {
+    if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; })) {
         xclip.kill();
         xclip.waitForFinished();
         return {};

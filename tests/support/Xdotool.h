@@ -15,7 +15,7 @@ inline bool xdotool(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    return waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20'000) &&
+    return waitUntil([&] { return process.state() == QProcess::NotRunning; }) &&
            process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -24,7 +24,7 @@ inline QString xdotoolOutput(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20'000);
+    waitUntil([&] { return process.state() == QProcess::NotRunning; });
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

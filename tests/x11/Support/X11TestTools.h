@@ -31,7 +31,7 @@ inline QString runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(10'000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(generousWait) || process.exitCode() != 0) {
         ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
                       << process.readAllStandardError().toStdString();
         return {};
@@ -100,7 +100,9 @@ inline void runThisTestAtScaleTwo(const char* testName)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(testName)});
-    ASSERT_TRUE(child.waitForFinished(120'000));
+    // The whole test again, in a process of its own: as long as its own waits
+    // may take, within the time the test runner allows one test.
+    ASSERT_TRUE(child.waitForFinished(4 * generousWait));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
