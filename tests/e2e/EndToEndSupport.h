@@ -96,15 +96,26 @@ inline QString clipboardText() { return QString::fromUtf8(xclipRead(QStringLiter
 // Its menus that are open: override-redirect windows on the root, neither
 // an overlay nor the icon, nor a toast or a tooltip (of the tooltip type;
 // a menu is of the normal one).
-inline int openMenus(const KelvraProcess& kelvra)
+inline std::vector<KelvraProcess::Window> menuWindows(const KelvraProcess& kelvra)
 {
-    int menus = 0;
+    std::vector<KelvraProcess::Window> menus;
     for (const KelvraProcess::Window& window : kelvra.viewableWindows())
-        menus += window.overrideRedirect && window.onRoot && window.geometry.height() > 40 &&
-                 window.geometry.width() < 800 &&
-                 !KelvraProcess::tool(QStringLiteral("xprop"), {"-id", QString::number(window.id), "_NET_WM_WINDOW_TYPE"})
-                     .contains(QStringLiteral("TOOLTIP"));
+        if (window.overrideRedirect && window.onRoot && window.geometry.height() > 40 && window.geometry.width() < 800 &&
+            !KelvraProcess::tool(QStringLiteral("xprop"), {"-id", QString::number(window.id), "_NET_WM_WINDOW_TYPE"})
+                 .contains(QStringLiteral("TOOLTIP")))
+            menus.push_back(window);
     return menus;
+}
+inline int openMenus(const KelvraProcess& kelvra) { return int(menuWindows(kelvra).size()); }
+
+// One menu of its is open and drawn over what the screen showed before it
+// opened (`screen`). A menu takes the keyboard a moment after it maps, and
+// has it once it has drawn itself: keys typed before reach another window.
+inline bool oneMenuDrawn(const KelvraProcess& kelvra, const QImage& screen)
+{
+    const std::vector<KelvraProcess::Window> menus = menuWindows(kelvra);
+    return menus.size() == 1 &&
+           differingPixels(screenPixels().copy(menus.front().geometry), screen.copy(menus.front().geometry)) > 0;
 }
 
 // Its tray icon clicked (with `button`), then these keys in its menu; true
@@ -113,9 +124,10 @@ inline int openMenus(const KelvraProcess& kelvra)
 inline bool inTrayMenu(const KelvraProcess& kelvra, const QStringList& keys, int menus, const QString& button = "1")
 {
     const std::optional<QRect> icon = kelvra.dockedIcon();
+    const QImage screen = screenPixels();
     if (!icon ||
         !xdotool({"mousemove", QString::number(icon->center().x()), QString::number(icon->center().y()), "click", button}) ||
-        !waitUntil([&] { return openMenus(kelvra) == 1; }))
+        !waitUntil([&] { return oneMenuDrawn(kelvra, screen); }))
         return false;
     return xdotool(QStringList{"key"} + keys) && waitUntil([&] { return openMenus(kelvra) == menus; });
 }
@@ -133,18 +145,6 @@ inline QImage stillPicture(QRect area)
         return still;
     });
     return shown;
-}
-
-// The pointer onto a thumbnail card (its frame on the screen) from
-// elsewhere; true once the card shows its control row. By then it has taken
-// its keys: it takes them as the pointer comes in, before it draws the row.
-inline bool hoverCard(QRect card)
-{
-    if (!xdotool({"mousemove", "20", "20"}))
-        return false;
-    const QImage resting = stillPicture(card);
-    return xdotool({"mousemove", QString::number(card.center().x()), QString::number(card.center().y())}) &&
-           waitUntil([&] { return differingPixels(screenPixels().copy(card), resting) > 0; });
 }
 
 // The real kelvra started with some settings, its icon docked, and the

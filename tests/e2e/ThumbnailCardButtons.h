@@ -5,6 +5,7 @@
 #include "app/Thumbnail/ThumbnailCardManager.h"
 #include "app/Thumbnail/ThumbnailControls.h"
 #include "app/Thumbnail/ThumbnailView.h"
+#include "tests/e2e/EndToEndSupport.h"
 
 #include <QPoint>
 #include <QRect>
@@ -27,6 +28,22 @@ inline QPoint cardButtonAt(const QRect& card, CardButton which)
     const int left = card.x() + int(std::lround((card.width() - row) / 2.0));
     return QPoint(left + ThumbnailControls::horizontalPadding + index * button + button / 2,
                   card.y() + card.height() - ThumbnailView::controlsBottom - ThumbnailControls::height / 2);
+}
+
+// The pointer onto a thumbnail card (its frame on the screen) from
+// elsewhere, then left in its middle; true once the card has taken its keys.
+// It takes them as the pointer comes in, before it draws anything for that:
+// the copy button lit under the pointer shows that it has. (A card that
+// shows its controls already shows no other change.)
+inline bool hoverCard(QRect card)
+{
+    if (!xdotool({"mousemove", "20", "20"}))
+        return false;
+    const QImage resting = stillPicture(card);
+    const QPoint button = cardButtonAt(card, CardButton::copy);
+    return xdotool({"mousemove", QString::number(button.x()), QString::number(button.y())}) &&
+           waitUntil([&] { return differingPixels(screenPixels().copy(card), resting) > 0; }) &&
+           xdotool({"mousemove", QString::number(card.center().x()), QString::number(card.center().y())});
 }
 
 } // namespace kelvra::test
