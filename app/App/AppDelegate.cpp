@@ -229,15 +229,23 @@ void AppDelegate::openLastCapture()
 
 std::optional<QImage> AppDelegate::syntheticImage() { return SyntheticScene::testImage(); }
 
-void AppDelegate::writeWindowMask(const QString& path)
+void AppDelegate::writeWindowMask(const QString& path, int triesLeft)
 {
+    if (!m_coordinator->shapes())
+        return;
     const std::vector<WindowInfo> candidates = WindowInfo::captureCandidates(
         WindowInfo::parse(m_coordinator->windowList()->copyWindowInfo()), -1, 20, 4);
     const std::int64_t ownPid = m_coordinator->ownPid();
     const auto own = std::find_if(candidates.begin(), candidates.end(),
                                   [ownPid](const WindowInfo& window) { return window.ownerPID == ownPid; });
-    if (own == candidates.end() || !m_coordinator->shapes())
+    if (own == candidates.end()) {
+        // The window manager of a busy machine may not have shown the
+        // settings window yet.
+        if (triesLeft > 1)
+            Scheduler::main().after(windowMaskDelay, this,
+                                    [this, path, triesLeft] { writeWindowMask(path, triesLeft - 1); });
         return;
+    }
     const Size bounds = own->bounds.size;
     m_coordinator->shapes()(own->id, 2, this, [path, bounds](std::optional<ShapeMask> mask) {
         if (!mask) {

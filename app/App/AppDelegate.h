@@ -61,6 +61,9 @@ public:
     static constexpr double checkUpdatesDelay = 0.5;
     static constexpr double windowDelay = 0.3;
     static constexpr double windowMaskDelay = 1.5;
+    // Looks for the settings window again this often, so many times, while a
+    // busy machine has not listed it yet.
+    static constexpr int windowMaskTries = 40;
     static constexpr double thumbnailHoverDelay = 0.5;
 
     // The developer options' test image: 1600 × 1000 pixels, shown at scale
@@ -102,7 +105,7 @@ private:
     // "--debug-window-mask PATH": the outline of this program's first
     // window in the window list, as the capture would cut it at scale 2, to
     // the file; a line about it on standard error.
-    void writeWindowMask(const QString& path);
+    void writeWindowMask(const QString& path, int triesLeft = windowMaskTries);
     // "--debug-synthetic": the test image pinned, as two thumbnails, or in
     // the editor (with an outline for "--debug-shape").
     void showTestImage(const QImage& image);

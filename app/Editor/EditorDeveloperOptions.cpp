@@ -106,13 +106,8 @@ void EditorWindowController::runDeveloperOptions()
             if (auto* measure = dynamic_cast<MeasureTool*>(&m_canvas->controller().tool()))
                 measure->finishDrag(Rect(210, 150, 440, 170), true);
         });
-        if (const std::optional<QString> path = arguments.after(QStringLiteral("--debug-export"))) {
-            scheduler.after(2.0, this, [this, path = *path] {
-                const std::optional<QImage> image = m_state->renderFinal();
-                writeOrLog(path, image ? ImageExporter::encodePng(*image, m_state->scale()) : std::nullopt,
-                           "debug export");
-            });
-        }
+        if (const std::optional<QString> path = arguments.after(QStringLiteral("--debug-export")))
+            scheduler.after(2.0, this, [this, path = *path] { exportWhenMeasured(path, 300); });
     }
 
     if (const std::optional<QString> path = arguments.after(QStringLiteral("--debug-render")))
@@ -123,6 +118,18 @@ void EditorWindowController::runDeveloperOptions()
             if (!m_closed)
                 m_state->setTool(ToolKind::rect);
         });
+}
+
+void EditorWindowController::exportWhenMeasured(const QString& path, int triesLeft)
+{
+    if (m_closed)
+        return;
+    if (m_state->document().annotations.isEmpty() && triesLeft > 1) {
+        Scheduler::main().after(0.2, this, [this, path, triesLeft] { exportWhenMeasured(path, triesLeft - 1); });
+        return;
+    }
+    const std::optional<QImage> image = m_state->renderFinal();
+    writeOrLog(path, image ? ImageExporter::encodePng(*image, m_state->scale()) : std::nullopt, "debug export");
 }
 
 } // namespace kelvra

@@ -155,6 +155,10 @@ private:
     std::optional<QImage> finishedImage();
     void showSaved(const QString& fileName);
     void runDeveloperOptions();
+    // "--debug-export": the final image, once the measurement that
+    // "--debug-measure" draws has landed (its snap takes a moment, longer on
+    // a busy machine); tried again a few times a second until then.
+    void exportWhenMeasured(const QString& path, int triesLeft);
     QImage backgroundPicture() const;
 
     SettingsStore& m_settings;

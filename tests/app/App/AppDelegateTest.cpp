@@ -437,3 +437,25 @@ TEST_F(AppDelegateTest, AWindowOutlineIsWrittenOnlyWithTheSettingsWindow)
     EXPECT_EQ(asked, (std::vector<std::pair<std::int64_t, double>>{{32, 2.0}})) << "our own window, at scale 2";
     EXPECT_EQ(QImageReader(out).size(), QSize(1280, 960));
 }
+
+TEST_F(AppDelegateTest, AWindowOutlineWaitsForTheSettingsWindowToBeListed)
+{
+    // A busy machine's window manager shows the settings window late.
+    const QString out = folder.filePath(QStringLiteral("mask.png"));
+    constexpr std::int64_t ownPid = 5150;
+    frontmost->pid = ownPid;
+    std::vector<std::int64_t> asked;
+    shapes = [&](std::int64_t id, double, QObject*, std::function<void(std::optional<ShapeMask>)> completion) {
+        asked.push_back(id);
+        completion(ShapeMask::roundedRect(1280, 960, 20));
+    };
+    launch({"--settings", "--debug-window-mask", out});
+    clock.advance(1.5);
+    EXPECT_TRUE(asked.empty()) << "not listed yet: nothing written";
+    EXPECT_FALSE(QFile::exists(out));
+    windowList->add(WindowInfo{32, ownPid, QStringLiteral("kelvra"), QStringLiteral("General"),
+                               Rect(50, 50, 640, 480), 0, 1});
+    clock.advance(1.5);
+    EXPECT_EQ(asked, std::vector<std::int64_t>{32}) << "once listed";
+    EXPECT_EQ(QImageReader(out).size(), QSize(1280, 960));
+}
