@@ -102,9 +102,8 @@ TEST_F(CaptureEndToEnd, CopySaveAndEscape)
     startCapture();
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(noOverlayLeft());
-    waitUntil([] { return false; }, 300);
-    EXPECT_EQ(QDir(kelvra.scratchDir()).entryList(QDir::Files).size(), 1);
-    EXPECT_EQ(kelvra.historyIndex().size(), 2);
+    EXPECT_TRUE(staysFalseFor(300, [&] { return savedFiles(kelvra) != 1 || kelvra.historyIndex().size() != 2; }))
+        << "no late write";
     EXPECT_EQ(kelvra.historyPngs().size(), 2);
 }
 
@@ -114,8 +113,7 @@ TEST_F(CaptureEndToEnd, EscapeKeepsNothing)
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(noOverlayLeft());
     EXPECT_TRUE(waitUntil([&] { return activeWindow() == fixture.winId(); })) << "the fixture is active again";
-    waitUntil([] { return false; }, 300);
-    EXPECT_TRUE(kelvra.historyIndex().isEmpty());
+    EXPECT_TRUE(staysFalseFor(300, [&] { return !kelvra.historyIndex().isEmpty(); })) << "no late write";
     EXPECT_TRUE(kelvra.historyPngs().isEmpty());
 }
 
@@ -150,7 +148,7 @@ TEST_F(CaptureEndToEnd, ARightClickOnTheTrayIconOpensItsMenuTooWhoseCaptureStart
     // One menu, not one for each button; "Capture" is its first row.
     const qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(inTrayMenu(kelvra, {"Down", "Return"}, 0, "3"));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
     ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); }));
     ASSERT_TRUE(drag(dragFrom, dragTo));
     QImage copied;
@@ -209,7 +207,7 @@ TEST(ScaleTwoEndToEnd, ADragOverDevicePixelsKeepsThemAll)
     const QSize screen = before.size();
     const qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
     ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screen); }));
     ASSERT_TRUE(drag(QPoint(300, 200), QPoint(1100, 800)));
     QByteArray png;

@@ -25,7 +25,7 @@ QJsonObject settingsWithAction(const QString& action, const QString& saveDirecto
 std::optional<QString> savedFile(const QString& folder)
 {
     QStringList saved;
-    if (!waitUntil([&] { return !(saved = QDir(folder).entryList(QDir::Files)).isEmpty(); }, 20'000))
+    if (!waitUntil([&] { return !(saved = QDir(folder).entryList(QDir::Files)).isEmpty(); }))
         return std::nullopt;
     if (saved.size() != 1)
         return std::nullopt;
@@ -73,7 +73,7 @@ TEST(DeveloperOptionsEndToEnd, AnAutomaticCaptureSavesOrCopiesTheMiddleOfTheScre
     ASSERT_TRUE(waitUntil([&] {
         targets = QString::fromUtf8(xclipRead(QStringLiteral("TARGETS"))).split(u'\n', Qt::SkipEmptyParts);
         return targets.contains(QStringLiteral("image/png"));
-    }, 20'000));
+    }));
     EXPECT_TRUE(targets.contains(QStringLiteral("image/tiff"))) << targets.join(' ').toStdString();
     const QSize screen = screenPixels().size();
     const QSize expected(int(std::lround(screen.width() * 0.97)) - int(std::lround(screen.width() * 0.03)),
@@ -95,13 +95,15 @@ TEST(DeveloperOptionsEndToEnd, AWindowOutlineIsWrittenOnlyWithTheSettingsWindow)
     KelvraProcess kelvra(kelvraBinary());
     const QString alone = QDir(kelvra.scratchDir()).filePath(QStringLiteral("alone.png"));
     ASSERT_TRUE(kelvra.start({"--debug-window-mask", alone, "--timing"}));
-    EXPECT_FALSE(kelvra.waitForLine(QStringLiteral("mask"), 2'500)) << "without the settings window, nothing";
+    // Longer than the outline's delay with the settings window.
+    EXPECT_TRUE(staysFalseFor(2'500, [&] { return kelvra.hasLine(QStringLiteral("mask")); }))
+        << "without the settings window, nothing";
     EXPECT_FALSE(QFile::exists(alone));
     ASSERT_EQ(kelvra.terminate(), 0);
 
     const QString mask = QDir(kelvra.scratchDir()).filePath(QStringLiteral("mask.png"));
     ASSERT_TRUE(kelvra.start({"--settings", "--debug-window-mask", mask, "--timing"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("mask "), 15'000));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("mask ")));
     const QStringList lines = kelvra.lines().filter(QRegularExpression(QStringLiteral("^mask ")));
     ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^mask \\d+x\\d+ window \\S+x\\S+ opaque (true|false) radii "))
@@ -125,8 +127,7 @@ TEST(DeveloperOptionsEndToEnd, TheTestImageGoesOnlyToTheFirstTargetNamed)
         const auto windows = kelvra.viewableWindows();
         return std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return w.geometry == pinned; });
     })) << "pinned";
-    waitUntil([] { return false; }, 500);
-    EXPECT_FALSE(kelvra.hasLine(QStringLiteral("editor open"))) << "no editor";
+    EXPECT_TRUE(staysFalseFor(500, [&] { return kelvra.hasLine(QStringLiteral("editor open")); })) << "no editor";
     EXPECT_FALSE(kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")));
     EXPECT_EQ(kelvra.terminate(), 0);
 }
@@ -183,8 +184,9 @@ TEST(TwoMonitorsEndToEnd, TheScrollPoseHandsItsAreaOverAndOnlyTheFirstDisplayIsC
         EXPECT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(first) == 1; }));
         EXPECT_EQ(kelvra.overlaysCovering(second), first == second ? 1 : 0) << "none over the second display";
     }
-    // The area (340, 200, 520, 360) scrolls by itself and is written out.
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(out) && QImageReader(out).size().isValid(); }, 30'000));
+    // The area (340, 200, 520, 360) scrolls by itself and is written out:
+    // many passes, each a grab and a stitch, slow in a sanitized build.
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(out) && QImageReader(out).size().isValid(); }, 2 * generousWait));
     EXPECT_EQ(QImageReader(out).size().width(), 520);
     EXPECT_GE(QImageReader(out).size().height(), 360) << "stitched frames";
     EXPECT_EQ(kelvra.terminate(), 0);
@@ -198,9 +200,9 @@ TEST(DeveloperOptionsEndToEnd, AnUnknownPoseOnlyHovers)
     kelvra.writeSettings(settingsWithAction(QStringLiteral("saveToFile"), kelvra.scratchDir()));
     ASSERT_TRUE(kelvra.start({"--timing", "--capture", "--capture-synthetic", "no-such-pose"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented")));
-    waitUntil([] { return false; }, 1'500);
+    // Longer than a pose's delay, and the delay of the window pose's capture.
+    EXPECT_TRUE(staysFalseFor(1'500, [&] { return savedFiles(kelvra) > 0; })) << "nothing saved";
     EXPECT_EQ(kelvra.overlaysCovering(screenPixels().size()), 1) << "still capturing";
-    EXPECT_TRUE(QDir(kelvra.scratchDir()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(kelvra.historyIndex().isEmpty());
     EXPECT_EQ(kelvra.terminate(), 0);
 }

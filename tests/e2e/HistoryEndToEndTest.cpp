@@ -24,7 +24,7 @@ protected:
     // The editor up, then Ctrl+C: the size of what it copied.
     QSize copiedFromEditor()
     {
-        if (!waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000))
+        if (!waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Editor")); }))
             return {};
         xdotool({"key", "ctrl+c"});
         QImage copied;
@@ -40,7 +40,8 @@ TEST_F(HistoryEndToEnd, CapturesFromTheTrayMenuAreListedAndReopenedInTheEditor)
     // "Capture", the menu's first row, starts a capture like the shortcut.
     const qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(inTrayMenu(kelvra, {"Down", "Return"}, 0));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); })) << "the overlay is up";
     ASSERT_TRUE(drag(QPoint(300, 200), QPoint(620, 400)));
     ASSERT_TRUE(waitUntil([&] { return kelvra.historyIndex().size() == 1; }));
     ASSERT_TRUE(fixture.showActive());
