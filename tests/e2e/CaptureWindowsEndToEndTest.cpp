@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(fixture.showActive());
         const qsizetype from = kelvra.lineCount();
         ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
-        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
         ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); }));
         ASSERT_TRUE(drag(dragFrom, dragTo));
     }
@@ -100,9 +100,8 @@ TEST_F(CaptureWindowsEndToEnd, AThumbnailCardAtTheBottomRightCopiesWithCtrlCWhil
         return card && card->geometry == QRect(visible.right() + 1 - 16 - 200, visible.bottom() + 1 - 16 - 150, 200, 150);
     }));
 
-    const QPoint centre = card->geometry.center();
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "sleep", "0.5", "key",
-                         "ctrl+c"}));
+    ASSERT_TRUE(hoverCard(card->geometry));
+    ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
     QImage copied;
     ASSERT_TRUE(waitUntil([&] {
         copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png");
@@ -146,8 +145,9 @@ protected:
     // first); true once the menu has closed.
     bool chooseInMenuAt(QPoint at, int row)
     {
+        const QImage screen = screenPixels();
         if (!xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", "3"}) ||
-            !waitUntil([&] { return openMenus(kelvra) == 1; }))
+            !waitUntil([&] { return oneMenuDrawn(kelvra, screen); }))
             return false;
         QStringList keys{"key"};
         for (int i = 0; i < row; ++i)
@@ -161,20 +161,29 @@ protected:
     bool saveThroughDialog(const QString& name)
     {
         const QString path = QDir(kelvra.scratchDir()).filePath(name);
-        return waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Save As")); }, 15'000) &&
+        return waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Save As")); }) &&
                xdotool({"key", "ctrl+a"}) && xdotool({"type", path}) && xdotool({"key", "Return"}) &&
                waitUntil([&] { return QFileInfo::exists(path); });
     }
 
-    // A toast on the screen: a window of the tooltip type, bigger than a
-    // tooltip.
+    // A toast on the screen: a window of kelvra's bigger than a tooltip,
+    // centred across the lower half of the screen. All its shown windows are
+    // read in one go, quick enough to catch a toast that stays a second and a
+    // half on a busy machine.
     bool showsToast() const
     {
-        for (const KelvraProcess::Window& window : kelvra.viewableWindows())
-            if (window.overrideRedirect && window.onRoot && window.geometry.height() > 40 &&
-                KelvraProcess::tool(QStringLiteral("xprop"), {"-id", QString::number(window.id), "_NET_WM_WINDOW_TYPE"})
-                    .contains(QStringLiteral("TOOLTIP")))
+        const QString shown = xdotoolOutput(
+            {"search", "--all", "--onlyvisible", "--pid", QString::number(kelvra.pid()), "--classname", "", "getwindowgeometry", "%@"});
+        static const QRegularExpression geometry(
+            QStringLiteral("Position: (-?\\d+),(-?\\d+) \\(screen: \\d+\\)\\s+Geometry: (\\d+)x(\\d+)"));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        for (const QRegularExpressionMatch& window : geometry.globalMatch(shown)) {
+            const QRect frame(window.captured(1).toInt(), window.captured(2).toInt(), window.captured(3).toInt(),
+                              window.captured(4).toInt());
+            if (frame.height() > 40 && std::abs(frame.center().x() - screen.center().x()) <= 2 &&
+                frame.top() > screen.center().y())
                 return true;
+        }
         return false;
     }
 
@@ -182,7 +191,7 @@ protected:
     static void clearClipboard()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
-        waitUntil([] { return xclipRead(QStringLiteral("image/png")).isEmpty(); }, 2'000);
+        waitUntil([] { return xclipRead(QStringLiteral("image/png")).isEmpty(); });
     }
 
     static QSize copiedImageSize()
@@ -227,7 +236,9 @@ TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinShowsCentredFollowsTheFocusCopie
 
     // A click gives it the keys back; Ctrl+C copies its 1600 × 1000 pixels.
     ASSERT_TRUE(xdotool({"mousemove", QString::number(centred.center().x()), QString::number(centred.center().y()),
-                         "click", "1", "sleep", "0.3", "key", "ctrl+c"}));
+                         "click", "1"}));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Pin")); }));
+    ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
     QImage copied;
     ASSERT_TRUE(waitUntil([&] {
         copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png");
@@ -273,19 +284,18 @@ TEST_F(DeveloperWindowsEndToEnd, TheSyntheticCardsStackCopyWithCtrlCAndHideDurin
 
     // A capture started while a card is hovered hides the cards; they come
     // back when it is cancelled.
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(older.center().x()), QString::number(older.center().y())}));
-    waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(hoverCard(older));
     const qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
     EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kelvra Thumbnail")).empty(); }));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(waitUntil(stacked)) << "back after the capture";
 
     // The pointer on the newer card: Ctrl+C copies its picture for another
     // program and closes it.
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(newer.center().x()), QString::number(newer.center().y()), "sleep",
-                         "0.5", "key", "ctrl+c"}));
+    ASSERT_TRUE(hoverCard(newer));
+    ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
     QImage copied;
     ASSERT_TRUE(waitUntil([&] {
         copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png");
@@ -336,8 +346,9 @@ TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinNudgesGrowsFadesFromItsMenuAndGo
 
     // A right click opens its menu: Opacity, 50 %.
     EXPECT_EQ(windowOpacity(pin()->id), 1.0);
+    const QImage withoutMenu = screenPixels();
     ASSERT_TRUE(xdotool({"click", "3"}));
-    ASSERT_TRUE(waitUntil([&] { return openMenus(kelvra) == 1; })) << "the menu";
+    ASSERT_TRUE(waitUntil([&] { return oneMenuDrawn(kelvra, withoutMenu); })) << "the menu";
     ASSERT_TRUE(xdotool({"key", "Down", "Down", "Down", "Down", "Down", "Down", "Right"}));
     ASSERT_TRUE(waitUntil([&] { return openMenus(kelvra) == 2; })) << "the Opacity submenu";
     ASSERT_TRUE(xdotool({"key", "Down", "Down", "Return"}));
@@ -347,8 +358,10 @@ TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinNudgesGrowsFadesFromItsMenuAndGo
 
     // A click gives it the keys back; Ctrl+E: the picture in the editor,
     // the pin gone.
-    ASSERT_TRUE(xdotool({"click", "1", "sleep", "0.3", "key", "ctrl+e"}));
-    EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Pin")); }));
+    ASSERT_TRUE(xdotool({"key", "ctrl+e"}));
+    EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }));
     EXPECT_TRUE(waitUntil([&] { return !pin(); }));
     EXPECT_EQ(kelvra.terminate(), 0);
 }
@@ -391,8 +404,14 @@ TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinZoomsAboutItsCentreWithItsKeysAn
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
-TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinCopiesSavesEditsAndClosesByItsKeysAndItsMenu)
-{
+namespace {
+
+// Each way of handling the synthetic pin by its keys or its menu. Those that
+// keep the pin share one; each of the others starts kelvra anew, a few to a
+// test, so that a test of many starts of the sanitized build on a busy
+// machine stays within its time.
+class PinHandlingEndToEnd : public DeveloperWindowsEndToEnd {
+protected:
     enum class Outcome { copied, saved, savedThroughDialog, edited, closed };
     struct Case {
         const char* name;
@@ -400,68 +419,83 @@ TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinCopiesSavesEditsAndClosesByItsKe
         int menuRow;
         Outcome outcome;
     };
-    // Those that keep the pin first: one pin serves them all, and each
-    // finds it still there.
-    const std::vector<Case> cases{
+
+    void handle(const std::vector<Case>& cases)
+    {
+        kelvra.writeSettings(settingsSavingInto(kelvra, QStringLiteral("openEditor")));
+        const QRect centred = centredPin();
+        const QString pinName = QStringLiteral("Kelvra Pin");
+        bool pinClosed = true;
+        for (const Case& step : cases) {
+            SCOPED_TRACE(step.name);
+            if (pinClosed) {
+                if (kelvra.isRunning()) {
+                    ASSERT_EQ(kelvra.terminate(), 0);
+                }
+                ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-pin"}));
+            }
+            ASSERT_TRUE(waitUntil([&] { return pin().has_value(); }));
+            // The pin takes the keys once it is the active window; a click, a
+            // while after any other, gives them back to it.
+            if (!waitUntil([&] { return kelvra.activeWindowNamed(pinName); }, 2'000)) {
+                ASSERT_TRUE(xdotool({"mousemove", QString::number(centred.center().x()),
+                                     QString::number(centred.center().y()), "sleep", "0.6", "click", "1"}));
+                ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(pinName); }));
+            }
+            clearClipboard();
+            const qsizetype saved = savedFiles(kelvra);
+
+            if (step.keys) {
+                ASSERT_TRUE(xdotool({"key", step.keys}));
+            } else {
+                ASSERT_TRUE(chooseInMenuAt(centred.center(), step.menuRow));
+            }
+            switch (step.outcome) {
+            case Outcome::copied:
+                EXPECT_EQ(copiedImageSize(), QSize(1600, 1000)) << "its pixels, two to a point";
+                break;
+            case Outcome::savedThroughDialog:
+                EXPECT_TRUE(saveThroughDialog(QStringLiteral("typed %1.png").arg(&step - cases.data())))
+                    << "the save dialog";
+                break;
+            case Outcome::saved:
+                EXPECT_TRUE(waitUntil([&] { return savedFiles(kelvra) == saved + 1; }));
+                break;
+            case Outcome::edited:
+                EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }));
+                [[fallthrough]];
+            case Outcome::closed:
+                EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(pinName); }));
+                break;
+            }
+            pinClosed = step.outcome == Outcome::edited || step.outcome == Outcome::closed;
+        }
+        EXPECT_EQ(kelvra.terminate(), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(PinHandlingEndToEnd, TheSyntheticPinCopiesAndSavesByItsKeysAndItsMenu)
+{
+    handle({
         {"Copy in its menu", nullptr, 1, Outcome::copied},
         {"Ctrl+S", "ctrl+s", 0, Outcome::saved},
         {"Save in its menu", nullptr, 2, Outcome::saved},
         {"Shift+Ctrl+S", "ctrl+shift+s", 0, Outcome::savedThroughDialog},
         {"Save As in its menu", nullptr, 3, Outcome::savedThroughDialog},
+    });
+}
+
+TEST_F(PinHandlingEndToEnd, TheSyntheticPinGoesToTheEditorAndClosesByItsKeysAndItsMenu)
+{
+    handle({
         {"Edit in its menu", nullptr, 4, Outcome::edited},
         {"Escape", "Escape", 0, Outcome::closed},
         {"Ctrl+W", "ctrl+w", 0, Outcome::closed},
         {"Close in its menu", nullptr, 8, Outcome::closed},
         {"Close All in its menu", nullptr, 9, Outcome::closed},
-    };
-    kelvra.writeSettings(settingsSavingInto(kelvra, QStringLiteral("openEditor")));
-    const QRect centred = centredPin();
-    const QString pinName = QStringLiteral("Kelvra Pin");
-    bool pinClosed = true;
-    for (const Case& step : cases) {
-        SCOPED_TRACE(step.name);
-        if (pinClosed) {
-            if (kelvra.isRunning()) {
-                ASSERT_EQ(kelvra.terminate(), 0);
-            }
-            ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-pin"}));
-        }
-        ASSERT_TRUE(waitUntil([&] { return pin().has_value(); }));
-        // The pin takes the keys once it is the active window; a click, a
-        // while after any other, gives them back to it.
-        if (!waitUntil([&] { return kelvra.activeWindowNamed(pinName); }, 2'000)) {
-            ASSERT_TRUE(xdotool({"mousemove", QString::number(centred.center().x()),
-                                 QString::number(centred.center().y()), "sleep", "0.6", "click", "1"}));
-            ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(pinName); }));
-        }
-        clearClipboard();
-        const qsizetype saved = savedFiles(kelvra);
-
-        if (step.keys) {
-            ASSERT_TRUE(xdotool({"key", step.keys}));
-        } else {
-            ASSERT_TRUE(chooseInMenuAt(centred.center(), step.menuRow));
-        }
-        switch (step.outcome) {
-        case Outcome::copied:
-            EXPECT_EQ(copiedImageSize(), QSize(1600, 1000)) << "its pixels, two to a point";
-            break;
-        case Outcome::savedThroughDialog:
-            EXPECT_TRUE(saveThroughDialog(QStringLiteral("typed %1.png").arg(&step - cases.data()))) << "the save dialog";
-            break;
-        case Outcome::saved:
-            EXPECT_TRUE(waitUntil([&] { return savedFiles(kelvra) == saved + 1; }));
-            break;
-        case Outcome::edited:
-            EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000));
-            [[fallthrough]];
-        case Outcome::closed:
-            EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(pinName); }));
-            break;
-        }
-        pinClosed = step.outcome == Outcome::edited || step.outcome == Outcome::closed;
-    }
-    EXPECT_EQ(kelvra.terminate(), 0);
+    });
 }
 
 TEST_F(DeveloperWindowsEndToEnd, AClickThroughPinLetsClicksReachTheWindowBelowUntilTheTrayMenuTurnsItOff)
@@ -493,20 +527,13 @@ TEST_F(DeveloperWindowsEndToEnd, AClickThroughPinLetsClicksReachTheWindowBelowUn
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
-TEST_F(DeveloperWindowsEndToEnd, TheKeysOfAHoveredCardItsMenuAndItsSaveButton)
-{
-    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect newer(visible.right() + 1 - 16 - 150, visible.bottom() + 1 - 16 - 90, 150, 90);
-    const auto cards = [&] { return int(windowsNamed(QStringLiteral("Kelvra Thumbnail")).size()); };
-    const auto hoverTheNewer = [&] {
-        return waitUntil([&] { return cards() == 2; }) &&
-               xdotool({"mousemove", "20", "20", "sleep", "0.1", "mousemove", QString::number(newer.center().x()),
-                        QString::number(newer.center().y()), "sleep", "0.5"});
-    };
-    const auto keys = [](const char* keys) { return [keys] { return xdotool({"key", keys}); }; };
-    const auto menuRow = [&](int row) { return [this, row, at = newer.center()] { return chooseInMenuAt(at, row); }; };
+namespace {
 
-    // Each way on the newer of the two synthetic cards, the pointer on it.
+// Each way of handling the newer of the two synthetic cards, the pointer on
+// it. A case starts kelvra anew: a few to a test, so that a test of many
+// starts of the sanitized build on a busy machine stays within its time.
+class HoveredCardEndToEnd : public DeveloperWindowsEndToEnd {
+protected:
     enum class Output { none, copied, saved, savedThroughDialog, toast };
     struct Case {
         const char* name;
@@ -515,11 +542,105 @@ TEST_F(DeveloperWindowsEndToEnd, TheKeysOfAHoveredCardItsMenuAndItsSaveButton)
         int cardsLeft;
         Output output;
     };
-    const std::vector<Case> cases{
+
+    void SetUp() override
+    {
+        DeveloperWindowsEndToEnd::SetUp();
+        if (IsSkipped())
+            return;
+        // Cards that wait for the user however long the test takes.
+        QJsonObject settings = settingsSavingInto(kelvra, QStringLiteral("showThumbnail"));
+        settings[QStringLiteral("thumbnail.timeout")] = 0;
+        kelvra.writeSettings(settings);
+    }
+
+    int cards() const { return int(windowsNamed(QStringLiteral("Kelvra Thumbnail")).size()); }
+    bool hoverTheNewer() { return waitUntil([&] { return cards() == 2; }) && hoverCard(newer); }
+    static std::function<bool()> keys(const char* keys)
+    {
+        return [keys] { return xdotool({"key", keys}); };
+    }
+    std::function<bool()> menuRow(int row)
+    {
+        return [this, row] { return chooseInMenuAt(newer.center(), row); };
+    }
+
+    void handle(const std::vector<Case>& cases)
+    {
+        for (const Case& step : cases) {
+            SCOPED_TRACE(step.name);
+            ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-thumbnail"}));
+            ASSERT_TRUE(hoverTheNewer());
+            clearClipboard();
+            const qsizetype saved = savedFiles(kelvra);
+            ASSERT_TRUE(step.handle());
+            switch (step.output) {
+            case Output::none:
+                break;
+            case Output::copied:
+                EXPECT_EQ(copiedImageSize(), QSize(160, 100));
+                break;
+            case Output::toast:
+                EXPECT_TRUE(waitUntil([&] { return showsToast(); }));
+                break;
+            case Output::savedThroughDialog:
+                EXPECT_TRUE(saveThroughDialog(QStringLiteral("typed.png"))) << "the save dialog";
+                break;
+            case Output::saved:
+                EXPECT_TRUE(waitUntil([&] { return savedFiles(kelvra) == saved + 1; }));
+                break;
+            }
+            EXPECT_TRUE(waitUntil([&] { return cards() == step.cardsLeft; }));
+            if (!step.opens.isEmpty()) {
+                EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(step.opens); }));
+            }
+            EXPECT_EQ(kelvra.terminate(), 0);
+        }
+    }
+
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect newer{visible.right() + 1 - 16 - 150, visible.bottom() + 1 - 16 - 90, 150, 90};
+};
+
+} // namespace
+
+TEST_F(HoveredCardEndToEnd, ItsKeysEditPinCloseAndOpenTheSaveDialog)
+{
+    handle({
         {"Ctrl+E", keys("ctrl+e"), QStringLiteral("Kelvra Editor"), 1, Output::none},
         {"Ctrl+P", keys("ctrl+p"), QStringLiteral("Kelvra Pin"), 1, Output::none},
         {"Ctrl+W", keys("ctrl+w"), {}, 1, Output::none},
         {"Escape", keys("Escape"), {}, 1, Output::none},
+    });
+
+    // Shift+Ctrl+S opens the save dialog; a right click opens its menu.
+    ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-thumbnail"}));
+    ASSERT_TRUE(hoverTheNewer());
+    const std::vector<KelvraProcess::Window> windowsBefore = kelvra.viewableWindows();
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+s"}));
+    // Escape closes the dialog once it has the keys; before, the card's.
+    EXPECT_TRUE(waitUntil([&] {
+        for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+            if (std::none_of(windowsBefore.begin(), windowsBefore.end(), [&](const auto& was) { return was.id == window.id; }) &&
+                KelvraProcess::takesKeys(window.id))
+                return true;
+        return false;
+    })) << "the dialog";
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() <= windowsBefore.size(); }));
+    ASSERT_TRUE(hoverTheNewer());
+    const QImage withoutMenu = screenPixels();
+    ASSERT_TRUE(xdotool({"click", "3"}));
+    ASSERT_TRUE(waitUntil([&] { return oneMenuDrawn(kelvra, withoutMenu); })) << "the menu";
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitUntil([&] { return openMenus(kelvra) == 0; }));
+    EXPECT_EQ(cards(), 2);
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(HoveredCardEndToEnd, ItsSaveButtonAndTheCopyAndSaveRowsOfItsMenu)
+{
+    handle({
         {"its Save button",
          [&] {
              const QPoint at = cardButtonAt(newer, CardButton::save);
@@ -531,58 +652,15 @@ TEST_F(DeveloperWindowsEndToEnd, TheKeysOfAHoveredCardItsMenuAndItsSaveButton)
         {"Copy Text in its menu", menuRow(2), {}, 2, Output::toast},
         {"Save in its menu", menuRow(3), {}, 1, Output::saved},
         {"Save As in its menu", menuRow(4), {}, 1, Output::savedThroughDialog},
+    });
+}
+
+TEST_F(HoveredCardEndToEnd, TheEditPinAndCloseRowsOfItsMenu)
+{
+    handle({
         {"Edit in its menu", menuRow(5), QStringLiteral("Kelvra Editor"), 1, Output::none},
         {"Pin to Screen in its menu", menuRow(6), QStringLiteral("Kelvra Pin"), 1, Output::none},
         {"Close in its menu", menuRow(7), {}, 1, Output::none},
         {"Close All in its menu", menuRow(8), {}, 0, Output::none},
-    };
-    // Cards that wait for the user however long the test takes.
-    QJsonObject settings = settingsSavingInto(kelvra, QStringLiteral("showThumbnail"));
-    settings[QStringLiteral("thumbnail.timeout")] = 0;
-    kelvra.writeSettings(settings);
-    for (const Case& step : cases) {
-        SCOPED_TRACE(step.name);
-        ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-thumbnail"}));
-        ASSERT_TRUE(hoverTheNewer());
-        clearClipboard();
-        const qsizetype saved = savedFiles(kelvra);
-        ASSERT_TRUE(step.handle());
-        switch (step.output) {
-        case Output::none:
-            break;
-        case Output::copied:
-            EXPECT_EQ(copiedImageSize(), QSize(160, 100));
-            break;
-        case Output::toast:
-            EXPECT_TRUE(waitUntil([&] { return showsToast(); }, 30'000));
-            break;
-        case Output::savedThroughDialog:
-            EXPECT_TRUE(saveThroughDialog(QStringLiteral("typed.png"))) << "the save dialog";
-            break;
-        case Output::saved:
-            EXPECT_TRUE(waitUntil([&] { return savedFiles(kelvra) == saved + 1; }));
-            break;
-        }
-        EXPECT_TRUE(waitUntil([&] { return cards() == step.cardsLeft; }));
-        if (!step.opens.isEmpty()) {
-            EXPECT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(step.opens); }, 15'000));
-        }
-        EXPECT_EQ(kelvra.terminate(), 0);
-    }
-
-    // Shift+Ctrl+S opens the save dialog; a right click opens its menu.
-    ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-thumbnail"}));
-    ASSERT_TRUE(hoverTheNewer());
-    const std::size_t windowsBefore = kelvra.viewableWindows().size();
-    ASSERT_TRUE(xdotool({"key", "ctrl+shift+s"}));
-    EXPECT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() > windowsBefore; })) << "the dialog";
-    ASSERT_TRUE(xdotool({"key", "Escape"}));
-    EXPECT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() <= windowsBefore; }));
-    ASSERT_TRUE(hoverTheNewer());
-    ASSERT_TRUE(xdotool({"click", "3"}));
-    EXPECT_TRUE(waitUntil([&] { return openMenus(kelvra) == 1; })) << "the menu";
-    ASSERT_TRUE(xdotool({"key", "Escape"}));
-    EXPECT_TRUE(waitUntil([&] { return openMenus(kelvra) == 0; }));
-    EXPECT_EQ(cards(), 2);
-    EXPECT_EQ(kelvra.terminate(), 0);
+    });
 }
