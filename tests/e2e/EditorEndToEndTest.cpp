@@ -48,7 +48,7 @@ protected:
     {
         startCapture();
         ASSERT_TRUE(drag(from, to));
-        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }, 15'000))
+        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }))
             << "the editor opens and is active";
     }
 
@@ -113,6 +113,7 @@ TEST_F(EditorEndToEnd, TheRectangleAndCopyButtonsOfThePalette)
 TEST_F(EditorEndToEnd, AStrokeWidthDragOnThePaletteIsUndoneInOneStep)
 {
     captureIntoEditor();
+    const QImage withoutRow = screenPixels();
     ASSERT_TRUE(xdotool({"key", "r"}));
     ASSERT_TRUE(drag(dragFrom + QPoint(60, 60), dragFrom + QPoint(260, 200)));
     // The rectangle just drawn stays selected; the twin shows the same row.
@@ -143,7 +144,10 @@ TEST_F(EditorEndToEnd, AStrokeWidthDragOnThePaletteIsUndoneInOneStep)
 
     // Pressed at 3, moved step by step (one call per move, or the X server
     // joins them) to 15, let go.
-    waitUntil([] { return false; }, 500); // the row's capsule has faded in
+    // The row is up where the twin has it (it fades in, taking clicks at once).
+    const QRect sliderArea(twin.onScreen(slider, QPoint(0, 0)), slider.size());
+    ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(sliderArea), withoutRow.copy(sliderArea)) > 0; }))
+        << "the row shows";
     const QPoint from = widthAt(3);
     ASSERT_TRUE(xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"}));
     for (const double width : {5.0, 8.0, 11.0, 13.0, 15.0}) {
@@ -179,7 +183,7 @@ TEST(EditorTestImageEndToEnd, ARectangleOnItIsCopiedWholeThenEscapeClosesTheNext
         const QByteArray clipboard = xclipRead(QStringLiteral("image/png"));
         ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--timing"}));
         const auto editorWindow = [&] { return kelvra.windowNamed(editorTitle); };
-        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }, 15'000))
+        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }))
             << "the editor opens and is active";
         if (!copy) {
             ASSERT_TRUE(xdotool({"key", "Escape"}));
@@ -225,13 +229,15 @@ TEST(EditorTestImageEndToEnd, APropertyRowLeavesNothingOnScreenWhenItGoes)
     KelvraProcess kelvra(kelvraBinary());
     ASSERT_TRUE(xdotool({"mousemove", "5", "300"}));
     ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--timing"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("editor open:"), 15'000));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("editor open:")));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); })) << "the editor takes the keys";
     // As it shows with the select tool, and after the measure tool's row
-    // has come and gone again.
+    // has come and gone again: the screen the same over a time longer than
+    // the row's fade.
     const auto settled = [] {
         QImage shown = screenPixels();
         waitUntil([&] {
-            waitUntil([] { return false; }, 400);
+            letTimePass(400);
             const QImage now = screenPixels();
             return differingPixels(std::exchange(shown, now), now) == 0;
         });
@@ -254,7 +260,7 @@ TEST(EditorTestImageEndToEnd, TheRenderOfTheShapedImageIsCutToItsOutline)
     KelvraProcess kelvra(kelvraBinary());
     const QString out = QDir(kelvra.scratchDir()).filePath(QStringLiteral("render.png"));
     ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-shape", "--debug-render", out, "--timing"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("contentsAreFlipped"), 15'000));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("contentsAreFlipped")));
     const QStringList lines = kelvra.lines().filter(QStringLiteral("contentsAreFlipped"));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.front().endsWith(QStringLiteral("mask true"))) << lines.front().toStdString();
@@ -274,7 +280,7 @@ TEST(EditorTestImageEndToEnd, TheExportHoldsTheOrangeMeasurement)
     KelvraProcess kelvra(kelvraBinary());
     const QString out = QDir(kelvra.scratchDir()).filePath(QStringLiteral("export.png"));
     ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-measure", "--debug-export", out, "--timing"}));
-    ASSERT_TRUE(waitUntil([&] { return !QImage(out).isNull(); }, 15'000)) << "written 2 s after the editor shows";
+    ASSERT_TRUE(waitUntil([&] { return !QImage(out).isNull(); })) << "written 2 s after the editor shows";
     const QImage exported = QImage(out).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(exported.size(), QSize(1600, 1000));
     EXPECT_GT(pixelsNear(exported, EditorState::measurementColor), 500) << "the measurement's orange";
@@ -364,8 +370,9 @@ TEST_F(EditorEndToEnd, PinCopyTextAndSaveAsLeaveTheEditorForWhereTheyGo)
         captureIntoEditor(QPoint(320, 240), QPoint(1000, 540));
         ASSERT_TRUE(xdotool({"key", "ctrl+shift+c"}));
         QString copied;
+        // The text of the whole capture recognised: long in a sanitized build.
         EXPECT_TRUE(waitUntil([&] { return (copied = clipboardText()).contains(QStringLiteral("Copy this second paragraph")); },
-                              60'000))
+                              2 * generousWait))
             << copied.toStdString();
         EXPECT_TRUE(copied.contains(QStringLiteral("The first paragraph is here"))) << copied.toStdString();
         ASSERT_TRUE(xdotool({"key", "Escape"}));
@@ -388,7 +395,6 @@ TEST_F(EditorEndToEnd, PinCopyTextAndSaveAsLeaveTheEditorForWhereTheyGo)
             return window.id != *editor && KelvraProcess::takesKeys(window.id);
         });
     })) << "the dialog opens and is active";
-    waitUntil([] { return false; }, 300);
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(xdotool({"type", file}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
@@ -462,20 +468,23 @@ TEST_F(EditorEndToEnd, Ctrl0PutsAZoomedPictureBackAndSpaceWithADragPansIt)
     ASSERT_TRUE(fixture.showActive());
     ASSERT_TRUE(openAtActualSize());
     ASSERT_TRUE(zoomIn());
-    // The picture once it stays (the window repaints in more than one go).
+    // The picture once it stays (the window repaints in more than one go):
+    // the same over a time.
     QImage zoomed = screenPixels();
     ASSERT_TRUE(waitUntil([&] {
-        waitUntil([] { return false; }, 300);
+        letTimePass(300);
         const QImage now = screenPixels();
         return differingPixels(std::exchange(zoomed, now), now) == 0;
     }));
     const QPoint from = area.center();
     const QPoint by(-60, -40);
-    // One step at a time, each given time to arrive: moves sent while the
-    // editor paints are merged, and the press must find Space held.
+    // One step at a time, at a user's pace: moves sent while the editor
+    // paints are merged, and the press must find Space held. (The X server
+    // keeps them in order however busy the machine; the check below waits
+    // for the picture they leave.)
     const auto step = [](const QStringList& arguments) {
         const bool sent = xdotool(arguments);
-        waitUntil([] { return false; }, 250);
+        letTimePass(250);
         return sent;
     };
     ASSERT_TRUE(step({"mousemove", QString::number(from.x()), QString::number(from.y())}));

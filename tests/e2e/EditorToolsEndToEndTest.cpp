@@ -108,7 +108,7 @@ QImage settledScreen()
 {
     QImage shown = screenPixels();
     waitUntil([&] {
-        waitUntil([] { return false; }, 300);
+        letTimePass(300);
         const QImage now = screenPixels();
         return differingPixels(std::exchange(shown, now), now) == 0;
     });
@@ -122,7 +122,7 @@ bool clickInRow(QPoint at)
     const QRect around(at - QPoint(30, 15), QSize(60, 30));
     QImage shown = screenPixels().copy(around);
     waitUntil([&] {
-        waitUntil([] { return false; }, 250);
+        letTimePass(250);
         const QImage now = screenPixels().copy(around);
         return differingPixels(std::exchange(shown, now), now) == 0;
     });
@@ -137,7 +137,7 @@ protected:
     {
         startCapture();
         ASSERT_TRUE(drag(area.topLeft(), area.topLeft() + QPoint(area.width(), area.height())));
-        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }, 15'000))
+        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }))
             << "the editor opens and is active";
     }
 
@@ -227,7 +227,7 @@ TEST_F(EditorToolsEndToEnd, EachToolLeavesItsMarkWhereItWasUsed)
                 // Return puts the text in.
                 const qsizetype from = kelvra.lineCount();
                 ASSERT_TRUE(clickAt(clickPoint));
-                ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("text editor frame"), 15'000, from));
+                ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("text editor frame"), generousWait, from));
                 ASSERT_TRUE(xdotool({"type", "Kelvra"}));
                 ASSERT_TRUE(xdotool({"key", "Return"}));
                 break;

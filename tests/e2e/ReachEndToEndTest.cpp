@@ -48,12 +48,17 @@ std::set<qulonglong> unframedWindows(const KelvraProcess& kelvra)
     return ids;
 }
 
-// Whether one of them is new since `before`: a menu opened (or a tooltip).
-bool opensAnother(const KelvraProcess& kelvra, const std::set<qulonglong>& before)
+// A menu new since `before` (one of them) is drawn over what the screen showed then
+// (`screen`): a menu takes the keyboard a moment after it maps, and has it
+// once it has drawn itself.
+bool menuTakesKeys(const KelvraProcess& kelvra, const std::set<qulonglong>& before, const QImage& screen)
 {
     return waitUntil([&] {
-        const std::set<qulonglong> now = unframedWindows(kelvra);
-        return std::any_of(now.begin(), now.end(), [&](qulonglong id) { return !before.contains(id); });
+        for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+            if (window.overrideRedirect && window.onRoot && window.geometry.width() < 800 && !before.contains(window.id) &&
+                differingPixels(screenPixels().copy(window.geometry), screen.copy(window.geometry)) > 0)
+                return true;
+        return false;
     });
 }
 
@@ -82,7 +87,7 @@ QImage settled(QRect shown)
 {
     QImage last = screenPixels().copy(shown);
     waitUntil([&] {
-        waitUntil([] { return false; }, 300);
+        letTimePass(300);
         const QImage now = screenPixels().copy(shown);
         return differingPixels(std::exchange(last, now), now) == 0;
     });
@@ -105,7 +110,7 @@ protected:
     {
         startCapture();
         ASSERT_TRUE(drag(image.topLeft(), image.topLeft() + QPoint(image.width(), image.height())));
-        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }, 15'000))
+        ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }))
             << "the editor opens and is active";
     }
 
@@ -131,12 +136,12 @@ protected:
             return false;
         }
         const std::set<qulonglong> before = unframedWindows(kelvra);
+        const QImage screen = screenPixels();
         if (!clickAt(*at, mouseButton))
             return false;
         if (menuKeys.isEmpty())
             return true;
-        // A menu maps before it grabs the keyboard.
-        return opensAnother(kelvra, before) && xdotool({"sleep", "0.3"}) && xdotool(QStringList{"key"} + menuKeys);
+        return menuTakesKeys(kelvra, before, screen) && xdotool(QStringList{"key"} + menuKeys);
     }
 
     bool editorGone()
@@ -198,8 +203,7 @@ TEST_F(EditorReachEndToEnd, ThePinAndCloseButtons)
             ASSERT_TRUE(xdotool({"key", "Escape"})) << "the pin has the keyboard and closes";
             EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Pin")); }));
         } else {
-            waitUntil([] { return false; }, 500);
-            EXPECT_FALSE(kelvra.showsWindowNamed(QStringLiteral("Kelvra Pin")));
+            EXPECT_TRUE(staysFalseFor(500, [&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Pin")); }));
             EXPECT_EQ(xclipRead(QStringLiteral("image/png")), clipboard) << "nothing copied";
         }
         EXPECT_TRUE(QDir(kelvra.scratchDir()).entryList(QDir::Files).isEmpty()) << "nothing saved";
@@ -221,7 +225,8 @@ TEST_F(EditorReachEndToEnd, TheCopyButtonsMenuCopiesTheTextAndTheZoomMenuZooms)
     ASSERT_TRUE(press(image, QStringLiteral("Copy"), QStringLiteral("3"), {"Down", "Return"}));
     QString copied;
     EXPECT_TRUE(waitUntil(
-        [&] { return (copied = clipboardText()).contains(QStringLiteral("Copy this second paragraph")); }, 60'000))
+        [&] { return (copied = clipboardText()).contains(QStringLiteral("Copy this second paragraph")); },
+        2 * generousWait)) // the text of the whole capture recognised: long in a sanitized build
         << copied.toStdString();
     EXPECT_TRUE(copied.contains(QStringLiteral("The first paragraph is here"))) << copied.toStdString();
     EXPECT_TRUE(kelvra.showsWindowNamed(editorTitle));
@@ -244,9 +249,10 @@ TEST_F(EditorReachEndToEnd, TheColourPickersRightClickOffersThePixelInEachFormat
 
     // The menu lists HEX, RGB and HSL with their texts; RGB chosen.
     const std::set<qulonglong> before = unframedWindows(kelvra);
+    const QImage screen = screenPixels();
     ASSERT_TRUE(clickAt(point, QStringLiteral("3")));
-    ASSERT_TRUE(opensAnother(kelvra, before)) << "the menu";
-    ASSERT_TRUE(xdotool({"sleep", "0.3", "key", "Down", "Down", "Return"}));
+    ASSERT_TRUE(menuTakesKeys(kelvra, before, screen)) << "the menu";
+    ASSERT_TRUE(xdotool({"key", "Down", "Down", "Return"}));
     const QString rgb =
         QStringLiteral("rgb(%1, %2, %3)").arg(expected.red()).arg(expected.green()).arg(expected.blue());
     EXPECT_TRUE(waitUntil([&] { return clipboardText() == rgb; })) << clipboardText().toStdString();
@@ -261,18 +267,23 @@ TEST_F(EditorReachEndToEnd, ThePalettesFormatMenuSetsTheFormatTheNextPickIsCopie
     const QPoint point(451, 403);
     const QColor expected = screenPixels().pixelColor(point);
     captureIntoEditor();
+    const QImage folded = screenPixels();
     ASSERT_TRUE(xdotool({"key", "i"}));
     // The picker's capsule unfolds to the right of its 30 points with the
     // format's menu.
     PaletteTwin twin(area);
     const ColorPickerToolButton& picker = *twin.palette().toolbar().picker();
     const QPoint menu = twin.onScreen(picker, QPoint(ColorPickerToolButton::foldedWidth + 8, picker.height() / 2));
-    waitUntil([] { return false; }, 800); // the capsule has sprung open
+    const QRect aroundMenu(menu - QPoint(8, 8), QSize(16, 16));
+    ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(aroundMenu), folded.copy(aroundMenu)) > 0; }))
+        << "the capsule springs open";
+    settled(aroundMenu);
     const std::set<qulonglong> before = unframedWindows(kelvra);
+    const QImage screen = screenPixels();
     ASSERT_TRUE(clickAt(menu));
-    ASSERT_TRUE(opensAnother(kelvra, before)) << "the format menu";
+    ASSERT_TRUE(menuTakesKeys(kelvra, before, screen)) << "the format menu";
     // HEX, RGB, HSL: RGB.
-    ASSERT_TRUE(xdotool({"sleep", "0.3", "key", "Down", "Down", "Return"}));
+    ASSERT_TRUE(xdotool({"key", "Down", "Down", "Return"}));
     QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
     ASSERT_TRUE(waitUntil([&] { return unframedWindows(kelvra) == before; })) << "the menu closes";
     ASSERT_TRUE(clickAt(point));
@@ -292,9 +303,10 @@ TEST_F(EditorReachEndToEnd, DeleteInAnAnnotationsMenuRemovesIt)
     ASSERT_TRUE(drag(dragFrom + QPoint(60, 60), dragFrom + QPoint(260, 200)));
     // Right-clicked on its top edge: "Bring to Front", then "Delete".
     const std::set<qulonglong> menus = unframedWindows(kelvra);
+    const QImage screen = screenPixels();
     ASSERT_TRUE(clickAt(dragFrom + QPoint(160, 60), QStringLiteral("3")));
-    ASSERT_TRUE(opensAnother(kelvra, menus)) << "the menu";
-    ASSERT_TRUE(xdotool({"sleep", "0.3", "key", "Down", "Down", "Return"}));
+    ASSERT_TRUE(menuTakesKeys(kelvra, menus, screen)) << "the menu";
+    ASSERT_TRUE(xdotool({"key", "Down", "Down", "Return"}));
     ASSERT_TRUE(waitUntil([&] { return unframedWindows(kelvra) == menus; })) << "the menu closes";
     ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
     QImage copied;
@@ -320,13 +332,16 @@ TEST_F(EditorReachEndToEnd, APaletteDraggedByItsBackgroundStaysThereThroughAZoom
         toolbar, QPoint((tools->geometry().right() + history->geometry().left()) / 2, tools->geometry().center().y()));
     const std::optional<QPoint> close = button(area, QStringLiteral("Close"));
     ASSERT_TRUE(close);
-    waitUntil([] { return false; }, 500);
+    const QRect palette(QPoint(grip.x() - 200, grip.y() - 30), QSize(400, 60));
+    settled(palette);
 
-    // Up over the image.
+    // Up over the image; the zoom moves the picture, not the palette.
     const QPoint by(-120, -200);
     ASSERT_TRUE(xdotool(stepwiseDrag(grip, grip + by, 6)));
+    const QImage beforeZoom = screenPixels().copy(area);
     ASSERT_TRUE(xdotool({"key", "ctrl+equal"}));
-    waitUntil([] { return false; }, 800);
+    ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(area), beforeZoom) > 0; })) << "zoomed";
+    settled(palette.translated(by));
     // Close where the palette was put: the editor closes.
     ASSERT_TRUE(clickAt(*close + by));
     EXPECT_TRUE(editorGone());
@@ -337,13 +352,17 @@ TEST_F(EditorReachEndToEnd, AColourAndFillChosenInTheRowAreTheNextRectanglesOwn)
 {
     const QImage before = screenPixels().copy(area);
     captureIntoEditor();
+    const QImage withoutRow = screenPixels();
     ASSERT_TRUE(xdotool({"key", "r"}));
     // The rectangle tool's row: the fifth swatch (blue), then Fill.
     PaletteTwin twin(area);
     twin.state().setTool(ToolKind::rect);
     const QPoint blue = twin.onScreen(*twin.palette().propertiesRow().swatches()->swatch(4));
     const QPoint fill = twin.onScreen(*twin.palette().propertiesRow().fillButton());
-    waitUntil([] { return false; }, 500); // the row has faded in
+    // The row is up where the twin has it (it fades in, taking clicks at once).
+    const QRect aroundBlue(blue - QPoint(6, 6), QSize(12, 12));
+    ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(aroundBlue), withoutRow.copy(aroundBlue)) > 0; }))
+        << "the row shows";
     ASSERT_TRUE(clickAt(blue));
     ASSERT_TRUE(clickAt(fill));
     ASSERT_TRUE(drag(dragFrom + QPoint(60, 60), dragFrom + QPoint(260, 200)));
@@ -375,7 +394,7 @@ TEST(ThumbnailDragEndToEnd, ACardDraggedOntoAnotherProgramGivesItTheFileAndClose
     const QSize screen = screenPixels().size();
     const qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
     ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screen); }));
     ASSERT_TRUE(drag(dragFrom, dragTo));
 
@@ -389,7 +408,7 @@ TEST(ThumbnailDragEndToEnd, ACardDraggedOntoAnotherProgramGivesItTheFileAndClose
     };
     ASSERT_TRUE(waitUntil([&] {
         const std::optional<QRect> was = card;
-        waitUntil([] { return false; }, 150);
+        letTimePass(150);
         card = cardFrame();
         return card && card == was;
     })) << "the card";
@@ -433,7 +452,7 @@ TEST(TwoMonitorsEndToEnd, TheShortcutCoversBothDisplaysAndADragOnTheSecondCopies
 
     const qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
     EXPECT_TRUE(waitUntil([&] {
         return firstSize == right.size()
                    ? kelvra.overlaysCovering(firstSize) == 2
