@@ -25,10 +25,10 @@ namespace {
 // The keys pressed, then what another program reads from the clipboard
 // once kelvra has put something new there (empty when it has not within
 // the time).
-QString copiedBy(const QStringList& keys, int milliseconds = 10'000)
+QString copiedBy(const QStringList& keys, int milliseconds = generousWait)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
-    waitUntil([] { return clipboardText() == QStringLiteral("nothing copied yet"); }, 2'000);
+    waitUntil([] { return clipboardText() == QStringLiteral("nothing copied yet"); });
     if (!xdotool(QStringList{"key"} + keys))
         return {};
     QString copied;
@@ -117,7 +117,7 @@ TEST_F(KelvraEndToEnd, ReturnInTextModeCopiesAllTheTextOfTheDisplayReachedByTOrT
         ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
         const qsizetype from = kelvra.lineCount();
         ASSERT_TRUE(xdotool({"key", keys.front()}));
-        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
         ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); }));
         if (keys.size() > 1) {
             ASSERT_TRUE(xdotool({"key", keys.back()}));
@@ -126,8 +126,9 @@ TEST_F(KelvraEndToEnd, ReturnInTextModeCopiesAllTheTextOfTheDisplayReachedByTOrT
         QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
         ASSERT_TRUE(xdotool({"key", "Return"}));
         QString copied;
+        // The text of the whole screen recognised: long in a sanitized build.
         EXPECT_TRUE(waitUntil([&] { return (copied = clipboardText()).contains(QStringLiteral("Copy this second paragraph")); },
-                              60'000))
+                              2 * generousWait))
             << copied.toStdString();
         EXPECT_TRUE(copied.contains(QStringLiteral("The first paragraph is here"))) << copied.toStdString();
         EXPECT_TRUE(overlayGone(kelvra, screenSize()));
@@ -182,7 +183,7 @@ TEST_F(KelvraEndToEnd, TextModeCopiesTheWordsOfAnAreaOrAllOfThemAndXGoesBackToCa
         QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
         ASSERT_TRUE(step.copy());
         QString copied;
-        EXPECT_TRUE(waitUntil([&] { return (copied = clipboardText()).contains(step.expected.front()); }, 60'000))
+        EXPECT_TRUE(waitUntil([&] { return (copied = clipboardText()).contains(step.expected.front()); }, 2 * generousWait))
             << copied.toStdString();
         for (const QString& text : step.expected)
             EXPECT_TRUE(copied.contains(text)) << copied.toStdString();

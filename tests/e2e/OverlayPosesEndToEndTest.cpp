@@ -11,7 +11,8 @@ using namespace kelvra::test;
 
 namespace {
 
-// What the pose copied into the "--debug-ocr" file, once there.
+// What the pose copied into the "--debug-ocr" file, once there. Recognising
+// text is long in a sanitized build: a generous bound.
 QString textCopiedByPose(const QString& pose)
 {
     KelvraProcess kelvra(kelvraBinary());
@@ -26,7 +27,7 @@ QString textCopiedByPose(const QString& pose)
                 text = QString::fromUtf8(file.readAll());
             return !text.isEmpty();
         },
-        30'000);
+        2 * generousWait);
     kelvra.terminate();
     return text;
 }
@@ -56,8 +57,7 @@ TEST(OverlayPosesEndToEnd, TheMeasurePoseCopiesTheSnappedBarsSize)
         [&] {
             copied = QString::fromUtf8(xclipRead(QStringLiteral("UTF8_STRING"))).trimmed();
             return !copied.isEmpty();
-        },
-        20'000))
+        }))
         << "the size reaches the clipboard";
     EXPECT_EQ(copied, QStringLiteral("220 \u00D7 60 pt"));
 }

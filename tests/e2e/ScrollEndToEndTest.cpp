@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -30,7 +31,7 @@ bool startScrollCapture(KelvraProcess& kelvra, const QRect& area, QSize panel)
 {
     const QSize screen = screenPixels().size();
     const qsizetype from = kelvra.lineCount();
-    if (!xdotool({"key", "ctrl+shift+x"}) || !kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from) ||
+    if (!xdotool({"key", "ctrl+shift+x"}) || !kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from) ||
         !waitUntil([&] { return kelvra.overlayTakesKeys(screen); }))
         return false;
     const std::vector<qulonglong> overlay = kelvra.windowsCovering(screen);
@@ -64,11 +65,29 @@ void scrollCaptureIsSavedWhole(int scale)
         << "the overlay is gone and the scroll panel up";
     const QPoint inPage = fixture.viewport().center();
     ASSERT_TRUE(xdotool({"mousemove", QString::number(inPage.x()), QString::number(inPage.y())}));
-    waitUntil([] { return false; }, 300);
     ASSERT_TRUE(xdotoolWhileRunning({QStringLiteral("click"), QStringLiteral("--repeat"),
                                      QString::number(fixture.clicksToTheEnd()), QStringLiteral("--delay"),
                                      QStringLiteral("150"), QStringLiteral("5")}));
-    waitUntil([] { return false; }, 300);
+    // The page at its end and the panel's height counting no more: the last
+    // frame is in (Return stitches no other).
+    std::optional<QRect> panel;
+    for (const KelvraProcess::Window& shown : kelvra.viewableWindows())
+        if (shown.geometry.size() == QSize(460, 60) * scale)
+            panel = shown.geometry;
+    ASSERT_TRUE(panel) << "the panel";
+    const auto pageAndPanel = [&] {
+        const QImage screen = screenPixels();
+        return std::pair(screen.copy(fixture.viewport()), screen.copy(*panel));
+    };
+    auto shown = pageAndPanel();
+    ASSERT_TRUE(waitUntil([&] {
+        letTimePass(500);
+        const auto now = pageAndPanel();
+        const bool still =
+            differingPixels(shown.first, now.first) == 0 && differingPixels(shown.second, now.second) == 0;
+        shown = now;
+        return still;
+    })) << "the page and the panel stay";
     ASSERT_TRUE(xdotool({"key", "Return"}));
 
     QStringList saved;
@@ -184,9 +203,8 @@ TEST(ScrollEndToEnd, KeypadEnterAndDoneSaveEscapeAndCancelKeepNothing)
                 EXPECT_EQ(picture.height(), window.height()) << "the first frame alone";
             EXPECT_TRUE(waitUntil([&] { return kelvra.historyIndex().size() == 1; }));
         } else {
-            waitUntil([] { return false; }, 1'000);
-            EXPECT_EQ(savedFiles(kelvra), 0);
-            EXPECT_TRUE(kelvra.historyIndex().isEmpty());
+            EXPECT_TRUE(staysFalseFor(1'000, [&] { return savedFiles(kelvra) > 0 || !kelvra.historyIndex().isEmpty(); }))
+                << "nothing saved";
         }
         EXPECT_EQ(kelvra.terminate(), 0);
     }

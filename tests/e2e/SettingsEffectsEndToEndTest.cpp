@@ -40,12 +40,13 @@ protected:
     bool startCapture()
     {
         const qsizetype from = kelvra.lineCount();
-        return xdotool({"key", "ctrl+shift+x"}) && kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from) &&
-               waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 1; });
+        return xdotool({"key", "ctrl+shift+x"}) && kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from) &&
+               waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); });
     }
 
-    // What another program reads as text once kelvra has copied some.
-    static QString copiedText(int milliseconds = 30'000)
+    // What another program reads as text once kelvra has copied some. Text
+    // recognised is long in a sanitized build: a generous bound.
+    static QString copiedText(int milliseconds = 2 * generousWait)
     {
         QString copied;
         waitUntil([&] { return !(copied = clipboardText()).isEmpty() && copied != QStringLiteral("nothing yet"); },
@@ -145,11 +146,11 @@ TEST_F(SettingsEffectsEndToEnd, TheEditorStaysAfterACopyAndACardGoesAfterItsTime
     ASSERT_TRUE(start({{"editor.closeAfterCopy", false}}));
     ASSERT_TRUE(startCapture());
     ASSERT_TRUE(drag(dragFrom, dragTo));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Editor")); }, 15'000));
+    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Editor")); }));
     ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
     EXPECT_TRUE(waitUntil([&] { return !QImage::fromData(xclipRead(QStringLiteral("image/png")), "png").isNull(); }));
-    waitUntil([] { return false; }, 1'000);
-    EXPECT_TRUE(kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor"))) << "still open";
+    EXPECT_TRUE(staysFalseFor(1'000, [&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Editor")); }))
+        << "still open";
     xdotool({"key", "Escape"});
     ASSERT_EQ(kelvra.terminate(), 0);
 
@@ -160,7 +161,7 @@ TEST_F(SettingsEffectsEndToEnd, TheEditorStaysAfterACopyAndACardGoesAfterItsTime
     ASSERT_TRUE(drag(dragFrom, dragTo));
     ASSERT_TRUE(xdotool({"mousemove", "20", "20"}));
     ASSERT_TRUE(waitUntil([&] { return kelvra.showsWindowNamed(QStringLiteral("Kelvra Thumbnail")); }));
-    EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Thumbnail")); }, 8'000));
+    EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Kelvra Thumbnail")); }));
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 

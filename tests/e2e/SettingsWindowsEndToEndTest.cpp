@@ -33,8 +33,28 @@ using namespace kelvra::test;
 
 namespace {
 
-// A click's effect (a recorder starting to record) reaches the screen.
-void settle() { waitUntil([] { return false; }, 300); }
+// The real window has the keys, as after a click on one of its fields: keys
+// typed now reach that field, since kelvra reads the click and the keys in
+// the order they came.
+bool takesKeys(const KelvraProcess::Window& real)
+{
+    return waitUntil([&] { return KelvraProcess::takesKeys(real.id); });
+}
+
+// How long a window's frame or a field's look must stay the same to count as
+// still.
+constexpr int stillFor = 300;
+
+// Its windows that are viewable now and were not before.
+std::vector<KelvraProcess::Window> windowsAdded(const KelvraProcess& kelvra,
+                                                const std::vector<KelvraProcess::Window>& before)
+{
+    std::vector<KelvraProcess::Window> added;
+    for (const KelvraProcess::Window& window : kelvra.viewableWindows())
+        if (std::none_of(before.begin(), before.end(), [&](const auto& was) { return was.id == window.id; }))
+            added.push_back(window);
+    return added;
+}
 
 bool onePixelPerPoint() { return QGuiApplication::primaryScreen()->devicePixelRatio() == 1; }
 
@@ -147,7 +167,7 @@ TEST(SettingsWindowsEndToEnd, AShortcutRecordedInTheWelcomeWindowCaptures)
     ASSERT_TRUE(twin);
     ASSERT_TRUE(putAway(*twin->window()));
     ASSERT_TRUE(clickLikeTwin(*real, *twin->view()->recorder()));
-    settle();
+    ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⌥⌘K"))) << "recorded and registered";
     ASSERT_TRUE(clickLikeTwin(*real, *twin->view()->doneButton()));
@@ -157,7 +177,7 @@ TEST(SettingsWindowsEndToEnd, AShortcutRecordedInTheWelcomeWindowCaptures)
 
     // Onboarded: the next start shows no welcome window.
     ASSERT_TRUE(kelvra.start({}));
-    EXPECT_FALSE(realWindowNamed(kelvra, QStringLiteral("Welcome to Kelvra"), 1'500));
+    EXPECT_TRUE(staysFalseFor(1'500, [&] { return kelvra.showsWindowNamed(QStringLiteral("Welcome to Kelvra")); }));
     ASSERT_EQ(kelvra.terminate(), 0);
 }
 
@@ -232,7 +252,7 @@ TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneTh
     SettingsWindowTwin twin;
     auto* general = twin.pane<GeneralPane>(SettingsTab::general);
     ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
-    settle();
+    ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⌥⌘K")));
     EXPECT_TRUE(waitUntil([&] { return redPixels() < redWithError / 4; })) << "the error goes";
@@ -264,14 +284,14 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
     // "Shortcut": the capture shortcut back to ⇧⌘X. Both start a capture.
     qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(clickLikeTwin(*real, *general->textShortcutRecorder()));
-    settle();
+    ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+t"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘T"), 15'000, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘T"), generousWait, from));
     from = kelvra.lineCount();
     ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
-    settle();
+    ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "BackSpace"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘X"), 15'000, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘X"), generousWait, from));
     EXPECT_TRUE(waitUntil([&] { return isFree(HotkeySpec{40, CarbonModifiers::command | CarbonModifiers::option}); }))
         << "⌃⌥K released";
     // A capture begun over its own settings window puts Kelvra away after.
@@ -286,7 +306,7 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
     std::optional<KelvraProcess::Window> again;
     ASSERT_TRUE(waitUntil([&] {
         const std::optional<KelvraProcess::Window> was = again;
-        settle();
+        letTimePass(stillFor);
         again = realWindowNamed(kelvra, QStringLiteral("General"));
         return again && was && again->geometry == was->geometry;
     }));
@@ -295,7 +315,7 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
                       general->textShortcutRecorder()->size());
     QImage shown = screenPixels().copy(field);
     ASSERT_TRUE(waitUntil([&] {
-        settle();
+        letTimePass(stillFor);
         const QImage now = screenPixels().copy(field);
         return differingPixels(std::exchange(shown, now), now) == 0;
     }));
@@ -321,10 +341,14 @@ TEST(SettingsWindowsEndToEnd, TheAfterCaptureChoiceDecidesWhereTheNextCaptureGoe
 
     // "After capture": its list opened by a click, the row below "Open
     // editor" chosen with the keys.
-    const std::size_t windowsBefore = kelvra.viewableWindows().size();
+    const std::vector<KelvraProcess::Window> windowsBefore = kelvra.viewableWindows();
+    const QImage screenBefore = screenPixels();
     ASSERT_TRUE(clickLikeTwin(*real, *general->afterCapturePicker()));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() > windowsBefore; })) << "the list opens";
-    settle();
+    std::vector<KelvraProcess::Window> list;
+    ASSERT_TRUE(waitUntil([&] { return !(list = windowsAdded(kelvra, windowsBefore)).empty(); })) << "the list opens";
+    // Drawn: shown, and so holding the keyboard.
+    const QRect listArea = list.front().geometry;
+    ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(listArea), screenBefore.copy(listArea)) > 0; }));
     ASSERT_TRUE(xdotool({"key", "Down", "Return"}));
     ASSERT_TRUE(waitUntil([&] {
         return storedSettings(kelvra).value(QStringLiteral("capture.afterCapture")).toString() ==
@@ -357,10 +381,12 @@ TEST(SettingsWindowsEndToEnd, AFolderChosenInTheRealDialogReceivesTheCapture)
     const LaunchArguments::Override onExport({"kelvra", "--settings-tab", "export"});
     SettingsWindowTwin twin;
     auto* pane = twin.pane<ExportPane>(SettingsTab::export_);
-    const std::size_t windowsBefore = kelvra.viewableWindows().size();
+    const std::vector<KelvraProcess::Window> windowsBefore = kelvra.viewableWindows();
     ASSERT_TRUE(clickLikeTwin(*real, *pane->chooseButton()));
-    ASSERT_TRUE(waitUntil([&] { return kelvra.viewableWindows().size() > windowsBefore; })) << "the dialog opens";
-    settle();
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<KelvraProcess::Window> added = windowsAdded(kelvra, windowsBefore);
+        return std::any_of(added.begin(), added.end(), [](const auto& window) { return KelvraProcess::takesKeys(window.id); });
+    })) << "the dialog opens and has the keys";
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(xdotool({"type", folder.path()}));
     ASSERT_TRUE(xdotool({"key", "Return"}));

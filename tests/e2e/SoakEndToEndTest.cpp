@@ -78,8 +78,7 @@ std::optional<QMap<QString, qint64>> xResourcesOf(qint64 pid)
 {
     QProcess xrestop;
     xrestop.start(QStringLiteral("xrestop"), {"-b", "-m", "1"});
-    if (!xrestop.waitForStarted(5'000) ||
-        !waitUntil([&] { return xrestop.state() == QProcess::NotRunning; }, 20'000))
+    if (!xrestop.waitForStarted(generousWait) || !waitUntil([&] { return xrestop.state() == QProcess::NotRunning; }))
         return std::nullopt;
     static const QRegularExpression clientLine(QStringLiteral("\\( PID:\\s*(\\d+)\\s*\\):$"));
     QMap<QString, qint64> counts;
@@ -191,10 +190,9 @@ protected:
             break;
         case CaptureKind::window: {
             // A move first, so the overlay outlines the window before the
-            // click takes it.
+            // click takes it (the X server delivers the two in this order).
             const QPoint inside = fixture.geometry().center();
             ASSERT_TRUE(xdotool({"mousemove", QString::number(inside.x() + number % 7), QString::number(inside.y())}));
-            waitUntil([] { return false; }, 150);
             ASSERT_TRUE(xdotool({"click", "1"}));
             break;
         }
@@ -208,8 +206,7 @@ protected:
             [&] {
                 newest = newestHistoryFile();
                 return !newest.isEmpty() && newest != m_lastHistoryFile;
-            },
-            20'000))
+            }))
             << name(kind) << " capture " << number << " reaches the history";
         m_lastHistoryFile = newest;
         ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; })) << number;
@@ -230,15 +227,13 @@ protected:
         std::optional<QRect> frame;
         ASSERT_TRUE(waitUntil([&] {
             const std::optional<QRect> was = frame;
-            waitUntil([] { return false; }, 100);
+            letTimePass(100);
             frame = geometryOf(cardName);
             return frame && frame == was;
         })) << "card " << number;
-        // Onto it from elsewhere, so that it sees the pointer come in, and
-        // long enough for its control row to fade in.
-        const QPoint centre = frame->center();
-        ASSERT_TRUE(xdotool({"mousemove", "20", "20", "sleep", "0.1", "mousemove", QString::number(centre.x()),
-                             QString::number(centre.y()), "sleep", "0.4"}));
+        // Onto it from elsewhere, so that it sees the pointer come in: its
+        // control row shows, and its keys are taken.
+        ASSERT_TRUE(hoverCard(*frame)) << "card " << number;
         switch (handling) {
         case CardHandling::copyButton: {
             ASSERT_TRUE(click(cardButtonAt(*frame, CardButton::copy)));
@@ -327,7 +322,9 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
     for (int number = 1; number <= captures; ++number) {
         ASSERT_NO_FATAL_FAILURE(capture(kinds[(number - 1) % std::size(kinds)], number));
         if (number == baselineAfter) {
-            waitUntil([] { return false; }, 500);
+            // Both measurements after the same moment of rest, not a wait
+            // for a state: what is measured is whatever is held then.
+            letTimePass(500);
             baseline = usageOf(kelvra.pid());
             ASSERT_TRUE(baseline);
         }
@@ -338,7 +335,7 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
                             qlonglong(now->residentKilobytes));
         }
     }
-    waitUntil([] { return false; }, 500);
+    letTimePass(500);
     const std::optional<Usage> last = usageOf(kelvra.pid());
     ASSERT_TRUE(last);
     const double memoryRatio = double(last->residentKilobytes) / double(baseline->residentKilobytes);

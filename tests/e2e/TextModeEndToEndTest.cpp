@@ -14,7 +14,8 @@ using namespace kelvra::test;
 namespace {
 
 // The window's second paragraph clicked in text mode: what another program
-// then reads from the clipboard (none within 30 s: empty).
+// then reads from the clipboard (none within the bound: empty). Recognising
+// text is long in a sanitized build: a generous bound.
 QString clickTheSecondParagraph()
 {
     if (!xdotool({"mousemove", "480", "492", "click", "1"}))
@@ -25,7 +26,7 @@ QString clickTheSecondParagraph()
             copied = QString::fromUtf8(xclipRead(QStringLiteral("UTF8_STRING"))).trimmed();
             return !copied.isEmpty();
         },
-        30'000);
+        2 * generousWait);
     return copied;
 }
 
@@ -66,7 +67,7 @@ TEST_F(TextShortcutEndToEnd, TheTextShortcutStartsACaptureInTextMode)
     ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
     const qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+t"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
     ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); })) << "the overlay is up and takes the keys";
     // No T pressed: the click copies text only if the capture began in text
     // mode.
@@ -83,7 +84,7 @@ TEST(TextOptionEndToEnd, CaptureTextStartsACaptureInTextMode)
     ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
     KelvraProcess kelvra(kelvraBinary());
     ASSERT_TRUE(kelvra.start({"--timing", "--capture", "--capture-text"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), 15'000));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented")));
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }));
     EXPECT_EQ(clickTheSecondParagraph(), QStringLiteral("Copy this second paragraph"));
