@@ -22,6 +22,9 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
 
 using namespace kelvra;
 
@@ -64,7 +67,7 @@ QByteArray xclipRead(const QString& target)
 {
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", target, "-o"});
-    test::waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 20'000);
+    test::waitUntil([&] { return xclip.state() == QProcess::NotRunning; });
     return xclip.exitCode() == 0 ? xclip.readAllStandardOutput() : QByteArray();
 }
 
@@ -111,13 +114,21 @@ TEST(CaptureCoordinatorX11, ACopyCaptureOfADragReachesAnotherProgramAndTheFocusR
     const QImage before = test::rootGrab();
     coordinator.startCapture(CaptureMode::capture);
     ASSERT_TRUE(test::waitUntil([&] { return coordinator.hasOverlays(); }));
-    test::waitUntil([] { return false; }, 300); // mapped and painted
+    // Mapped over the whole screen, so that the drag reaches it.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const QWindow* window) { return window->isExposed() && window->geometry().size() == screen; });
+    }));
     ASSERT_TRUE(test::xdotool({"mousemove", "300", "200", "mousedown", "1", "mousemove", "500", "350"}));
-    test::waitUntil([] { return false; }, 200);
+    // The pictures saved are for a person to look at: a moment for them to
+    // show the drag and the toast, not a wait the test relies on.
+    test::letTimePass(200);
     saveScreen(QStringLiteral("coordinator-overlay-drag.png"));
     ASSERT_TRUE(test::xdotool({"mousemove", "700", "500", "mouseup", "1"}));
     ASSERT_TRUE(test::waitUntil([&] { return coordinator.state() == CaptureCoordinator::State::idle; }));
-    test::waitUntil([] { return false; }, 300);
+    test::letTimePass(300);
     saveScreen(QStringLiteral("coordinator-copied-toast.png"));
 
     const QImage copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png");

@@ -37,14 +37,24 @@ TEST(StatusItemX11, TheIconDocksAndItsMenuStartsACapture)
     ASSERT_TRUE(test::waitUntil([&] {
         return QSystemTrayIcon::isSystemTrayAvailable() && !status.item().geometry().isEmpty();
     })) << "no tray host, or the icon did not dock";
-    test::waitUntil([] { return false; }, 300); // the host places and paints the icon
-    const QRect icon = status.item().geometry();
+    // The host places the icon and paints it: its place and its picture
+    // stay the same over a moment.
+    QRect icon;
+    QImage shown;
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QRect was = icon;
+        const QImage wasShown = shown;
+        test::letTimePass(300);
+        icon = status.item().geometry();
+        shown = QGuiApplication::primaryScreen()->grabWindow(0, icon.x(), icon.y(), icon.width(), icon.height()).toImage();
+        return !icon.isEmpty() && icon == was && shown == wasShown;
+    })) << "the icon settles in the tray";
     EXPECT_GE(icon.width(), 16);
     saveScreenshot(QStringLiteral("status-item-docked.png"));
 
     ASSERT_TRUE(clickAt(icon.center()));
     ASSERT_TRUE(test::waitUntil([&] { return status.menu().isVisible(); })) << "a left click opens the menu";
-    test::waitUntil([] { return false; }, 300);
+    test::letTimePass(300); // for the picture saved for a person, not for the test
     saveScreenshot(QStringLiteral("status-item-menu.png"));
 
     const QRect row = status.menu().actionGeometry(status.captureItem()).translated(status.menu().pos());

@@ -86,7 +86,7 @@ struct LiveOverlays {
     {
         set->dismiss();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        waitUntil([] { return QGuiApplication::focusWindow() == nullptr; }, 2000);
+        waitUntil([] { return QGuiApplication::focusWindow() == nullptr; });
     }
 
     void present()
@@ -224,9 +224,7 @@ TEST(CaptureOverlayX11, EscapeCancelsOnceEvenWhenAnotherWindowHadTheFocus)
     ASSERT_TRUE(waitUntil([&] { return overlays.set->hasKeyboardGrab(); }));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     ASSERT_TRUE(waitUntil([&] { return overlays.cancels[0] > 0; }));
-    QThread::msleep(100);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(overlays.cancels[0], 1);
+    EXPECT_TRUE(staysFalseFor(100, [&] { return overlays.cancels[0] > 1; })) << "once";
     EXPECT_EQ(holder->isActiveWindow(), false);
 }
 

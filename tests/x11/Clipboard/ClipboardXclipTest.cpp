@@ -19,7 +19,7 @@ QByteArray xclipRead(const QString& target)
 {
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", target, "-o"});
-    if (!test::waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 20'000)) {
+    if (!test::waitUntil([&] { return xclip.state() == QProcess::NotRunning; })) {
         xclip.kill();
         xclip.waitForFinished();
         ADD_FAILURE() << "xclip did not finish";

@@ -30,7 +30,7 @@ TEST(CopiedTextXclip, AnotherProgramReadsTheTextAsUtf8)
         QProcess xclip;
         xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", target, "-o"});
         // This process owns the selection: the event loop answers xclip.
-        ASSERT_TRUE(test::waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 20'000));
+        ASSERT_TRUE(test::waitUntil([&] { return xclip.state() == QProcess::NotRunning; }));
         EXPECT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
         EXPECT_EQ(QString::fromUtf8(xclip.readAllStandardOutput()), text) << target;
     }

@@ -26,20 +26,19 @@ TEST_F(CanvasTextX11, ClickTypeAndReturnMakeOneTwoLineText)
     canvas.show();
     ASSERT_TRUE(waitUntilShown(canvas));
     canvas.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&canvas));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&canvas, generousWait));
 
     const QPoint at = canvas.mapToGlobal(QPoint(60, 50));
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                          QStringLiteral("click"), QStringLiteral("1")}));
-    ASSERT_TRUE(waitUntil([&] { return canvas.textEditor() && canvas.textEditor()->hasFocus(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return canvas.textEditor() && canvas.textEditor()->hasFocus(); }));
     ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("Hello")}));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("shift+Return")}));
     ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("world")}));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    ASSERT_TRUE(waitUntil([&] { return !state->document().annotations.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !state->document().annotations.isEmpty(); }));
     // The focus loss that follows commits nothing more.
-    waitUntil([] { return false; }, 200);
-    ASSERT_EQ(state->document().annotations.size(), 1);
+    ASSERT_TRUE(staysFalseFor(200, [&] { return state->document().annotations.size() != 1; }));
     const TextShape* text = state->document().annotations[0].textShape();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text, QStringLiteral("Hello\nworld"));

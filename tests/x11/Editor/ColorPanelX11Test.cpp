@@ -53,9 +53,9 @@ TEST(ColorPanelX11, ThePanelStacksAboveThePaletteItWasShownFor)
     }));
     // Raising the palette again does not put it over the panel.
     palette.raise();
-    QThread::msleep(100);
-    QCoreApplication::processEvents();
-    const std::vector<qulonglong> order = stacking();
-    EXPECT_GT(placeOf(order, bridge.dialog()->winId()), placeOf(order, palette.winId()));
+    EXPECT_TRUE(staysFalseFor(100, [&] {
+        const std::vector<qulonglong> order = stacking();
+        return placeOf(order, bridge.dialog()->winId()) <= placeOf(order, palette.winId());
+    }));
     bridge.close();
 }

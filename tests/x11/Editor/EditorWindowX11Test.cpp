@@ -40,30 +40,30 @@ TEST_F(EditorWindowX11, KeysAndADragThroughTheServerDrawUndoCopyAndClose)
     editor.onClose = [&] { ++closed; };
     editor.present();
     EditorWindow& window = editor.window();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, generousWait));
     // Over the whole screen, the keyboard with the canvas.
     EXPECT_EQ(window.frameGeometry(), screen.qtScreen->geometry());
     EXPECT_EQ(focusedWindow(), window.winId());
-    ASSERT_TRUE(waitUntil([&] { return editor.canvas().hasFocus(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return editor.canvas().hasFocus(); }));
 
     ASSERT_TRUE(xkey("shift+r"));
-    ASSERT_TRUE(waitUntil([&] { return editor.state().tool() == ToolKind::rect; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return editor.state().tool() == ToolKind::rect; }));
     const QPoint corner = editor.canvas().mapToGlobal(QPoint(40, 40));
     ASSERT_TRUE(xdrag(corner, corner + QPoint(200, 120)));
-    ASSERT_TRUE(waitUntil([&] { return editor.state().document().annotations.size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return editor.state().document().annotations.size() == 1; }));
 
     ASSERT_TRUE(xkey("ctrl+z"));
-    ASSERT_TRUE(waitUntil([&] { return editor.state().document().annotations.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return editor.state().document().annotations.isEmpty(); }));
     ASSERT_TRUE(xkey("ctrl+shift+z"));
-    ASSERT_TRUE(waitUntil([&] { return editor.state().document().annotations.size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return editor.state().document().annotations.size() == 1; }));
 
     // Return copies without closing when the setting says so.
     settings->setCloseAfterCopy(false);
     ASSERT_TRUE(xkey("Return"));
-    ASSERT_TRUE(waitUntil([&] { return pasteboard->writeCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard->writeCount() == 1; }));
     EXPECT_EQ(closed, 0);
 
     ASSERT_TRUE(xkey("Escape"));
-    ASSERT_TRUE(waitUntil([&] { return closed == 1; }, 5000));
-    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return closed == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
 }

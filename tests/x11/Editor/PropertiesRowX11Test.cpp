@@ -70,7 +70,7 @@ TEST_F(PropertiesRowX11, ClicksAndADragThroughTheServerRestyleTheSelection)
     for (const double value : {5.3, 7.6, 9.9, 12.0})
         ASSERT_TRUE(xdotool(QStringList{QStringLiteral("mousemove")} + at(slider.mapToGlobal(QPoint(xOf(value), 11)))));
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    ASSERT_TRUE(waitUntil([&] { return !slider.isTracking(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !slider.isTracking(); }));
     EXPECT_EQ(width(), 12);
     for (const double value : written)
         EXPECT_EQ(value, std::round(value));
@@ -81,12 +81,11 @@ TEST_F(PropertiesRowX11, ClicksAndADragThroughTheServerRestyleTheSelection)
     // The blue swatch, then the fill.
     Swatch& blue = *row->swatches()->swatch(4);
     ASSERT_TRUE(xclick(blue, centre(blue)));
-    ASSERT_TRUE(waitUntil([&] { return state->selectedAnnotation()->style()->strokeColor == RGBA8{0x00, 0x7A, 0xFF, 255}; },
-                          5000));
-    ASSERT_TRUE(waitUntil([&] { return blue.isSelected(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return state->selectedAnnotation()->style()->strokeColor == RGBA8{0x00, 0x7A, 0xFF, 255}; }));
+    ASSERT_TRUE(waitUntil([&] { return blue.isSelected(); }));
     IconButton& fill = *row->fillButton();
     ASSERT_TRUE(xclick(fill, centre(fill)));
-    ASSERT_TRUE(waitUntil([&] { return state->selectedAnnotation()->style()->fillColor.has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return state->selectedAnnotation()->style()->fillColor.has_value(); }));
     EXPECT_EQ(state->selectedAnnotation()->style()->fillColor, (RGBA8{0x00, 0x7A, 0xFF, 0x5A}));
 
     // The measure tool's edge pill: stepped off automatic, a click resets it.
@@ -96,7 +95,7 @@ TEST_F(PropertiesRowX11, ClicksAndADragThroughTheServerRestyleTheSelection)
     row->adjustSize();
     window.resize(row->width() + 40, 48);
     EdgeLevelControl& pill = *row->measureGroup()->edgeLevel();
-    ASSERT_TRUE(waitUntil([&] { return pill.isVisible() && pill.labelText() == QStringLiteral("+1"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return pill.isVisible() && pill.labelText() == QStringLiteral("+1"); }));
     ASSERT_TRUE(xclick(pill, centre(pill)));
-    EXPECT_TRUE(waitUntil([&] { return state->edgeTuning().level() == 0; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return state->edgeTuning().level() == 0; }));
 }

@@ -5,6 +5,7 @@
 #include "platform/Hotkey/X11HotkeyBackend.h"
 #include "core/Settings/KeyTable.h"
 
+#include "tests/support/WaitUntil.h"
 #include "tests/x11/Support/OtherClient.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +38,13 @@ bool xmodmap(const QString& expression)
     return QProcess::execute(QStringLiteral("xmodmap"), {QStringLiteral("-e"), expression}) == 0;
 }
 
-// Runs the event loop until the condition holds or five seconds pass.
+// Runs the event loop until the condition holds or a minute passes.
 bool waitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > 5000)
+        if (timer.elapsed() > test::generousWait)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);

@@ -73,8 +73,8 @@ TEST_F(PinX11, APinLiesOverItsFrameFocusedWithTheAccentBorderUntilAnotherWindowI
     EXPECT_TRUE(xprop(pin).contains("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
     ASSERT_TRUE(waitUntil([&] { return focusedWindow() == pin.winId(); })) << "the pin takes the focus when made";
     ASSERT_TRUE(waitUntil([&] { return pin.showsActive(); }));
-    QThread::msleep(50);
-    EXPECT_TRUE(near(rootGrab().pixelColor(560, 290 + 250), QColor(255, 90, 31)));
+    EXPECT_TRUE(waitUntil([&] { return near(rootGrab().pixelColor(560, 290 + 250), QColor(255, 90, 31)); }))
+        << "the accent border";
 
     QWidget other;
     other.setWindowTitle(QStringLiteral("Kelvra other window"));
@@ -83,10 +83,10 @@ TEST_F(PinX11, APinLiesOverItsFrameFocusedWithTheAccentBorderUntilAnotherWindowI
     ASSERT_TRUE(waitUntilShown(other));
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(other.winId())}));
     ASSERT_TRUE(waitUntil([&] { return !pin.showsActive(); }));
-    QThread::msleep(50);
     // Black at 25 % over the picture.
     const QColor dimmed(30, 90, 150);
-    EXPECT_TRUE(near(rootGrab().pixelColor(560, 290 + 250), dimmed, 3)) << rootGrab().pixelColor(560, 540).name().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return near(rootGrab().pixelColor(560, 290 + 250), dimmed, 3); }))
+        << rootGrab().pixelColor(560, 540).name().toStdString();
 
     // A click makes it active again.
     ASSERT_TRUE(xdotool({"mousemove", "900", "500", "click", "1"}));
@@ -131,9 +131,7 @@ TEST_F(PinX11, AClickThroughPinLetsClicksReachTheWindowBeneath)
     ASSERT_TRUE(waitUntilShown(beneath));
     PinPanel& pin = pinAt(picture(300, 200), 1, Rect(300, 1080 - 300 - 200, 300, 200));
     ASSERT_TRUE(xdotool({"mousemove", "450", "400", "click", "1"}));
-    QThread::msleep(150);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(beneath.presses, 0) << "the pin takes the click";
+    EXPECT_TRUE(staysFalseFor(150, [&] { return beneath.presses > 0; })) << "the pin takes the click";
 
     pin.setClickThrough(true);
     QCoreApplication::processEvents();
@@ -156,8 +154,10 @@ TEST_F(PinX11, WithoutACompositorARoundedPinIsCutToItsOutline)
         painter.drawImage(0, 0, ShapeMask::roundedRect(400, 300, 24)->makeAlphaImage());
     }
     PinPanel& pin = pinAt(rounded, 1, Rect(300, 1080 - 300 - 300, 400, 300));
-    QThread::msleep(100);
-    const QImage grab = rootGrab();
+    // Shown once its picture is on the screen; its outline may follow.
+    ASSERT_TRUE(waitUntil([&] { return rootGrab().pixelColor(500, 450) == pictureColor; }));
+    QImage grab;
+    waitUntil([&] { return (grab = rootGrab()).pixelColor(301, 301) == desktop; });
     EXPECT_EQ(grab.pixelColor(301, 301), desktop) << "the corner shows what lies beneath";
     EXPECT_EQ(grab.pixelColor(500, 450), pictureColor);
     EXPECT_TRUE(pin.mask().contains(QPoint(200, 150)));

@@ -56,7 +56,7 @@ TEST(SettingsWindowsX11, EscapeHidesThePermissionWindowTitledScreenRecording)
     ASSERT_TRUE(activate(*controller.window()));
     EXPECT_TRUE(test::xprop(*controller.window()).contains("WM_NAME(UTF8_STRING) = \"Screen Recording\""));
     ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    EXPECT_TRUE(test::waitUntil([&] { return !controller.window()->isVisible(); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return !controller.window()->isVisible(); }));
 }
 
 TEST(SettingsWindowsX11, ADragOnThePermissionWindowsBackgroundMovesIt)
@@ -77,7 +77,7 @@ TEST(SettingsWindowsX11, ADragOnThePermissionWindowsBackgroundMovesIt)
         QApplication::processEvents();
     }
     ASSERT_TRUE(test::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    EXPECT_TRUE(test::waitUntil([&] { return window->frameGeometry().topLeft() != before; }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return window->frameGeometry().topLeft() != before; }));
     EXPECT_GT(window->frameGeometry().left(), before.x() + 60);
 }
 
@@ -105,12 +105,12 @@ TEST(SettingsWindowsX11, AShortcutRecordedInTheWelcomeWindowIsStoredAndDoneClose
     ASSERT_TRUE(activate(*controller->window()));
     ShortcutRecorder* recorder = controller->view()->recorder();
     ASSERT_TRUE(clickOn(*recorder));
-    ASSERT_TRUE(test::waitUntil([&] { return recorder->isRecording(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return recorder->isRecording(); }));
     ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
     const HotkeySpec commandOptionK{40, CarbonModifiers::command | CarbonModifiers::option};
-    EXPECT_TRUE(test::waitUntil([&] { return real.settings->hotkey() == commandOptionK; }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return real.settings->hotkey() == commandOptionK; }));
     ASSERT_TRUE(clickOn(*controller->view()->doneButton()));
-    EXPECT_TRUE(test::waitUntil([&] { return OnboardingWindowController::shared() == nullptr; }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return OnboardingWindowController::shared() == nullptr; }));
     EXPECT_TRUE(real.settings->defaults().boolForKey(QString(SettingsKeys::onboardingDone)));
 }
 

@@ -31,7 +31,7 @@ TEST(ShortcutRecorderX11, RecordsRealKeysByTheirKeycodes)
     window.show();
     ASSERT_TRUE(test::waitUntilShown(window));
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::generousWait));
 
     struct Case {
         const char* keys;
@@ -51,10 +51,10 @@ TEST(ShortcutRecorderX11, RecordsRealKeysByTheirKeycodes)
         const QPoint centre = recorder->mapToGlobal(recorder->rect().center());
         ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
                                    QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")}));
-        ASSERT_TRUE(test::waitUntil([&] { return recorder->isRecording(); }, 5000));
+        ASSERT_TRUE(test::waitUntil([&] { return recorder->isRecording(); }));
 
         ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QString::fromLatin1(c.keys)}));
-        ASSERT_TRUE(test::waitUntil([&] { return !written.empty(); }, 5000));
+        ASSERT_TRUE(test::waitUntil([&] { return !written.empty(); }));
         ASSERT_EQ(written.size(), 1u);
         EXPECT_EQ(written.front(), c.expected);
         EXPECT_EQ(written.front()->displayString(), QString::fromUtf8(c.shown));

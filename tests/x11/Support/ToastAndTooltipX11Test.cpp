@@ -125,9 +125,7 @@ TEST(ToastX11, ItsButtonActsAndTheFocusStaysWhereItWas)
     clickAt(globalGeometry(*button).center());
     EXPECT_TRUE(waitUntil([&] { return runs == 1; }));
     EXPECT_EQ(HUDToast::current(), nullptr);
-    QThread::msleep(100);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(focusedWindow(), holder.winId());
+    EXPECT_TRUE(staysFalseFor(100, [&] { return focusedWindow() != holder.winId(); }));
 }
 
 TEST(ToastX11, AToastShowsAboveAFullScreenWindow)
@@ -155,11 +153,11 @@ TEST(ToastX11, WithACompositorItsShadowIsBlended)
     HUDToast::show(QStringLiteral("Copied to clipboard"), Lucide::clipboardCheck);
     waitForToastShown();
     const QRect panel = globalGeometry(*HUDToast::current());
-    // Fully faded in on the real clock, then read just below the capsule.
-    QThread::msleep(300);
+    // Read just below the capsule once it has faded in (on the real clock)
+    // far enough for its shadow to show.
     const QPoint belowCapsule(panel.center().x(), panel.bottom() - 5);
-    ASSERT_TRUE(waitUntil([&] { return rootGrab().pixelColor(belowCapsule) != desktop; }));
-    const QColor shadowed = rootGrab().pixelColor(belowCapsule);
+    QColor shadowed;
+    ASSERT_TRUE(waitUntil([&] { return (shadowed = rootGrab().pixelColor(belowCapsule)).blue() < desktop.blue() - 10; }));
     EXPECT_LT(shadowed.blue(), desktop.blue() - 10);
     EXPECT_GT(shadowed.blue(), shadowed.red() + 40);
     clock.advance(5);
@@ -184,9 +182,10 @@ TEST(TooltipX11, ATooltipShowsLightTextOnItsBodyUnderThePointer)
     clock.advance(0.5);
     TooltipWindow& tip = TooltipCenter::shared().window();
     ASSERT_TRUE(waitUntilShown(tip));
-    QThread::msleep(200);
-    const QImage grab = rootGrab();
     const QRect body = globalGeometry(tip).adjusted(12, 12, -12, -12);
+    // Once drawn: dark where the body is.
+    QImage grab;
+    waitUntil([&] { return qGray((grab = rootGrab()).pixel(body.left() + 4, body.center().y())) < 60; });
     // Below the control, dark, with light letters.
     EXPECT_GE(body.top(), globalGeometry(*button).bottom());
     EXPECT_LT(qGray(grab.pixel(body.left() + 4, body.center().y())), 60);

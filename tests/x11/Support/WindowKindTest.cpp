@@ -103,9 +103,7 @@ TEST(WindowKind, ToastsAndPanelsLeaveTheFocusWhereItWas)
     panel.move(300, 500);
     panel.show();
     ASSERT_TRUE(waitUntilShown(panel));
-    QThread::msleep(100);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(focusedWindow(), holder->winId());
+    EXPECT_TRUE(staysFalseFor(100, [&] { return focusedWindow() != holder->winId(); }));
 }
 
 TEST(WindowKind, TheOverlayTakesTheKeyboardItself)
@@ -146,8 +144,9 @@ TEST(WindowKind, WithoutACompositorACapsuleIsCutToItsShapeWithOneItIsBlended)
         window.showShaped();
         ASSERT_TRUE(waitUntilShown(window));
         ASSERT_TRUE(waitUntil([&] { return rootGrab().pixelColor(300 + 120, 300 + 40) != desktop; }));
-        QThread::msleep(100);
-        const QImage grab = rootGrab();
+        // Once the compositor has blended the shadow in.
+        QImage grab;
+        waitUntil([&] { return (grab = rootGrab()).pixelColor(belowCapsule).blue() < desktop.blue() - 10; });
         // The shadow darkens the desktop around the capsule: neither the
         // plain desktop nor the black of unblended transparency.
         const QColor shadowed = grab.pixelColor(belowCapsule);
