@@ -96,8 +96,8 @@ TEST_F(SingleInstanceTest, PeersThatSayAnythingElseOrNothingAreDropped)
     QLocalSocket silent;
     silent.connectToServer(path);
     ASSERT_TRUE(silent.waitForConnected(1000));
-    test::waitUntil([] { return false; }, 50);
-    EXPECT_EQ(silent.state(), QLocalSocket::ConnectedState) << "nothing blocks on it meanwhile";
+    EXPECT_TRUE(test::staysFalseFor(50, [&] { return silent.state() != QLocalSocket::ConnectedState; }))
+        << "nothing blocks on it meanwhile";
     clock.advance(1);
     ASSERT_TRUE(test::waitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(reopened, 0);

@@ -4,6 +4,7 @@
 #include "app/Settings/SettingsStore.h"
 #include "app/Support/UnixSignalWatcher.h"
 #include "platform/UserDefaults/JsonFileUserDefaults.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +62,11 @@ TEST(SettingsAtQuit, AChangeJustBeforeSigtermIsInTheFileAfterTheProgramEnds)
         {QStringLiteral("--gtest_filter=SettingsAtQuit.AChangeJustBeforeSigtermIsInTheFileAfterTheProgramEnds")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray output;
-    while (!output.contains("changed\n") && child.waitForReadyRead(30'000))
+    while (!output.contains("changed\n") && child.waitForReadyRead(test::generousWait))
         output += child.readAllStandardOutput();
     ASSERT_TRUE(output.contains("changed\n")) << output.toStdString();
     ::kill(pid_t(child.processId()), SIGTERM);
-    ASSERT_TRUE(child.waitForFinished(30'000));
+    ASSERT_TRUE(child.waitForFinished(test::generousWait));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "ended through the event loop, not by the signal";
     EXPECT_EQ(child.exitCode(), 0);
 

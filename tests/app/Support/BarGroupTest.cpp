@@ -1,5 +1,6 @@
 #include "app/Support/BarGroup.h"
 #include "app/Support/GlassButtons.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,6 @@ TEST(GlassButtons, AButtonKeepsItsTextShortcutAndConnectionUnderEitherStyle)
         EXPECT_EQ(clicks, 1);
         QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
         QTest::qWait(1); // the shortcut's animated click ends on a timer
-        EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 2; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 2; }, test::generousWait));
     }
 }

@@ -127,7 +127,7 @@ protected:
     {
         std::optional<TextMap> map;
         recognizer.read(image, scale, {}, &receiver, [&](TextMap result) { map = std::move(result); });
-        EXPECT_TRUE(test::waitUntil([&] { return map.has_value(); }, 60'000));
+        EXPECT_TRUE(test::waitUntil([&] { return map.has_value(); }, 2 * test::generousWait));
         return map.value_or(TextMap());
     }
 
@@ -135,7 +135,7 @@ protected:
     {
         std::optional<RecognizedContent> content;
         recognizer.recognize(image, false, &receiver, [&](RecognizedContent result) { content = result; });
-        EXPECT_TRUE(test::waitUntil([&] { return content.has_value(); }, 60'000));
+        EXPECT_TRUE(test::waitUntil([&] { return content.has_value(); }, 2 * test::generousWait));
         return content.value_or(RecognizedContent::nothing());
     }
 
@@ -207,7 +207,7 @@ TEST_F(TextRecognizerReadingTest, AParagraphReadAloneIsTheParagraphAWholeReading
             std::optional<TextMap> alone;
             reader.readParagraph(page.image(), scale, TextFocus{at, 4}, {}, &receiver,
                                  [&](TextMap result) { alone = std::move(result); });
-            ASSERT_TRUE(test::waitUntil([&] { return alone.has_value(); }, 60'000));
+            ASSERT_TRUE(test::waitUntil([&] { return alone.has_value(); }, 2 * test::generousWait));
             const QString expected = paragraphAt(whole, at);
             EXPECT_FALSE(expected.isEmpty()) << drawn.words.join(' ').toStdString();
             EXPECT_EQ(paragraphAt(*alone, at).toStdString(), expected.toStdString());

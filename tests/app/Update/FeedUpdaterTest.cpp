@@ -71,7 +71,7 @@ std::vector<QString> programLines(const LogCatcher& log)
 // Runs the event loop for a while, for a test that something does not happen.
 void runEventsFor(int milliseconds)
 {
-    waitUntil([] { return false; }, milliseconds);
+    test::letTimePass(milliseconds);
 }
 
 QByteArray feed(const char* version, const char* url = "https://example.org/download")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/WaitUntil.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -52,7 +54,7 @@ private:
                        QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                        QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
                        QStringLiteral("-out"), certificate});
-        openssl.waitForFinished(30'000);
+        openssl.waitForFinished(generousWait);
         ThrowAwayCertificate made;
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certificate);
         if (!certificates.isEmpty())

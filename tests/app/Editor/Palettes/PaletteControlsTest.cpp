@@ -7,6 +7,7 @@
 #include "app/Editor/Palettes/Swatch.h"
 
 #include "tests/support/PointerEvents.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -381,13 +382,13 @@ TEST(Swatch, ClicksOnlyInsideItsCircleAndSelectedOnesDoNotGrow)
     EXPECT_EQ(clicks, 1);
 
     hover(swatch);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return swatch->fillInset() == Swatch::hoveredInset; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return swatch->fillInset() == Swatch::hoveredInset; }, test::generousWait));
     unhover(swatch);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return swatch->fillInset() == Swatch::restingInset; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return swatch->fillInset() == Swatch::restingInset; }, test::generousWait));
     swatch->setSelected(true);
     hover(swatch);
-    QTest::qWait(150);
-    EXPECT_EQ(swatch->fillInset(), Swatch::restingInset);
+    EXPECT_TRUE(test::staysFalseFor(150, [&] { return swatch->fillInset() != Swatch::restingInset; }))
+        << "a chosen swatch stays as it is";
 }
 
 TEST(Swatch, TheDotAndTheIconDrawOverTheFillTheIconInFront)
