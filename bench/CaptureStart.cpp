@@ -38,7 +38,7 @@ void BM_KelvraOverlaysPresented(benchmark::State& state)
                                                        {QStringLiteral("--capture"), QStringLiteral("--timing")},
                                                        "overlays presented", &written);
         kelvra.terminate();
-        kelvra.waitForFinished(20'000);
+        kelvra.waitForFinished(60'000);
         const std::optional<qint64> start = timingOf(written, QStringLiteral("startCapture"));
         const std::optional<qint64> presented = timingOf(written, QStringLiteral("overlays presented"));
         if (seconds < 0 || !start || !presented) {

@@ -46,7 +46,7 @@ void BM_KelvraLaunched(benchmark::State& state)
         kelvra.setProcessEnvironment(folders.environment());
         const double seconds = bench::secondsUntilLine(kelvra, QStringLiteral(KELVRA_BINARY), {}, "Kelvra launched");
         kelvra.terminate();
-        kelvra.waitForFinished(20'000);
+        kelvra.waitForFinished(60'000);
         if (seconds < 0) {
             state.SkipWithError("kelvra did not launch");
             return;
@@ -63,7 +63,7 @@ void BM_MinimalTrayProgram(benchmark::State& state)
         const double seconds =
             bench::secondsUntilLine(child, QCoreApplication::applicationFilePath(),
                              {QStringLiteral("--child"), QStringLiteral("minimal tray"), QStringLiteral("run")}, "ready");
-        child.waitForFinished(20'000);
+        child.waitForFinished(60'000);
         if (seconds < 0) {
             state.SkipWithError("the minimal tray program did not start");
             return;

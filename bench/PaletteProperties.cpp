@@ -62,7 +62,7 @@ void letThePaletteSettle(const EditorWindowController& editor)
     };
     QElapsedTimer waited;
     waited.start();
-    while (fading() && waited.elapsed() < 2000) {
+    while (fading() && waited.elapsed() < 60'000) {
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();

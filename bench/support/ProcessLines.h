@@ -12,7 +12,8 @@ namespace kelvra::bench {
 
 // Starts the program and returns the seconds until its standard error holds
 // `line`, with all it wrote by then in `seen`; a negative number when it
-// never did within a minute.
+// never did within two minutes (a sanitized build starting on a busy
+// machine can take over one).
 inline double secondsUntilLine(QProcess& process, const QString& program, const QStringList& arguments,
                                const QByteArray& line, QByteArray* seen = nullptr)
 {
@@ -20,7 +21,7 @@ inline double secondsUntilLine(QProcess& process, const QString& program, const 
     QByteArray written;
     timer.start();
     process.start(program, arguments);
-    while (timer.elapsed() < 60'000 && process.state() != QProcess::NotRunning) {
+    while (timer.elapsed() < 120'000 && process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(2);
         written += process.readAllStandardError();
         if (written.contains(line)) {
