@@ -13,10 +13,11 @@ namespace kelvra::test {
 // Ends the test program with a message when the scope it guards has not
 // finished within the time: for code that would otherwise hang the whole
 // run (a pipe put where a file should be). A scope that finishes releases it
-// at once, so a passing test waits for nothing.
+// at once, so a passing test waits for nothing; the limit, a minute, is one
+// a busy machine does not outrun.
 class Watchdog {
 public:
-    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(10))
+    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(60))
         : m_thread([this, what = std::move(what), limit] {
               std::unique_lock lock(m_mutex);
               if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
