@@ -604,7 +604,7 @@ protected:
 
 } // namespace
 
-TEST_F(HoveredCardEndToEnd, ItsKeysEditPinCloseAndOpenTheSaveDialog)
+TEST_F(HoveredCardEndToEnd, ItsKeysEditPinAndClose)
 {
     handle({
         {"Ctrl+E", keys("ctrl+e"), QStringLiteral("Kelvra Editor"), 1, Output::none},
@@ -612,8 +612,10 @@ TEST_F(HoveredCardEndToEnd, ItsKeysEditPinCloseAndOpenTheSaveDialog)
         {"Ctrl+W", keys("ctrl+w"), {}, 1, Output::none},
         {"Escape", keys("Escape"), {}, 1, Output::none},
     });
+}
 
-    // Shift+Ctrl+S opens the save dialog; a right click opens its menu.
+TEST_F(HoveredCardEndToEnd, ShiftCtrlSOpensTheSaveDialogAndARightClickItsMenu)
+{
     ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-thumbnail"}));
     ASSERT_TRUE(hoverTheNewer());
     const std::vector<KelvraProcess::Window> windowsBefore = kelvra.viewableWindows();
@@ -638,7 +640,7 @@ TEST_F(HoveredCardEndToEnd, ItsKeysEditPinCloseAndOpenTheSaveDialog)
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
-TEST_F(HoveredCardEndToEnd, ItsSaveButtonAndTheCopyAndSaveRowsOfItsMenu)
+TEST_F(HoveredCardEndToEnd, ItsSaveButtonAndTheCopyRowsOfItsMenu)
 {
     handle({
         {"its Save button",
@@ -650,6 +652,12 @@ TEST_F(HoveredCardEndToEnd, ItsSaveButtonAndTheCopyAndSaveRowsOfItsMenu)
         {"Copy in its menu", menuRow(1), {}, 1, Output::copied},
         // The synthetic card shows no text: a toast says so, the card stays.
         {"Copy Text in its menu", menuRow(2), {}, 2, Output::toast},
+    });
+}
+
+TEST_F(HoveredCardEndToEnd, TheSaveRowsOfItsMenu)
+{
+    handle({
         {"Save in its menu", menuRow(3), {}, 1, Output::saved},
         {"Save As in its menu", menuRow(4), {}, 1, Output::savedThroughDialog},
     });
