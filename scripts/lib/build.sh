@@ -24,6 +24,15 @@ kelvra_configure() {
     || { cat "$build/configure.log" >&2; return 1; }
 }
 
+# The build the tests run in (scripts/test, scripts/preview): debug, with
+# AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors. Its
+# debug information is line tables only (-g1): a sanitizer's report still
+# names every file and line, and the build takes a fifth less time.
+kelvra_configure_test_build() {
+  kelvra_configure "$1" -DCMAKE_BUILD_TYPE=Debug -DKELVRA_SANITIZE=ON -DKELVRA_WARNINGS_AS_ERRORS=ON \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+}
+
 kelvra_build() {
   local build=$1; shift
   local targets=()

@@ -1,8 +1,9 @@
 # The Debian 12 packages Kelvra needs to build, test and run.
 # Sourced by the other scripts.
 KELVRA_PACKAGES=(
-  # toolchain
-  cmake ninja-build g++ pkg-config
+  # toolchain; lld links the test build's large programs fast, ccache makes a
+  # rebuild of another checkout of the same sources quick
+  cmake ninja-build g++ pkg-config lld ccache
   # Qt and the libraries of the platform layer
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-chi-sim libzxing-dev libcanberra-dev
