@@ -5,7 +5,9 @@
 # processor); kelvra_jobs prints it.
 
 kelvra_jobs() {
-  echo "${KELVRA_JOBS:-$(nproc)}"
+  # nproc counts OMP_THREAD_LIMIT as a limit on processors: scripts/test sets
+  # it to 1 for the text engine, which would make every job run alone.
+  echo "${KELVRA_JOBS:-$(env -u OMP_THREAD_LIMIT -u OMP_NUM_THREADS nproc)}"
 }
 
 # How many tests run at once: as many as jobs, unless KELVRA_TEST_JOBS says.
