@@ -46,8 +46,12 @@ protected:
     // The capture shortcut and a drag: the editor opens on the area.
     void captureIntoEditor(QPoint from = dragFrom, QPoint to = dragTo)
     {
+        const qsizetype linesBefore = kelvra.lineCount();
         startCapture();
         ASSERT_TRUE(drag(from, to));
+        // Active is not yet ready: keys typed before the editor's first turn
+        // after it is shown can reach it before its canvas has the focus.
+        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("editor open:"), generousWait, linesBefore));
         ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }))
             << "the editor opens and is active";
     }
@@ -185,6 +189,7 @@ TEST(EditorTestImageEndToEnd, ARectangleOnItIsCopiedWholeThenEscapeClosesTheNext
         const auto editorWindow = [&] { return kelvra.windowNamed(editorTitle); };
         ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }))
             << "the editor opens and is active";
+        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("editor open:"))) << "and has had its first turn";
         if (!copy) {
             ASSERT_TRUE(xdotool({"key", "Escape"}));
             EXPECT_TRUE(waitUntil([&] { return !editorWindow().has_value(); })) << "Escape closed it";

@@ -135,8 +135,12 @@ protected:
     // where it was and at its actual size, and is active.
     void captureIntoEditor(QRect area)
     {
+        const qsizetype linesBefore = kelvra.lineCount();
         startCapture();
         ASSERT_TRUE(drag(area.topLeft(), area.topLeft() + QPoint(area.width(), area.height())));
+        // Active is not yet ready: keys typed before the editor's first turn
+        // after it is shown can reach it before its canvas has the focus.
+        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("editor open:"), generousWait, linesBefore));
         ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }))
             << "the editor opens and is active";
     }

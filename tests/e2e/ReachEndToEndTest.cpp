@@ -108,8 +108,12 @@ protected:
 
     void captureIntoEditor(QRect image = area)
     {
+        const qsizetype linesBefore = kelvra.lineCount();
         startCapture();
         ASSERT_TRUE(drag(image.topLeft(), image.topLeft() + QPoint(image.width(), image.height())));
+        // Active is not yet ready: keys typed before the editor's first turn
+        // after it is shown can reach it before its canvas has the focus.
+        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("editor open:"), generousWait, linesBefore));
         ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); }))
             << "the editor opens and is active";
     }
