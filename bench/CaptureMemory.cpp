@@ -58,7 +58,7 @@ struct Rig : test::CoordinatorFixture {
                                                             displayPicture(QSize(int(screen.frame.width() * 2),
                                                                                  int(screen.frame.height() * 2)),
                                                                            seed++),
-                                                            2});
+                                                            2, PixelPoint{}, std::nullopt});
                     completion(std::move(snapshots));
                 },
                 Qt::QueuedConnection);

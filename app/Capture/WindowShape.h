@@ -21,9 +21,16 @@ struct WindowShape {
 struct ShapeState {
     bool ready = false;
     std::optional<WindowShape> shape;
+    // The whole window's outline (pixels of its frame), for a capture of all
+    // its parts on every display; none when the outline does not fit the
+    // window or leaves nothing out.
+    std::optional<ShapeMask> whole;
 
     static ShapeState pending() { return {}; }
-    static ShapeState answered(std::optional<WindowShape> shape) { return {true, std::move(shape)}; }
+    static ShapeState answered(std::optional<WindowShape> shape, std::optional<ShapeMask> whole = std::nullopt)
+    {
+        return {true, std::move(shape), std::move(whole)};
+    }
 };
 
 } // namespace kelvra
