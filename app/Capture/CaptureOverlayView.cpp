@@ -230,13 +230,58 @@ void clipToDevicePixels(QPainter& painter, const QRegion& pixels, double scale)
     painter.setWorldTransform(world);
 }
 
+// Whether a mask is the rounded rectangle its corner radii (pixels) make,
+// but for the anti-aliased rim along its edge.
+bool isRoundedRect(const ShapeMask& mask, const CornerRadii& radii)
+{
+    const int width = int(mask.width());
+    const int height = int(mask.height());
+    QImage drawn(width, height, QImage::Format_Grayscale8);
+    if (drawn.isNull())
+        return true;
+    drawn.fill(0);
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(radii.path(Rect(0, 0, width, height)), Qt::white);
+    }
+    // A pixel or two of rim round the whole edge.
+    const std::int64_t allowed = 2 * (std::int64_t(width) + height);
+    std::int64_t differing = 0;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = drawn.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            if (std::abs(int(row[x]) - int(mask.at(x, y))) > 128 && ++differing > allowed)
+                return false;
+    }
+    return true;
+}
+
+// The dim laid over what a mask leaves out: the overlay's dim colour where
+// the mask is transparent, none where it is solid.
+QImage dimOutside(const ShapeMask& mask)
+{
+    QImage dim(int(mask.width()), int(mask.height()), QImage::Format_ARGB32_Premultiplied);
+    if (dim.isNull())
+        return dim;
+    const QColor colour = Theme::captureDim();
+    for (int y = 0; y < dim.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(dim.scanLine(y));
+        for (int x = 0; x < dim.width(); ++x) {
+            const double left = (255 - mask.at(x, y)) / 255.0 * colour.alphaF();
+            row[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), int(std::lround(left * 255))));
+        }
+    }
+    return dim;
+}
+
 } // namespace
 
 CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<WindowInfo> windows,
                                        SettingsStore& settings, std::shared_ptr<CaptureSession> session)
     : m_snapshot(std::move(snapshot)), m_windows(std::move(windows)), m_settings(settings),
       m_session(std::move(session)), m_cgOrigin(CoordinateSpaces::cgOrigin(m_snapshot.screen)),
-      m_dim(new DimView(this)), m_measureView(new DrawView(this)), m_crossH(new LayerView(this)),
+      m_dim(new DimView(this)), m_cutOut(new LayerView(this)), m_measureView(new DrawView(this)), m_crossH(new LayerView(this)),
       m_crossV(new LayerView(this)), m_badge(new LayerView(this)), m_loupe(new LayerView(this)),
       m_toast(new LayerView(this)), m_chrome(m_session->mode, *this), m_badgeMove(this, [this] { badgeStep(); })
 {
@@ -252,7 +297,8 @@ CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<Win
     m_crossH->onDraw = [this](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, true); };
     m_crossV->onDraw = [this](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, false); };
     for (QWidget* layer :
-         {static_cast<QWidget*>(m_crossH), static_cast<QWidget*>(m_crossV), static_cast<QWidget*>(m_badge),
+         {static_cast<QWidget*>(m_cutOut), static_cast<QWidget*>(m_crossH), static_cast<QWidget*>(m_crossV),
+          static_cast<QWidget*>(m_badge),
           static_cast<QWidget*>(m_loupe), static_cast<QWidget*>(m_toast)})
         layer->hide();
     // The chrome above every other layer.
@@ -531,8 +577,10 @@ std::optional<WindowShape> CaptureOverlayView::shape(const ShapeMask& mask, cons
     std::optional<ShapeMask> cropped = mask.cropped(crop);
     if (!cropped || cropped->isOpaque())
         return std::nullopt;
-    const CornerRadii radii = cropped->cornerRadii().scaled(1 / s);
-    return WindowShape{std::move(*cropped), radii};
+    const CornerRadii radii = cropped->cornerRadii();
+    if (!isRoundedRect(*cropped, radii))
+        return WindowShape{std::move(*cropped), CornerRadii::zero(), false};
+    return WindowShape{std::move(*cropped), radii.scaled(1 / s)};
 }
 
 // MARK: - Drawing
@@ -549,6 +597,9 @@ void CaptureOverlayView::refresh()
     m_shownHighlight = h;
     m_shownRadii = radii;
     m_dim->setHole(h, radii, mode == CaptureMode::capture && !m_isDragging, animated);
+    placeCutOut(mode == CaptureMode::capture && !m_isDragging && h && outline && !outline->rounded
+                    ? std::optional<std::pair<Rect, WindowShape>>(std::pair(*h, *outline))
+                    : std::nullopt);
     placeBadge(mode == CaptureMode::text ? std::nullopt : h, animated);
     placeCrosshairAndLoupe();
     m_chrome.update(m_isActiveDisplay && !m_isDragging && !m_measureDrag && !m_textDrag, m_cursor,
@@ -597,6 +648,26 @@ void CaptureOverlayView::placeBadge(const std::optional<Rect>& h, bool animated)
         m_badge->setFrame(frame);
     }
     m_badge->show();
+}
+
+void CaptureOverlayView::placeCutOut(const std::optional<std::pair<Rect, WindowShape>>& hole)
+{
+    if (!hole) {
+        m_cutOut->hide();
+        m_cutOutWindow.reset();
+        return;
+    }
+    const std::int64_t id = m_hoveredWindow ? m_hoveredWindow->id : 0;
+    if (m_cutOutWindow != id) {
+        m_cutOutWindow = id;
+        m_cutOut->onDraw = [dim = dimOutside(hole->second.mask)](QPainter& painter, const QRectF& bounds) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(bounds, dim);
+        };
+        m_cutOut->update();
+    }
+    m_cutOut->setFrame(hole->first.toQRectF());
+    m_cutOut->show();
 }
 
 void CaptureOverlayView::badgeStep()
@@ -694,7 +765,9 @@ std::vector<PicturePixels::Line> CaptureOverlayView::crosshairWithPicture(double
                                 QSizeF(painted.within.size()) * scale)
                              .toAlignedRect();
     QRect except;
-    if (!painted.except.isEmpty()) {
+    // The dim over what a shaped window's mask leaves out lies inside the
+    // hole, where the dim itself does not paint.
+    if (!painted.except.isEmpty() && m_cutOut->isHidden()) {
         const QPointF from = QPointF(painted.except.topLeft() + m_dim->pos()) * scale;
         const QPointF to = from + QPointF(painted.except.width(), painted.except.height()) * scale;
         except = QRect(QPoint(int(std::ceil(from.x())), int(std::ceil(from.y()))),

@@ -189,6 +189,7 @@ public:
 
     // The layers, for the input handling, the developer poses and tests.
     DimView& dim() const { return *m_dim; }
+    LayerView& cutOut() const { return *m_cutOut; }
     DrawView& measureView() const { return *m_measureView; }
     LayerView& crossH() const { return *m_crossH; }
     LayerView& crossV() const { return *m_crossV; }
@@ -365,6 +366,9 @@ private:
                                const std::optional<ShapeMask>& outline);
     void updateCaptureHover(Point p);
     void placeBadge(const std::optional<Rect>& highlight, bool animated);
+    // The dim over what the hovered window's outline leaves out of its hole
+    // (overlay points), when the outline is not a rounded rectangle.
+    void placeCutOut(const std::optional<std::pair<Rect, WindowShape>>& hole);
     void badgeStep();
     void placeCrosshairAndLoupe();
     void placeLoupe();
@@ -433,6 +437,9 @@ private:
     SnapAnimator m_snap;
 
     DimView* m_dim;
+    // The dim over what a shaped window's outline leaves out of its hole.
+    LayerView* m_cutOut;
+    std::optional<std::int64_t> m_cutOutWindow;
     DrawView* m_measureView;
     LayerView* m_crossH;
     LayerView* m_crossV;

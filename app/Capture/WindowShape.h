@@ -13,6 +13,11 @@ namespace kelvra {
 struct WindowShape {
     ShapeMask mask;
     CornerRadii radii;
+    // Whether the rounded rectangle of the radii is the outline. Another
+    // shape (a frame round a shaped client, an ellipse) gets a square hole
+    // with the dim laid over what the mask leaves out, so the overlay shows
+    // what the capture keeps.
+    bool rounded = true;
 };
 
 // Where one window's outline request stands: asked and not answered yet, or

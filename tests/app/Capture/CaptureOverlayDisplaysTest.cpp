@@ -1,7 +1,7 @@
 // What the overlay shows against what a capture keeps, where they could part:
 // a window on two displays, the loupe beside an edge, the pointer the user
 // wants in their captures, the loupe's position on a display off the root's
-// origin.
+// origin, and a window whose outline is no rounded rectangle.
 #include "tests/app/Capture/OverlayHarness.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +146,44 @@ TEST(CaptureOverlayDisplays, TheLoupeGivesTheRootPositionInTheUsersUnitOnAnyDisp
         overlay.view->updateHover(c.cursor);
         EXPECT_EQ(overlay.view->loupeSecondaryText(), c.expected) << c.scale << " " << rawValue(c.unit).toStdString();
     }
+}
+
+TEST(CaptureOverlayDisplays, AShapedWindowShowsUndimmedWhatItsCaptureKeeps)
+{
+    // A window manager's frame round a shaped client: a full-width title
+    // bar over two ellipses side by side.
+    const int width = 200;
+    const int height = 140;
+    QImage drawn(width, height, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(0, 0, width, 20, Qt::black);
+        painter.setBrush(Qt::black);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(0, 20, 100, 120));
+        painter.drawEllipse(QRectF(100, 20, 100, 120));
+    }
+    Overlay overlay({window(1, Rect(300, 200, width, height))});
+    overlay.outlines[1] = *ShapeMask::fromAlphaOf(drawn);
+    overlay.view->updateHover(Point{400, 260});
+    ASSERT_TRUE(overlay.view->hoveredShape());
+    EXPECT_TRUE(overlay.view->dim().holeRadii().isZero()) << "the hole's corners do not cut into the title bar";
+    ASSERT_TRUE(overlay.view->cutOut().isVisible());
+    const QImage shown = overlay.view->cutOut().grab().toImage();
+    overlay.drag(Point{400, 260}, Point{400, 260});
+    ASSERT_EQ(overlay.results.size(), 1u);
+    const QImage& kept = overlay.results[0].image;
+    ASSERT_EQ(kept.size(), QSize(width, height));
+    // Undimmed where the capture keeps a pixel, dimmed where it leaves one
+    // out: the title bar's corners, the ellipses, the gaps beside them.
+    for (const QPoint p : {QPoint(1, 1), QPoint(198, 1), QPoint(50, 80), QPoint(150, 80), QPoint(1, 138),
+                           QPoint(100, 136), QPoint(198, 138)}) {
+        const bool keptHere = kept.pixelColor(p).alpha() == 255;
+        const bool dimmedHere = shown.pixelColor(p).alpha() > 0;
+        EXPECT_NE(keptHere, dimmedHere) << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(kept.pixelColor(1, 1).alpha(), 255) << "the title bar's corner is kept";
+    EXPECT_EQ(kept.pixelColor(1, 138).alpha(), 0) << "beside the ellipse is not";
 }
