@@ -281,9 +281,10 @@ CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<Win
                                        SettingsStore& settings, std::shared_ptr<CaptureSession> session)
     : m_snapshot(std::move(snapshot)), m_windows(std::move(windows)), m_settings(settings),
       m_session(std::move(session)), m_cgOrigin(CoordinateSpaces::cgOrigin(m_snapshot.screen)),
-      m_dim(new DimView(this)), m_cutOut(new LayerView(this)), m_measureView(new DrawView(this)), m_crossH(new LayerView(this)),
-      m_crossV(new LayerView(this)), m_badge(new LayerView(this)), m_loupe(new LayerView(this)),
-      m_toast(new LayerView(this)), m_chrome(m_session->mode, *this), m_badgeMove(this, [this] { badgeStep(); })
+      m_dim(new DimView(this)), m_cutOut(new LayerView(this)), m_measureView(new DrawView(this)),
+      m_crossH(new LayerView(this)), m_crossV(new LayerView(this)), m_badge(new LayerView(this)),
+      m_loupe(new LayerView(this)), m_toast(new LayerView(this)), m_chrome(m_session->mode, *this),
+      m_badgeMove(this, [this] { badgeStep(); })
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -298,8 +299,7 @@ CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<Win
     m_crossV->onDraw = [this](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, false); };
     for (QWidget* layer :
          {static_cast<QWidget*>(m_cutOut), static_cast<QWidget*>(m_crossH), static_cast<QWidget*>(m_crossV),
-          static_cast<QWidget*>(m_badge),
-          static_cast<QWidget*>(m_loupe), static_cast<QWidget*>(m_toast)})
+          static_cast<QWidget*>(m_badge), static_cast<QWidget*>(m_loupe), static_cast<QWidget*>(m_toast)})
         layer->hide();
     // The chrome above every other layer.
     m_chrome.modeSwitch().raise();

@@ -362,8 +362,7 @@ private:
     // A window's parts on several displays (root pixels: `shown` of its
     // `whole` frame) as one picture, clipped to its whole outline when it
     // has one.
-    void captureAcrossDisplays(const PixelRect& shown, const PixelRect& whole,
-                               const std::optional<ShapeMask>& outline);
+    void captureAcrossDisplays(const PixelRect& shown, const PixelRect& whole, const std::optional<ShapeMask>& outline);
     void updateCaptureHover(Point p);
     void placeBadge(const std::optional<Rect>& highlight, bool animated);
     // The dim over what the hovered window's outline leaves out of its hole

@@ -37,7 +37,8 @@ CaptureOutcome<std::vector<DisplaySnapshot>> pairWithScreens(
         const double scale = double(shot.image.width()) / screen->frame.width();
         Log::debug(Log::capture(), "display %u: %ldx%ld scale %f", shot.displayID, long(shot.image.width()),
                    long(shot.image.height()), scale);
-        snapshots.push_back(DisplaySnapshot{shot.displayID, std::move(*screen), shot.image, scale, shot.pixelOrigin, pointer});
+        snapshots.push_back(
+            DisplaySnapshot{shot.displayID, std::move(*screen), shot.image, scale, shot.pixelOrigin, pointer});
     }
     if (snapshots.empty())
         return CaptureError::noDisplays();

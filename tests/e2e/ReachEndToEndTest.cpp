@@ -491,10 +491,12 @@ TEST(TwoMonitorsEndToEnd, AWindowAcrossBothMonitorsIsCapturedWhole)
     ASSERT_TRUE(kelvra.start());
     FixtureWindow fixture(QRect(right.left() - 500, 200, 800, 500));
     ASSERT_TRUE(fixture.showActive());
-    ASSERT_TRUE(waitUntil([&] { return fixture.frameGeometry().left() < right.left() && fixture.geometry().right() >= right.left(); }))
-        << "the window lies across the monitors' edge";
+    ASSERT_TRUE(waitUntil([&] {
+        return fixture.frameGeometry().left() < right.left() && fixture.geometry().right() >= right.left();
+    })) << "the window lies across the monitors' edge";
     const QRect frame = fixture.frameGeometry();
-    const QImage leftPixels = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage leftPixels =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage rightPixels = second->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 
     const qsizetype from = kelvra.lineCount();

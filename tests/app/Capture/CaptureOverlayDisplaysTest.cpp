@@ -111,7 +111,8 @@ TEST(CaptureOverlayDisplays, ThePointerGoesIntoTheCaptureOnlyNeverIntoWhatTheOve
                                       PixelPoint{snapshot.pixelOrigin.x + 300, snapshot.pixelOrigin.y + 250}};
     Overlay overlay({}, snapshot);
     overlay.view->updateHover(Point{305, 255});
-    EXPECT_EQ(overlay.view->sampleColor(PixelPoint{305, 255}), (RGBA8{90, 140, 200, 255})) << "the screen, not the arrow";
+    EXPECT_EQ(overlay.view->sampleColor(PixelPoint{305, 255}), (RGBA8{90, 140, 200, 255}))
+        << "the screen, not the arrow";
     EXPECT_EQ(overlay.view->loupePrimaryText(), overlay.view->colorString(RGBA8{90, 140, 200, 255}));
     overlay.drag(Point{200, 200}, Point{400, 400});
     ASSERT_EQ(overlay.results.size(), 1u);
