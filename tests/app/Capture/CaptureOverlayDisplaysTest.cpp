@@ -13,12 +13,19 @@ using namespace kelvra::test;
 
 namespace {
 
+DisplaySnapshot displayNumbered(std::uint32_t id, DisplaySnapshot snapshot)
+{
+    snapshot.displayID = id;
+    snapshot.screen.displayID = id;
+    return snapshot;
+}
+
 // Two displays side by side at one pixel per point: the primary's picture
 // and one of another colour to its right, both knowing each other.
 struct TwoDisplays {
     explicit TwoDisplays(std::vector<WindowInfo> windows)
         : left(windows, makeSnapshot(topLeftFrame(1000, 700), 1, QColor(90, 140, 200))),
-          right(windows, makeSnapshot(topLeftFrame(800, 700, 1000), 1, QColor(200, 60, 60)))
+          right(windows, displayNumbered(2, makeSnapshot(topLeftFrame(800, 700, 1000), 1, QColor(200, 60, 60))))
     {
         const DesktopPicture desktop({left.snapshot, right.snapshot});
         left.session->desktop = desktop;
