@@ -227,8 +227,9 @@ TEST(ScrollEndToEnd, AnAreaWithoutRoomForThePanelStitchesWhatItsOutlineShows)
     ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); }));
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect area(200, available.top() + 6, 1300, available.height() - 10);
-    // The column just left of the area, where the outline's left edge goes.
-    const int column = area.left() - 2;
+    // The column just left of the area, where the outline's left edge goes
+    // (its faint shadow beside it may not show on a dark desktop).
+    const int column = area.left() - 1;
     const QImage before = stillPicture(QRect(column, 0, 1, screenPixels().height()));
 
     ASSERT_TRUE(startScrollCapture(kelvra, area, QSize(460, 60))) << "the overlay is gone and the scroll panel up";
