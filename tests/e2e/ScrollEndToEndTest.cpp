@@ -239,12 +239,15 @@ TEST(ScrollEndToEnd, AnAreaWithoutRoomForThePanelStitchesWhatItsOutlineShows)
             panel = shown.geometry;
     ASSERT_TRUE(panel);
     ASSERT_TRUE(area.contains(*panel)) << "no room outside: the panel lies inside the area";
-    const QImage outlined = stillPicture(QRect(column, 0, 1, before.height()));
+    // Once the frame is drawn: it may come up after the panel.
     int lowest = -1;
-    for (int y = 0; y < before.height(); ++y)
-        if (outlined.pixel(0, y) != before.pixel(0, y))
-            lowest = y;
-    ASSERT_GT(lowest, area.top()) << "the outline is drawn";
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage outlined = stillPicture(QRect(column, 0, 1, before.height()));
+        for (int y = 0; y < before.height(); ++y)
+            if (outlined.pixel(0, y) != before.pixel(0, y))
+                lowest = y;
+        return lowest > area.top();
+    })) << "the outline is drawn";
     ASSERT_TRUE(xdotool({"key", "Return"}));
 
     QStringList saved;
