@@ -54,11 +54,11 @@ struct Rig : test::CoordinatorFixture {
                     std::vector<DisplaySnapshot> snapshots;
                     int seed = 1;
                     for (const Screen& screen : screens)
-                        snapshots.push_back(DisplaySnapshot{*screen.displayID, screen,
-                                                            displayPicture(QSize(int(screen.frame.width() * 2),
-                                                                                 int(screen.frame.height() * 2)),
-                                                                           seed++),
-                                                            2});
+                        snapshots.push_back(DisplaySnapshot{
+                            *screen.displayID, screen,
+                            displayPicture(QSize(int(screen.frame.width() * 2), int(screen.frame.height() * 2)),
+                                           seed++),
+                            2, PixelPoint{}, std::nullopt});
                     completion(std::move(snapshots));
                 },
                 Qt::QueuedConnection);

@@ -141,6 +141,7 @@ void CaptureCoordinator::presentOverlays(std::vector<DisplaySnapshot> snapshots,
     request.snapshots = std::move(snapshots);
     request.windows = std::move(windows);
     request.session = std::make_shared<CaptureSession>(mode);
+    request.session->desktop = DesktopPicture(request.snapshots);
     request.shapes = std::move(shapes);
     request.text = m_services.text.get();
     request.pasteboard = m_services.pasteboard;

@@ -1,5 +1,6 @@
 #include "app/Capture/CaptureOverlayView.h"
 
+#include "app/Capture/DesktopPicture.h"
 #include "app/Capture/MagnifierDrawing.h"
 #include "app/Capture/PicturePixels.h"
 #include "app/Settings/SettingsStore.h"
@@ -229,15 +230,61 @@ void clipToDevicePixels(QPainter& painter, const QRegion& pixels, double scale)
     painter.setWorldTransform(world);
 }
 
+// Whether a mask is the rounded rectangle its corner radii (pixels) make,
+// but for the anti-aliased rim along its edge.
+bool isRoundedRect(const ShapeMask& mask, const CornerRadii& radii)
+{
+    const int width = int(mask.width());
+    const int height = int(mask.height());
+    QImage drawn(width, height, QImage::Format_Grayscale8);
+    if (drawn.isNull())
+        return true;
+    drawn.fill(0);
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(radii.path(Rect(0, 0, width, height)), Qt::white);
+    }
+    // A pixel or two of rim round the whole edge.
+    const std::int64_t allowed = 2 * (std::int64_t(width) + height);
+    std::int64_t differing = 0;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = drawn.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            if (std::abs(int(row[x]) - int(mask.at(x, y))) > 128 && ++differing > allowed)
+                return false;
+    }
+    return true;
+}
+
+// The dim laid over what a mask leaves out: the overlay's dim colour where
+// the mask is transparent, none where it is solid.
+QImage dimOutside(const ShapeMask& mask)
+{
+    QImage dim(int(mask.width()), int(mask.height()), QImage::Format_ARGB32_Premultiplied);
+    if (dim.isNull())
+        return dim;
+    const QColor colour = Theme::captureDim();
+    for (int y = 0; y < dim.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(dim.scanLine(y));
+        for (int x = 0; x < dim.width(); ++x) {
+            const double left = (255 - mask.at(x, y)) / 255.0 * colour.alphaF();
+            row[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), int(std::lround(left * 255))));
+        }
+    }
+    return dim;
+}
+
 } // namespace
 
 CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<WindowInfo> windows,
                                        SettingsStore& settings, std::shared_ptr<CaptureSession> session)
     : m_snapshot(std::move(snapshot)), m_windows(std::move(windows)), m_settings(settings),
       m_session(std::move(session)), m_cgOrigin(CoordinateSpaces::cgOrigin(m_snapshot.screen)),
-      m_dim(new DimView(this)), m_measureView(new DrawView(this)), m_crossH(new LayerView(this)),
-      m_crossV(new LayerView(this)), m_badge(new LayerView(this)), m_loupe(new LayerView(this)),
-      m_toast(new LayerView(this)), m_chrome(m_session->mode, *this), m_badgeMove(this, [this] { badgeStep(); })
+      m_dim(new DimView(this)), m_cutOut(new LayerView(this)), m_measureView(new DrawView(this)),
+      m_crossH(new LayerView(this)), m_crossV(new LayerView(this)), m_badge(new LayerView(this)),
+      m_loupe(new LayerView(this)), m_toast(new LayerView(this)), m_chrome(m_session->mode, *this),
+      m_badgeMove(this, [this] { badgeStep(); })
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -251,8 +298,8 @@ CaptureOverlayView::CaptureOverlayView(DisplaySnapshot snapshot, std::vector<Win
     m_crossH->onDraw = [this](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, true); };
     m_crossV->onDraw = [this](QPainter& painter, const QRectF& bounds) { paintCrosshairLine(painter, bounds, false); };
     for (QWidget* layer :
-         {static_cast<QWidget*>(m_crossH), static_cast<QWidget*>(m_crossV), static_cast<QWidget*>(m_badge),
-          static_cast<QWidget*>(m_loupe), static_cast<QWidget*>(m_toast)})
+         {static_cast<QWidget*>(m_cutOut), static_cast<QWidget*>(m_crossH), static_cast<QWidget*>(m_crossV),
+          static_cast<QWidget*>(m_badge), static_cast<QWidget*>(m_loupe), static_cast<QWidget*>(m_toast)})
         layer->hide();
     // The chrome above every other layer.
     m_chrome.modeSwitch().raise();
@@ -362,8 +409,17 @@ QString CaptureOverlayView::loupeSecondaryText() const
 {
     if (!m_cursor)
         return {};
-    return QString::number(saturatingInt64(m_cursor->x + m_cgOrigin.x)) + QStringLiteral(", ") +
-           QString::number(saturatingInt64(m_cursor->y + m_cgOrigin.y));
+    // The root pixel under the pointer, in the user's unit: one scale holds
+    // for every display, so points are the root's pixels over it wherever
+    // the display lies.
+    const double s = m_snapshot.scale;
+    const bool pixels = m_settings.measureUnit() == MeasurementUnit::pixels;
+    const auto coordinate = [&](std::int64_t origin, double point) {
+        const double root = double(origin) + std::floor(point * s);
+        return QString::number(saturatingFloor(pixels ? root : root / s));
+    };
+    return coordinate(m_snapshot.pixelOrigin.x, m_cursor->x) + QStringLiteral(", ") +
+           coordinate(m_snapshot.pixelOrigin.y, m_cursor->y);
 }
 
 // MARK: - Hover
@@ -486,13 +542,23 @@ void CaptureOverlayView::requestShape(const WindowInfo& window)
 
 void CaptureOverlayView::shapeArrived(const std::optional<ShapeMask>& mask, const WindowInfo& window)
 {
-    m_shapes[window.id] = ShapeState::answered(mask ? shape(*mask, window) : std::nullopt);
+    std::optional<ShapeMask> whole;
+    if (mask && fitsWindow(*mask, window) && !mask->isOpaque())
+        whole = mask;
+    m_shapes[window.id] = ShapeState::answered(mask ? shape(*mask, window) : std::nullopt, std::move(whole));
     if (m_awaitingShape == window.id) {
         captureHoveredWindow();
         return;
     }
     if (m_hoveredWindow && m_hoveredWindow->id == window.id)
         refresh();
+}
+
+bool CaptureOverlayView::fitsWindow(const ShapeMask& mask, const WindowInfo& window) const
+{
+    const double s = m_snapshot.scale;
+    return std::abs(double(mask.width()) - window.bounds.width() * s) <= 2 &&
+           std::abs(double(mask.height()) - window.bounds.height() * s) <= 2;
 }
 
 std::optional<WindowShape> CaptureOverlayView::shape(const ShapeMask& mask, const WindowInfo& window) const
@@ -503,8 +569,7 @@ std::optional<WindowShape> CaptureOverlayView::shape(const ShapeMask& mask, cons
     if (visible.isNull() || visible.isEmpty())
         return std::nullopt;
     const double s = m_snapshot.scale;
-    if (std::abs(double(mask.width()) - frame.width() * s) > 2 ||
-        std::abs(double(mask.height()) - frame.height() * s) > 2)
+    if (!fitsWindow(mask, window))
         return std::nullopt;
     const PixelRect crop{saturatingRound((visible.minX() - frame.minX()) * s),
                          saturatingRound((visible.minY() - frame.minY()) * s), saturatingRound(visible.width() * s),
@@ -512,8 +577,10 @@ std::optional<WindowShape> CaptureOverlayView::shape(const ShapeMask& mask, cons
     std::optional<ShapeMask> cropped = mask.cropped(crop);
     if (!cropped || cropped->isOpaque())
         return std::nullopt;
-    const CornerRadii radii = cropped->cornerRadii().scaled(1 / s);
-    return WindowShape{std::move(*cropped), radii};
+    const CornerRadii radii = cropped->cornerRadii();
+    if (!isRoundedRect(*cropped, radii))
+        return WindowShape{std::move(*cropped), CornerRadii::zero(), false};
+    return WindowShape{std::move(*cropped), radii.scaled(1 / s)};
 }
 
 // MARK: - Drawing
@@ -530,6 +597,9 @@ void CaptureOverlayView::refresh()
     m_shownHighlight = h;
     m_shownRadii = radii;
     m_dim->setHole(h, radii, mode == CaptureMode::capture && !m_isDragging, animated);
+    placeCutOut(mode == CaptureMode::capture && !m_isDragging && h && outline && !outline->rounded
+                    ? std::optional<std::pair<Rect, WindowShape>>(std::pair(*h, *outline))
+                    : std::nullopt);
     placeBadge(mode == CaptureMode::text ? std::nullopt : h, animated);
     placeCrosshairAndLoupe();
     m_chrome.update(m_isActiveDisplay && !m_isDragging && !m_measureDrag && !m_textDrag, m_cursor,
@@ -580,6 +650,26 @@ void CaptureOverlayView::placeBadge(const std::optional<Rect>& h, bool animated)
     m_badge->show();
 }
 
+void CaptureOverlayView::placeCutOut(const std::optional<std::pair<Rect, WindowShape>>& hole)
+{
+    if (!hole) {
+        m_cutOut->hide();
+        m_cutOutWindow.reset();
+        return;
+    }
+    const std::int64_t id = m_hoveredWindow ? m_hoveredWindow->id : 0;
+    if (m_cutOutWindow != id) {
+        m_cutOutWindow = id;
+        m_cutOut->onDraw = [dim = dimOutside(hole->second.mask)](QPainter& painter, const QRectF& bounds) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(bounds, dim);
+        };
+        m_cutOut->update();
+    }
+    m_cutOut->setFrame(hole->first.toQRectF());
+    m_cutOut->show();
+}
+
 void CaptureOverlayView::badgeStep()
 {
     m_badge->setFrame(interpolated(m_badgeFrom, m_badgeTo, m_badgeMove.progress()));
@@ -608,9 +698,25 @@ void CaptureOverlayView::placeLoupe()
     const PixelPoint pixel{saturatingInt64(m_cursor->x * m_snapshot.scale),
                            saturatingInt64(m_cursor->y * m_snapshot.scale)};
     const std::optional<RGBA8> color = sampleColor(pixel);
-    MagnifierDrawing::Card card = MagnifierDrawing::layOut(
-        {m_snapshot.image, pixel, color ? std::optional<QColor>(cgColor(*color)) : std::nullopt,
-         color ? colorString(*color) : QString(), loupeSecondaryText()});
+    MagnifierDrawing::Content content{m_snapshot.image, pixel,
+                                      color ? std::optional<QColor>(cgColor(*color)) : std::nullopt,
+                                      color ? colorString(*color) : QString(), loupeSecondaryText()};
+    MagnifierDrawing::Card card = MagnifierDrawing::layOut(content);
+    // Beside the display's edge the loupe shows what the neighbouring
+    // display has there.
+    const PixelRect zoomed{pixel.x - card.columns / 2, pixel.y - MagnifierDrawing::rows / 2, card.columns,
+                           MagnifierDrawing::rows};
+    const PixelRect own{0, 0, m_snapshot.image.width(), m_snapshot.image.height()};
+    if (m_session->desktop.displays().size() > 1 && own.intersection(zoomed) != zoomed) {
+        const PixelRect root{zoomed.x + m_snapshot.pixelOrigin.x, zoomed.y + m_snapshot.pixelOrigin.y, zoomed.width,
+                             zoomed.height};
+        const QImage around = m_session->desktop.shown(root);
+        if (!around.isNull()) {
+            content.source = around;
+            content.pixel = PixelPoint{card.columns / 2, MagnifierDrawing::rows / 2};
+            card = MagnifierDrawing::layOut(std::move(content));
+        }
+    }
     const double cardWidth = card.columns * MagnifierDrawing::zoom;
     QPointF origin = MagnifierDrawing::cardOrigin(QPointF(m_cursor->x, m_cursor->y),
                                                   QSizeF(cardWidth, MagnifierDrawing::heightWithSecondary),
@@ -659,7 +765,9 @@ std::vector<PicturePixels::Line> CaptureOverlayView::crosshairWithPicture(double
                                 QSizeF(painted.within.size()) * scale)
                              .toAlignedRect();
     QRect except;
-    if (!painted.except.isEmpty()) {
+    // The dim over what a shaped window's mask leaves out lies inside the
+    // hole, where the dim itself does not paint.
+    if (!painted.except.isEmpty() && m_cutOut->isHidden()) {
         const QPointF from = QPointF(painted.except.topLeft() + m_dim->pos()) * scale;
         const QPointF to = from + QPointF(painted.except.width(), painted.except.height()) * scale;
         except = QRect(QPoint(int(std::ceil(from.x())), int(std::ceil(from.y()))),
@@ -1032,27 +1140,95 @@ void CaptureOverlayView::captureHoveredWindow()
     const auto state = m_shapes.find(window.id);
     if (state != m_shapes.end() && state->second.ready) {
         m_awaitingShape.reset();
-        const std::optional<WindowShape> outline = state->second.shape;
-        capture(area, outline ? std::optional<ShapeMask>(outline->mask) : std::nullopt);
+        captureWindow(window, area, state->second);
         return;
     }
     // Waiting: input is ignored meanwhile, so the hover cannot change under
     // the click. The outline, when it comes first, captures through
     // shapeArrived; the timer then finds nothing to wait for.
     m_awaitingShape = window.id;
-    Scheduler::main().after(outlineWait, this, [this, id = window.id, area] {
-        if (m_awaitingShape != id)
+    Scheduler::main().after(outlineWait, this, [this, window, area] {
+        if (m_awaitingShape != window.id)
             return;
         m_awaitingShape.reset();
-        capture(area, std::nullopt);
+        captureWindow(window, area, ShapeState::answered(std::nullopt));
     });
     requestShape(window);
+}
+
+PixelRect CaptureOverlayView::rootPixels(const Rect& windowListRect) const
+{
+    const double s = m_snapshot.scale;
+    const Rect& r = windowListRect;
+    return PixelRect{m_snapshot.pixelOrigin.x + saturatingRound((r.minX() - m_cgOrigin.x) * s),
+                     m_snapshot.pixelOrigin.y + saturatingRound((r.minY() - m_cgOrigin.y) * s),
+                     saturatingRound(r.width() * s), saturatingRound(r.height() * s)};
+}
+
+void CaptureOverlayView::captureWindow(const WindowInfo& window, const Rect& visible, const ShapeState& outline)
+{
+    const PixelRect whole = rootPixels(window.bounds);
+    const PixelRect shown = m_session->desktop.shownPart(whole);
+    const PixelRect own = DesktopPicture::pixelsOf(m_snapshot);
+    if (shown.isEmpty() || own.intersection(shown) == shown) {
+        capture(visible, outline.shape ? std::optional<ShapeMask>(outline.shape->mask) : std::nullopt);
+        return;
+    }
+    captureAcrossDisplays(shown, whole, outline.whole);
+}
+
+void CaptureOverlayView::captureAcrossDisplays(const PixelRect& shown, const PixelRect& whole,
+                                               const std::optional<ShapeMask>& outline)
+{
+    Log::timing([] { return QStringLiteral("capture: begin"); });
+    const double s = m_snapshot.scale;
+    // This display's part as a capture of it has it: with the pointer and
+    // the pinned measurements.
+    QImage own = DesktopPicture::withPointer(m_snapshot);
+    if (!m_pins.empty()) {
+        QList<Annotation> measures;
+        for (const PinnedMeasurement& pin : m_pins)
+            measures.append(Annotation::measure(pin));
+        const AnnotationDocument document(measures, bounds(), 1);
+        const MeasurementRenderer renderer{RGBA8{255, 90, 31, 255}, s, m_settings.measureUnit(), 1};
+        own = ImageExporter::compose(own, s, document, {}, renderer).value_or(own);
+    }
+    QImage picture = m_session->desktop.picture(shown, m_snapshot, own);
+    if (picture.isNull()) {
+        cancel();
+        return;
+    }
+    Log::timing([] { return QStringLiteral("capture: cropped"); });
+    if (outline) {
+        if (const std::optional<ShapeMask> part =
+                outline->cropped(PixelRect{shown.x - whole.x, shown.y - whole.y, shown.width, shown.height}))
+            picture = ImageExporter::apply(*part, picture).value_or(picture);
+    }
+    // The parts of several displays make a picture of their own: it opens
+    // as it is, not as a selection of one display's picture.
+    const Rect local((double(shown.x - m_snapshot.pixelOrigin.x)) / s, double(shown.y - m_snapshot.pixelOrigin.y) / s,
+                     double(shown.width) / s, double(shown.height) / s);
+    const Rect& frame = m_snapshot.screen.frame;
+    CaptureResult result;
+    result.image = picture;
+    result.displayImage = picture;
+    result.scale = s;
+    result.screen = m_snapshot.screen;
+    result.sourceRect = Rect(frame.minX() + local.minX(), frame.maxY() - local.maxY(), local.width(), local.height());
+    result.selection = Rect(0, 0, local.width(), local.height());
+    result.standalone = true;
+    // A copy: the coordinator closes the overlay from inside it.
+    const auto callback = onCapture;
+    if (callback)
+        callback(result);
 }
 
 void CaptureOverlayView::capture(const Rect& r, const std::optional<ShapeMask>& shape)
 {
     Log::timing([] { return QStringLiteral("capture: begin"); });
-    const QImage& image = m_snapshot.image;
+    // The pointer goes into what is captured only, never into what the
+    // overlay showed.
+    const QImage image = DesktopPicture::withPointer(m_snapshot);
     const ImageSpace space{m_snapshot.scale, image.width(), image.height()};
     const std::optional<QImage> cropped = ImageExporter::crop(image, space.pixelRect(r));
     if (!cropped) {

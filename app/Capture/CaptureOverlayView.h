@@ -189,6 +189,7 @@ public:
 
     // The layers, for the input handling, the developer poses and tests.
     DimView& dim() const { return *m_dim; }
+    LayerView& cutOut() const { return *m_cutOut; }
     DrawView& measureView() const { return *m_measureView; }
     LayerView& crossH() const { return *m_crossH; }
     LayerView& crossV() const { return *m_crossV; }
@@ -260,6 +261,10 @@ public:
     // Captures the hovered window with its outline, waiting at most
     // outlineWait for an outline not yet answered (then without one).
     void captureHoveredWindow();
+    // Captures a window: its visible part (overlay points) with its outline
+    // when it lies on this display only, else all its parts on every
+    // display.
+    void captureWindow(const WindowInfo& window, const Rect& visible, const ShapeState& outline);
     // Builds the result of an area (overlay points) with an optional window
     // outline and hands it to onCapture; cancels when the area holds no
     // pixel of the picture.
@@ -349,8 +354,20 @@ private:
     void placedOnDisplay();
     // An event position in overlay points, clamped to the bounds.
     Point clamped(QPointF position) const;
+    // A rectangle of window-list points in root pixels, through this
+    // display.
+    PixelRect rootPixels(const Rect& windowListRect) const;
+    // Whether an outline has the window's size at this display's scale.
+    bool fitsWindow(const ShapeMask& mask, const WindowInfo& window) const;
+    // A window's parts on several displays (root pixels: `shown` of its
+    // `whole` frame) as one picture, clipped to its whole outline when it
+    // has one.
+    void captureAcrossDisplays(const PixelRect& shown, const PixelRect& whole, const std::optional<ShapeMask>& outline);
     void updateCaptureHover(Point p);
     void placeBadge(const std::optional<Rect>& highlight, bool animated);
+    // The dim over what the hovered window's outline leaves out of its hole
+    // (overlay points), when the outline is not a rounded rectangle.
+    void placeCutOut(const std::optional<std::pair<Rect, WindowShape>>& hole);
     void badgeStep();
     void placeCrosshairAndLoupe();
     void placeLoupe();
@@ -419,6 +436,9 @@ private:
     SnapAnimator m_snap;
 
     DimView* m_dim;
+    // The dim over what a shaped window's outline leaves out of its hole.
+    LayerView* m_cutOut;
+    std::optional<std::int64_t> m_cutOutWindow;
     DrawView* m_measureView;
     LayerView* m_crossH;
     LayerView* m_crossV;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Capture/CaptureMode.h"
+#include "app/Capture/DesktopPicture.h"
 #include "core/Measurement/MeasureAxis.h"
 
 #include <functional>
@@ -21,6 +22,9 @@ public:
 
     CaptureMode mode;
     MeasureAxis axis = MeasureAxis::both;
+    // Every display's frozen picture, for what crosses a display's edge;
+    // empty when the overlays know only their own.
+    DesktopPicture desktop;
     // Never removed: they live as long as the session.
     std::vector<Observer> observers;
 

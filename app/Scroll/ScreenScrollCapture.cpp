@@ -224,7 +224,8 @@ void ScreenScrollCapture::placePanel()
     if (!m_panelFrame.intersects(region))
         return;
     // Root reads see our windows: frames stop at the panel's top, so they
-    // keep one size and never show it.
+    // keep one size and never show it. The outline shows that part alone,
+    // so what is stitched is what the user saw outlined.
     const double panelTop = frame.maxY() - m_panelFrame.maxY();
     m_grabbedRect = Rect(m_rect.minX(), m_rect.minY(), m_rect.width(), std::max(0.0, panelTop - m_rect.minY()));
 }
@@ -240,14 +241,14 @@ void ScreenScrollCapture::showFrame()
     // Without a compositor translucent pixels show black: then only the
     // outline is drawn, on a ring round the region.
     const bool dimmed = compositorRunning();
-    window->onDraw = [region = m_rect, dimmed](QPainter& painter, const QRectF& bounds) {
+    window->onDraw = [region = m_grabbedRect, dimmed](QPainter& painter, const QRectF& bounds) {
         ScrollFrameDrawing::paint(painter, bounds, region, dimmed);
     };
     window->winId();
     const double ratio = window->devicePixelRatioF();
     const QSize pixels(saturatingInt(roundHalfAwayFromZero(window->width() * ratio)),
                        saturatingInt(roundHalfAwayFromZero(window->height() * ratio)));
-    shapeToPixels(*window, ScrollFrameDrawing::shape(m_rect, m_grabbedRect, m_scale, pixels, dimmed));
+    shapeToPixels(*window, ScrollFrameDrawing::shape(m_grabbedRect, m_grabbedRect, m_scale, pixels, dimmed));
     window->show();
     m_frameWindow = std::move(window);
 }

@@ -71,7 +71,9 @@ inline void measureLoopPass(benchmark::State& state, bool shown)
         }
         const Screen& first = screens.front();
         capture = std::make_unique<ScreenScrollCapture>(
-            region(), DisplaySnapshot{first.displayID.value_or(0), first, QImage(), first.backingScaleFactor},
+            region(),
+            DisplaySnapshot{first.displayID.value_or(0), first, QImage(), first.backingScaleFactor, PixelPoint{},
+                            std::nullopt},
             [](std::uint32_t, const Rect&, double) { return std::make_shared<NoFrames>(); });
         capture->start();
         capture->model().setPhase(ScrollCaptureModel::Phase::growing);

@@ -33,6 +33,8 @@ public:
     std::vector<std::uint32_t> finishOrder;
     // How often keepWarm was called.
     std::atomic<int> warmRounds{0};
+    // What pointer() answers.
+    std::optional<PointerPicture> pointerPicture;
 
     CaptureOutcome<std::vector<Display>> shareableDisplays() override
     {
@@ -48,6 +50,8 @@ public:
         finished(display.displayID, configuration);
         return result;
     }
+
+    std::optional<PointerPicture> pointer() override { return pointerPicture; }
 
     // Nothing to set up: one round, then waits for the stop.
     void keepWarm(std::stop_token stop, const std::function<void()>& warmed) override

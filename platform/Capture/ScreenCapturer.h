@@ -2,6 +2,7 @@
 
 #include "platform/Capture/CaptureError.h"
 #include "platform/Capture/Display.h"
+#include "platform/Capture/DisplaySnapshot.h"
 
 #include "core/Geometry/Rect.h"
 
@@ -42,6 +43,9 @@ public:
     // 32-bit BGRA, sRGB. A region Display::regionPixels refuses fails. Blocks;
     // any thread, several at once.
     virtual CaptureOutcome<QImage> screenshot(const Display& display, const ScreenshotConfiguration& configuration) = 0;
+    // The pointer's picture and where it lies now; none when it cannot be
+    // read. Blocks; any thread.
+    virtual std::optional<PointerPicture> pointer() = 0;
     // Makes the first screenshot of every display cost what later ones do:
     // sets up now what a screenshot would set up on first use, keeps it, and
     // sets it up again whenever the displays change, until stop is

@@ -24,7 +24,8 @@ struct Batch {
 };
 
 CaptureOutcome<std::vector<DisplaySnapshot>> pairWithScreens(
-    const std::vector<RawShot>& shots, const ScreenSnapshotService::ScreenLookup& screenForDisplay)
+    const std::vector<RawShot>& shots, const std::optional<PointerPicture>& pointer,
+    const ScreenSnapshotService::ScreenLookup& screenForDisplay)
 {
     std::vector<DisplaySnapshot> snapshots;
     for (const RawShot& shot : shots) {
@@ -36,7 +37,8 @@ CaptureOutcome<std::vector<DisplaySnapshot>> pairWithScreens(
         const double scale = double(shot.image.width()) / screen->frame.width();
         Log::debug(Log::capture(), "display %u: %ldx%ld scale %f", shot.displayID, long(shot.image.width()),
                    long(shot.image.height()), scale);
-        snapshots.push_back(DisplaySnapshot{shot.displayID, std::move(*screen), shot.image, scale});
+        snapshots.push_back(
+            DisplaySnapshot{shot.displayID, std::move(*screen), shot.image, scale, shot.pixelOrigin, pointer});
     }
     if (snapshots.empty())
         return CaptureError::noDisplays();
@@ -68,7 +70,7 @@ CaptureOutcome<RawShot> ScreenSnapshotService::capture(ScreenCapturer& capturer,
     if (picture.isNull())
         return CaptureError::failed(
             QStringLiteral("The screenshot of display %1 came back empty.").arg(display.displayID));
-    return RawShot{display.displayID, std::move(picture)};
+    return RawShot{display.displayID, std::move(picture), PixelPoint{display.pixels.x, display.pixels.y}};
 }
 
 void ScreenSnapshotService::snapshotAllDisplays(bool showCursor, QObject* receiver, Completion completion) const
@@ -85,9 +87,14 @@ void ScreenSnapshotService::snapshotAllDisplays(bool showCursor, QObject* receiv
         return;
     }
 
+    // The pictures never hold the pointer: the overlay shows them and reads
+    // their pixels. It is kept aside for the captured picture alone.
+    std::optional<PointerPicture> pointer;
+    if (showCursor)
+        pointer = m_capturer->pointer();
     auto batch = std::make_shared<Batch>(displays.size());
-    const auto finish = [batch, guard, completion, screenForDisplay = m_screenForDisplay] {
-        runOnMainThread(guard, [batch, completion, screenForDisplay] {
+    const auto finish = [batch, guard, completion, pointer, screenForDisplay = m_screenForDisplay] {
+        runOnMainThread(guard, [batch, completion, pointer, screenForDisplay] {
             if (batch->error) {
                 completion(*batch->error);
                 return;
@@ -95,14 +102,14 @@ void ScreenSnapshotService::snapshotAllDisplays(bool showCursor, QObject* receiv
             std::vector<RawShot> shots;
             for (auto& shot : batch->shots)
                 shots.push_back(std::move(*shot));
-            completion(pairWithScreens(shots, screenForDisplay));
+            completion(pairWithScreens(shots, pointer, screenForDisplay));
         });
     };
     for (std::size_t i = 0; i < displays.size(); ++i) {
-        screenReadThreads().start([capturer = m_capturer, batch, finish, display = displays[i], i, showCursor] {
+        screenReadThreads().start([capturer = m_capturer, batch, finish, display = displays[i], i] {
             std::optional<CaptureOutcome<RawShot>> outcome;
             if (!batch->cancelled)
-                outcome = capture(*capturer, display, showCursor);
+                outcome = capture(*capturer, display, false);
             const std::lock_guard lock(batch->mutex);
             if (outcome) {
                 if (auto* error = std::get_if<CaptureError>(&*outcome)) {

@@ -31,7 +31,9 @@ public:
     static CaptureOutcome<RawShot> capture(ScreenCapturer& capturer, const Display& display, bool showCursor);
 
     // Snapshots of all displays in the system's display order, each with its
-    // screen and scale (image width / screen frame width). Displays without a
+    // screen, scale (image width / screen frame width) and place in the root.
+    // The pictures are taken without the pointer; with showCursor each
+    // snapshot carries the pointer's picture beside it. Displays without a
     // screen are left out with a logged line. Fails with the first error of
     // any display (the others' pictures are dropped), or with noDisplays when
     // no display is listed or none is left. Call on the main thread; the

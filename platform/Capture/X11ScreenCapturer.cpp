@@ -84,25 +84,38 @@ void makeOpaque(QImage& picture)
         pixels[i] |= 0xff000000u;
 }
 
-// The pointer as XFixes has it, drawn into the picture of the display its
-// hot spot is on.
-void drawPointer(X11Connection& x, QImage& picture, const PixelRect& area)
+// The pointer as XFixes has it, copied out of the reply.
+std::optional<PointerPicture> readPointer(X11Connection& x)
 {
     if (!x.hasXFixes())
-        return;
+        return std::nullopt;
     xcb_connection_t* c = x.get();
     const auto cursor = x11::takeReply(xcb_xfixes_get_cursor_image_reply, c, xcb_xfixes_get_cursor_image(c));
-    if (!cursor || cursor->x < area.x || cursor->x >= area.maxX() || cursor->y < area.y || cursor->y >= area.maxY())
-        return;
+    if (!cursor)
+        return std::nullopt;
     const int width = cursor->width;
     const int height = cursor->height;
     if (width == 0 || height == 0 || xcb_xfixes_get_cursor_image_cursor_image_length(cursor.get()) < width * height)
-        return;
+        return std::nullopt;
     // Premultiplied ARGB words, as the server keeps cursor images.
     const QImage pointer(reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(cursor.get())), width,
                          height, width * 4, QImage::Format_ARGB32_Premultiplied);
+    return PointerPicture{pointer.copy(),
+                          PixelPoint{std::int64_t(cursor->x) - cursor->xhot, std::int64_t(cursor->y) - cursor->yhot},
+                          PixelPoint{cursor->x, cursor->y}};
+}
+
+// The pointer drawn into the picture of the display its hot spot is on.
+void drawPointer(X11Connection& x, QImage& picture, const PixelRect& area)
+{
+    const std::optional<PointerPicture> pointer = readPointer(x);
+    if (!pointer)
+        return;
+    const PixelPoint at = pointer->position;
+    if (at.x < area.x || at.x >= area.maxX() || at.y < area.y || at.y >= area.maxY())
+        return;
     QPainter painter(&picture);
-    painter.drawImage(QPoint(int(cursor->x - cursor->xhot - area.x), int(cursor->y - cursor->yhot - area.y)), pointer);
+    painter.drawImage(QPoint(int(pointer->topLeft.x - area.x), int(pointer->topLeft.y - area.y)), pointer->image);
 }
 
 bool isReadable(const PixelRect& area) { return !area.isEmpty() && area.width <= 0xffff && area.height <= 0xffff; }
@@ -152,6 +165,14 @@ void X11ScreenCapturer::warmDisplays(const std::vector<Monitor>& monitors, const
         pictures.push_back(screenshot(Display{monitor.displayID, area, double(area.width), double(area.height), 1},
                                       {QSize(int(area.width), int(area.height)), false, std::nullopt}));
     }
+}
+
+std::optional<PointerPicture> X11ScreenCapturer::pointer()
+{
+    X11Connection* x = X11Connection::shared();
+    if (!x || !x->isAlive())
+        return std::nullopt;
+    return readPointer(*x);
 }
 
 CaptureOutcome<std::vector<Display>> X11ScreenCapturer::shareableDisplays()

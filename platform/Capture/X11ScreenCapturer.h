@@ -28,6 +28,8 @@ public:
 
     CaptureOutcome<std::vector<Display>> shareableDisplays() override;
     CaptureOutcome<QImage> screenshot(const Display& display, const ScreenshotConfiguration& configuration) override;
+    // From XFixes; none without it.
+    std::optional<PointerPicture> pointer() override;
     // Keeps a shared-memory segment for each monitor, attached and with
     // every page in place on both sides (one throw-away read into each),
     // and makes them again when the monitors change. Without shared memory

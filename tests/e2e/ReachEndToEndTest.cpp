@@ -478,3 +478,49 @@ TEST(TwoMonitorsEndToEnd, TheShortcutCoversBothDisplaysAndADragOnTheSecondCopies
         waitUntil([&] { return kelvra.overlaysCovering(firstSize) + kelvra.overlaysCovering(right.size()) == 0; }));
     EXPECT_EQ(kelvra.terminate(), 0);
 }
+
+// On a private display of two monitors (e2e.TwoMonitors): a click on a
+// window that lies across both captures all of it, each part from its own
+// monitor.
+TEST(TwoMonitorsEndToEnd, AWindowAcrossBothMonitorsIsCapturedWhole)
+{
+    QScreen* second = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            second = screen;
+    if (!second || QGuiApplication::primaryScreen()->devicePixelRatio() != 1 || second->devicePixelRatio() != 1)
+        GTEST_SKIP() << "for a display of two monitors at one pixel per point";
+    const QRect right = second->geometry();
+    KelvraProcess kelvra(kelvraBinary(), settingsAfterCapture(QStringLiteral("copyToClipboard")));
+    ASSERT_TRUE(kelvra.start());
+    FixtureWindow fixture(QRect(right.left() - 500, 200, 800, 500));
+    ASSERT_TRUE(fixture.showActive());
+    ASSERT_TRUE(waitUntil([&] {
+        return fixture.frameGeometry().left() < right.left() && fixture.geometry().right() >= right.left();
+    })) << "the window lies across the monitors' edge";
+    const QRect frame = fixture.frameGeometry();
+    const QImage leftPixels =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage rightPixels = second->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+
+    const qsizetype from = kelvra.lineCount();
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
+    // A click on its part on the first monitor.
+    const QPoint on(right.left() - 200, frame.center().y());
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(on.x()), QString::number(on.y()), "sleep", "0.3", "click", "1"}));
+    QImage copied;
+    ASSERT_TRUE(waitUntil(
+        [&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
+    ASSERT_EQ(copied.size(), frame.size()) << "the whole window, frame and all";
+    const int onLeft = right.left() - frame.left();
+    EXPECT_EQ(differingPixels(copied.copy(0, 0, onLeft, frame.height()),
+                              leftPixels.copy(frame.left(), frame.top(), onLeft, frame.height())),
+              0)
+        << "the part on the first monitor";
+    EXPECT_EQ(differingPixels(copied.copy(onLeft, 0, frame.width() - onLeft, frame.height()),
+                              rightPixels.copy(0, frame.top() - right.top(), frame.width() - onLeft, frame.height())),
+              0)
+        << "the part on the second monitor";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}

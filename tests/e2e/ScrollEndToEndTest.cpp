@@ -7,6 +7,7 @@
 #include "tests/e2e/WindowTwin.h"
 
 #include "app/Scroll/ScrollCaptureModel.h"
+#include "app/Scroll/ScrollFrameDrawing.h"
 #include "app/Scroll/ScrollPanelButton.h"
 #include "app/Scroll/ScrollPanelView.h"
 #include "tests/support/ScrollFixtureProcess.h"
@@ -15,6 +16,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -208,4 +210,56 @@ TEST(ScrollEndToEnd, KeypadEnterAndDoneSaveEscapeAndCancelKeepNothing)
         }
         EXPECT_EQ(kelvra.terminate(), 0);
     }
+}
+
+// An area as tall as the screen leaves no room above or below it for the
+// panel, which then sits inside it: what is stitched is what the outline
+// shows, and the outline never passes over the panel.
+TEST(ScrollEndToEnd, AnAreaWithoutRoomForThePanelStitchesWhatItsOutlineShows)
+{
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1)
+        GTEST_SKIP() << "for a display of one pixel per point";
+    ScrollFixtureProcess fixture({QStringLiteral("--at"), QStringLiteral("240"), QStringLiteral("120")});
+    ASSERT_TRUE(fixture.isReady()) << fixture.error().toStdString();
+    KelvraProcess kelvra(kelvraBinary());
+    kelvra.writeSettings(settingsSavingInto(kelvra));
+    ASSERT_TRUE(kelvra.start());
+    ASSERT_TRUE(waitUntil([&] { return kelvra.dockedIcon().has_value(); }));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect area(200, available.top() + 6, 1300, available.height() - 10);
+    // The column just left of the area, where the outline's left edge goes
+    // (its faint shadow beside it may not show on a dark desktop).
+    const int column = area.left() - 1;
+    const QImage before = stillPicture(QRect(column, 0, 1, screenPixels().height()));
+
+    ASSERT_TRUE(startScrollCapture(kelvra, area, QSize(460, 60))) << "the overlay is gone and the scroll panel up";
+    std::optional<QRect> panel;
+    for (const KelvraProcess::Window& shown : kelvra.viewableWindows())
+        if (shown.geometry.size() == QSize(460, 60))
+            panel = shown.geometry;
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(area.contains(*panel)) << "no room outside: the panel lies inside the area";
+    // Once the frame is drawn: it may come up after the panel.
+    int lowest = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage outlined = stillPicture(QRect(column, 0, 1, before.height()));
+        for (int y = 0; y < before.height(); ++y)
+            if (outlined.pixel(0, y) != before.pixel(0, y))
+                lowest = y;
+        return lowest > area.top();
+    })) << "the outline is drawn";
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+
+    QStringList saved;
+    ASSERT_TRUE(waitUntil([&] { return !(saved = QDir(kelvra.scratchDir()).entryList(QDir::Files)).isEmpty(); }));
+    const QSize picture = QImageReader(QDir(kelvra.scratchDir()).filePath(saved.front())).size();
+    EXPECT_EQ(picture.width(), area.width());
+    EXPECT_LE(area.top() + picture.height(), panel->top()) << "the panel is never in a frame";
+    // The outline's bottom edge and its shadow lie just below what was
+    // stitched.
+    const int reach = int(std::ceil(ScrollFrameDrawing::ringWidth));
+    EXPECT_GE(lowest, area.top() + picture.height() - 1);
+    EXPECT_LE(lowest, area.top() + picture.height() + reach)
+        << "outlined down to " << lowest << ", stitched down to " << area.top() + picture.height();
+    EXPECT_EQ(kelvra.terminate(), 0);
 }

@@ -10,6 +10,7 @@
 #include <QImageReader>
 
 #include <functional>
+#include <map>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -61,6 +62,40 @@ protected:
 };
 
 } // namespace
+
+TEST_F(SettingsEffectsEndToEnd, IncludeMouseCursorLeavesThePointerOutOfWhatTheOverlayShowsAndReads)
+{
+    // The pointer rests where C then reads the colour under it: the colour
+    // copied is the screen's there, not the arrow's, and the overlay's
+    // picture has no second, frozen arrow once the pointer has moved on.
+    ASSERT_TRUE(start({{"capture.afterCapture", "copyToClipboard"}, {"capture.showCursor", true}}));
+    const QPoint at(503, 352);
+    const QRect around(at - QPoint(4, 4), QSize(24, 32));
+    const QImage screen = stillPicture(QRect(QPoint(0, 0), screenSize()));
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("nothing yet"));
+    ASSERT_TRUE(startCapture());
+    // Away from it: the overlay then shows the frozen picture there, dimmed
+    // alike everywhere outside the hovered window's hole.
+    ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
+    const QImage shown = stillPicture(around);
+    const QImage dimmedBefore = screen.copy(around);
+    // Each colour of the picture there dims to one colour on screen: with an
+    // arrow frozen in, two pixels of one colour differ.
+    std::map<QRgb, QRgb> dimmedTo;
+    int mismatched = 0;
+    for (int y = 0; y < around.height(); ++y)
+        for (int x = 0; x < around.width(); ++x) {
+            const auto [it, added] = dimmedTo.emplace(dimmedBefore.pixel(x, y), shown.pixel(x, y));
+            mismatched += !added && it->second != shown.pixel(x, y);
+        }
+    EXPECT_EQ(mismatched, 0) << "the overlay shows no frozen pointer";
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.3", "key", "c"}));
+    const QString copied = copiedText();
+    const QColor under = screen.pixelColor(at);
+    EXPECT_EQ(copied.toUpper(), under.name(QColor::HexRgb).toUpper()) << "the screen's colour under the pointer";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
 
 TEST_F(SettingsEffectsEndToEnd, JpegIsSavedAsAJpgFile)
 {

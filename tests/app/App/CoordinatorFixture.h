@@ -40,7 +40,7 @@ inline DisplaySnapshot fakeSnapshot(const Screen& screen, QColor color = QColor(
     QImage image(int(screen.frame.width() * screen.backingScaleFactor),
                  int(screen.frame.height() * screen.backingScaleFactor), QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
-    return DisplaySnapshot{*screen.displayID, screen, image, screen.backingScaleFactor};
+    return DisplaySnapshot{*screen.displayID, screen, image, screen.backingScaleFactor, PixelPoint{}, std::nullopt};
 }
 
 // A capture result as an overlay hands it over: a part of a display.

@@ -4,6 +4,7 @@
 #include "app/Capture/CaptureSession.h"
 #include "app/Settings/SettingsStore.h"
 #include "platform/Capture/DisplaySnapshot.h"
+#include "platform/Screen/CoordinateSpaces.h"
 #include "platform/Screen/Screen.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
 
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <memory>
 
 // Snapshots and overlay views for the offscreen overlay tests.
@@ -36,6 +38,9 @@ inline DisplaySnapshot makeSnapshot(const Rect& frame, double scale = 1, QColor 
     snapshot.screen.visibleFrame = Rect(frame.minX(), frame.minY(), frame.width(), frame.height() - 24);
     snapshot.screen.backingScaleFactor = scale;
     snapshot.image = image;
+    // Qt on X11 keeps each screen's top-left corner at its root pixel.
+    const Point origin = CoordinateSpaces::cgOrigin(snapshot.screen);
+    snapshot.pixelOrigin = PixelPoint{std::int64_t(std::lround(origin.x)), std::int64_t(std::lround(origin.y))};
     snapshot.scale = scale;
     return snapshot;
 }

@@ -124,7 +124,7 @@ private:
 inline DisplaySnapshot testSnapshot(double scale)
 {
     const Rect frame(0, 0, 1000, 800);
-    return DisplaySnapshot{1, Screen{1, frame, scale, nullptr, frame}, QImage(), scale};
+    return DisplaySnapshot{1, Screen{1, frame, scale, nullptr, frame}, QImage(), scale, PixelPoint{}, std::nullopt};
 }
 
 // Runs passes of the capture loop on the fake clock until the source was

@@ -118,7 +118,31 @@ TEST(ScreenSnapshotService, ResultsKeepTheDisplayOrderWhenScreenshotsFinishInRev
     const auto requests = capturer->requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].first, 3u) << "the second display finished first";
-    EXPECT_TRUE(requests[0].second.showsCursor);
+}
+
+TEST(ScreenSnapshotService, ThePointerIsKeptBesideThePicturesNeverInThem)
+{
+    auto capturer = std::make_shared<FakeScreenCapturer>();
+    capturer->displays = {display(1, 800, 600, 1), Display{2, PixelRect{800, 0, 640, 480}, 640, 480, 1}};
+    QImage arrow(12, 20, QImage::Format_ARGB32_Premultiplied);
+    arrow.fill(Qt::black);
+    capturer->pointerPicture = PointerPicture{arrow, PixelPoint{795, 40}, PixelPoint{796, 41}};
+    for (const bool showCursor : {true, false}) {
+        SCOPED_TRACE(showCursor);
+        const auto outcome = snapshot(service(capturer, {screenOf(1, 800, 600), screenOf(2, 640, 480)}), showCursor);
+        const auto& snapshots = snapshotsOf(outcome);
+        ASSERT_EQ(snapshots.size(), 2u);
+        EXPECT_EQ(snapshots[0].pixelOrigin, (PixelPoint{0, 0}));
+        EXPECT_EQ(snapshots[1].pixelOrigin, (PixelPoint{800, 0}));
+        for (const DisplaySnapshot& shot : snapshots) {
+            ASSERT_EQ(shot.pointer.has_value(), showCursor);
+            if (showCursor) {
+                EXPECT_EQ(shot.pointer->topLeft, (PixelPoint{795, 40}));
+            }
+        }
+    }
+    for (const auto& [id, configuration] : capturer->requests())
+        EXPECT_FALSE(configuration.showsCursor) << "display " << id;
 }
 
 TEST(ScreenSnapshotService, OneFailingDisplayFailsTheWholeSnapshot)
