@@ -8,7 +8,7 @@ namespace kelvra::SettingsKeys {
 
 QVariantMap defaults()
 {
-    // Key code 7 with modifiers 768 (command + shift): ⇧⌘X.
+    // Key code 7 with modifiers 768 (command + shift): Ctrl+Shift+X.
     constexpr HotkeySpec capture = HotkeySpec::defaultSpec();
     return QVariantMap{
         {hotkeyKeyCode, int(capture.keyCode)},
