@@ -126,13 +126,13 @@ TEST(SettingsWindowsEndToEnd, ThePermissionWindowHidesOnEscapeAndRelaunchesThePr
         GTEST_SKIP() << "for a display of one pixel per point";
     KelvraProcess kelvra(kelvraBinary());
     ASSERT_TRUE(kelvra.start({"--permission", "--timing"}));
-    ASSERT_TRUE(realWindowNamed(kelvra, QStringLiteral("Screen Recording")));
+    ASSERT_TRUE(realWindowNamed(kelvra, QStringLiteral("Screen Access")));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Screen Recording")); }));
+    EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Screen Access")); }));
     ASSERT_EQ(kelvra.terminate(), 0);
 
     ASSERT_TRUE(kelvra.start({"--permission", "--timing"}));
-    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Screen Recording"));
+    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Screen Access"));
     ASSERT_TRUE(real);
     MemoryWindowServices twinServices;
     PermissionWindowController twin(twinServices.services.access, twinServices.services.permissions);
@@ -169,7 +169,7 @@ TEST(SettingsWindowsEndToEnd, AShortcutRecordedInTheWelcomeWindowCaptures)
     ASSERT_TRUE(clickLikeTwin(*real, *twin->view()->recorder()));
     ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⌥⌘K"))) << "recorded and registered";
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey Ctrl+Alt+K"))) << "recorded and registered";
     ASSERT_TRUE(clickLikeTwin(*real, *twin->view()->doneButton()));
     EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Welcome to Kelvra")); }));
     EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+alt+k")));
@@ -254,7 +254,7 @@ TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneTh
     ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
     ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⌥⌘K")));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey Ctrl+Alt+K")));
     EXPECT_TRUE(waitUntil([&] { return redPixels() < redWithError / 4; })) << "the error goes";
     EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+alt+k")));
     EXPECT_EQ(kelvra.terminate(), 0);
@@ -286,14 +286,14 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
     ASSERT_TRUE(clickLikeTwin(*real, *general->textShortcutRecorder()));
     ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+t"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘T"), generousWait, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey Ctrl+Shift+T"), generousWait, from));
     from = kelvra.lineCount();
     ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
     ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "BackSpace"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘X"), generousWait, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey Ctrl+Shift+X"), generousWait, from));
     EXPECT_TRUE(waitUntil([&] { return isFree(HotkeySpec{40, CarbonModifiers::command | CarbonModifiers::option}); }))
-        << "⌃⌥K released";
+        << "Ctrl+Alt+K released";
     // A capture begun over its own settings window puts Kelvra away after.
     EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+shift+t")));
     EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+shift+x")));

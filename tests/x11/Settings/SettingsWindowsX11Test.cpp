@@ -54,7 +54,7 @@ TEST(SettingsWindowsX11, EscapeHidesThePermissionWindowTitledScreenRecording)
                                           std::make_shared<Permissions>(Permissions::Relaunch{}));
     controller.show();
     ASSERT_TRUE(activate(*controller.window()));
-    EXPECT_TRUE(test::xprop(*controller.window()).contains("WM_NAME(UTF8_STRING) = \"Screen Recording\""));
+    EXPECT_TRUE(test::xprop(*controller.window()).contains("WM_NAME(UTF8_STRING) = \"Screen Access\""));
     ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(test::waitUntil([&] { return !controller.window()->isVisible(); }));
 }
