@@ -56,8 +56,10 @@ void SettingsStore::set(const QVariant& value, const QString& key)
 void SettingsStore::migrateColorFormat()
 {
     const QString stored = m_defaults->stringForKey(SettingsKeys::colorFormat).value_or(QString());
-    if (m_defaults->exists(SettingsKeys::extraColorFormats))
-        return; // already in the current form
+    if (m_defaults->exists(SettingsKeys::extraColorFormats)) {
+        renameColorFormats();
+        return;
+    }
     if (stored == u"hexLower")
         m_defaults->setObject(true, SettingsKeys::lowercaseHex);
     const ColorFormat format = colorFormatFromStored(stored).value_or(ColorFormat::hex);
@@ -65,6 +67,29 @@ void SettingsStore::migrateColorFormat()
     const QStringList extras = isOptional(format) ? QStringList{rawValue(format)} : QStringList{};
     m_defaults->setObject(extras, SettingsKeys::extraColorFormats);
     m_defaults->setObject(rawValue(format), SettingsKeys::colorFormat);
+}
+
+void SettingsStore::renameColorFormats()
+{
+    // A renamed format reads as its successor; writing the successor's name
+    // keeps the file in the names this version writes. Anything else, an
+    // unknown name included, stays as the user left it.
+    const auto renamed = [](const QString& name, std::optional<ColorFormat> format) -> std::optional<QString> {
+        if (!format || rawValue(*format) == name)
+            return std::nullopt;
+        return rawValue(*format);
+    };
+    if (const std::optional<QString> stored = m_defaults->stringForKey(SettingsKeys::colorFormat))
+        if (const std::optional<QString> name = renamed(*stored, colorFormatFromStored(*stored)))
+            m_defaults->setObject(*name, SettingsKeys::colorFormat);
+    const std::optional<QStringList> extras = m_defaults->stringArrayForKey(SettingsKeys::extraColorFormats);
+    if (!extras)
+        return;
+    QStringList current = *extras;
+    for (QString& name : current)
+        name = renamed(name, colorFormatFromStoredExtra(name)).value_or(name);
+    if (current != *extras)
+        m_defaults->setObject(current, SettingsKeys::extraColorFormats);
 }
 
 std::optional<std::uint32_t> SettingsStore::storedUInt32(const QString& key) const
@@ -152,7 +177,7 @@ std::set<ColorFormat> SettingsStore::extraColorFormats() const
 {
     std::set<ColorFormat> formats;
     for (const QString& raw : m_defaults->stringArrayForKey(SettingsKeys::extraColorFormats).value_or(QStringList())) {
-        if (const auto format = colorFormatFromRawValue(raw))
+        if (const auto format = colorFormatFromStoredExtra(raw))
             formats.insert(*format);
     }
     return formats;

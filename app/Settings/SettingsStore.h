@@ -47,8 +47,9 @@ public:
     void set(const QVariant& value, const QString& key);
 
     // Brings colour-format settings of earlier versions into the current form
-    // ("color.extraFormats" present). Once per launch, right after the
-    // defaults are registered; writes directly, notifying nobody.
+    // ("color.extraFormats" present, formats under their current names).
+    // Once per launch, right after the defaults are registered; writes
+    // directly, notifying nobody.
     void migrateColorFormat();
 
     // The capture shortcut. A key code or modifiers outside 0...2^32-1 read
@@ -130,6 +131,7 @@ signals:
     void changed();
 
 private:
+    void renameColorFormats();
     std::optional<std::uint32_t> storedUInt32(const QString& key) const;
     // The stored number, or the key's registered value when it is not finite.
     double finiteDouble(QLatin1StringView key) const;

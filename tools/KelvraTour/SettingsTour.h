@@ -56,14 +56,14 @@ inline bool settingsExport(const QString& out)
     return true;
 }
 
-// settings-tools-*.png: pixels, lowercase HEX, HSB and NSColor switched on,
+// settings-tools-*.png: pixels, lowercase HEX, HSB and GdkRGBA switched on,
 // HSB chosen for copying.
 inline bool settingsTools(const QString& out)
 {
     TourServices tour;
     tour.settings->setMeasureUnit(MeasurementUnit::pixels);
     tour.settings->setLowercaseHex(true);
-    tour.settings->setExtraColorFormats({ColorFormat::hsb, ColorFormat::appKit});
+    tour.settings->setExtraColorFormats({ColorFormat::hsb, ColorFormat::gdkRgba});
     tour.settings->setColorFormat(ColorFormat::hsb);
     writeSettings(tour, SettingsTab::tools, out, QStringLiteral("settings-tools"));
     return true;

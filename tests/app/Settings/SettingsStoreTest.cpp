@@ -109,8 +109,8 @@ TEST_F(SettingsStoreTest, EveryWriteThroughTheStoreNotifiesExactlyOnce)
         {"close after save", [&] { store->setCloseAfterSave(false); }},
         {"lower-case hex", [&] { store->setLowercaseHex(true); }},
         {"merge lines", [&] { store->setMergeTextLines(true); }},
-        {"extras", [&] { store->setExtraColorFormats({ColorFormat::appKit}); }},
-        {"colour format", [&] { store->setColorFormat(ColorFormat::appKit); }},
+        {"extras", [&] { store->setExtraColorFormats({ColorFormat::gdkRgba}); }},
+        {"colour format", [&] { store->setColorFormat(ColorFormat::gdkRgba); }},
         {"unit", [&] { store->setMeasureUnit(MeasurementUnit::pixels); }},
         {"image format", [&] { store->setImageFormat(ImageFormat::jpeg); }},
         {"quality", [&] { store->setJpegQuality(0.5); }},
@@ -143,7 +143,7 @@ TEST_F(SettingsStoreTest, EveryWriteThroughTheStoreNotifiesExactlyOnce)
     EXPECT_FALSE(store->closeAfterSave());
     EXPECT_TRUE(store->lowercaseHex());
     EXPECT_TRUE(store->mergeTextLines());
-    EXPECT_EQ(store->colorFormat(), ColorFormat::appKit);
+    EXPECT_EQ(store->colorFormat(), ColorFormat::gdkRgba);
     EXPECT_EQ(store->measureUnit(), MeasurementUnit::pixels);
     EXPECT_EQ(store->imageFormat(), ImageFormat::jpeg);
     EXPECT_EQ(store->jpegQuality(), 0.5);
@@ -171,8 +171,8 @@ TEST_F(SettingsStoreTest, ColorFormatIsOfferedOnlyWhenEnabledAndTheStoredValueIs
     EXPECT_EQ(store->colorFormat(), ColorFormat::hsb);
 
     defaults().setObject("cgFloatTuple", SettingsKeys::colorFormat); // an older name
-    defaults().setObject(QStringList{"swiftUI"}, SettingsKeys::extraColorFormats);
-    EXPECT_EQ(store->colorFormat(), ColorFormat::swiftUI);
+    defaults().setObject(QStringList{"swiftUI"}, SettingsKeys::extraColorFormats); // and its successor's old one
+    EXPECT_EQ(store->colorFormat(), ColorFormat::qColor);
 
     for (const char* other : {"purple", "", "HEX"}) {
         defaults().setObject(QString::fromUtf8(other), SettingsKeys::colorFormat);
@@ -184,13 +184,13 @@ TEST_F(SettingsStoreTest, ColorFormatIsOfferedOnlyWhenEnabledAndTheStoredValueIs
 
 TEST_F(SettingsStoreTest, ExtraFormatsAreStoredSortedAndUnknownNamesSkipped)
 {
-    store->setExtraColorFormats({ColorFormat::uiKit, ColorFormat::hsb, ColorFormat::appKit});
-    EXPECT_EQ(defaults().stringArrayForKey(SettingsKeys::extraColorFormats), (QStringList{"appKit", "hsb", "uiKit"}));
-    EXPECT_EQ(store->extraColorFormats(), (std::set{ColorFormat::hsb, ColorFormat::uiKit, ColorFormat::appKit}));
+    store->setExtraColorFormats({ColorFormat::qml, ColorFormat::hsb, ColorFormat::gdkRgba});
+    EXPECT_EQ(defaults().stringArrayForKey(SettingsKeys::extraColorFormats), (QStringList{"gdkRgba", "hsb", "qml"}));
+    EXPECT_EQ(store->extraColorFormats(), (std::set{ColorFormat::hsb, ColorFormat::qml, ColorFormat::gdkRgba}));
 
-    defaults().setObject(QStringList{"uiKit", "bogus", "hexLower", "HSB"}, SettingsKeys::extraColorFormats);
-    EXPECT_EQ(store->extraColorFormats(), std::set{ColorFormat::uiKit});
-    defaults().setObject("uiKit", SettingsKeys::extraColorFormats); // not a list
+    defaults().setObject(QStringList{"qml", "bogus", "hexLower", "HSB"}, SettingsKeys::extraColorFormats);
+    EXPECT_EQ(store->extraColorFormats(), std::set{ColorFormat::qml});
+    defaults().setObject("qml", SettingsKeys::extraColorFormats); // not a list
     EXPECT_TRUE(store->extraColorFormats().empty());
 }
 
@@ -203,9 +203,10 @@ TEST(SettingsStoreMigration, OlderColorFormatsMoveToTheCurrentForm)
         bool lowercase;
     };
     const std::vector<Case> cases = {
-        {"hexLower", "hex", {}, true},  {"cgFloatTuple", "swiftUI", {"swiftUI"}, false},
+        {"hexLower", "hex", {}, true},  {"cgFloatTuple", "qColor", {"qColor"}, false},
         {"rgba", "rgb", {}, false},     {"hsl", "hsl", {}, false},
-        {"hsb", "hsb", {"hsb"}, false}, {"appKit", "appKit", {"appKit"}, false},
+        {"hsb", "hsb", {"hsb"}, false}, {"appKit", "gdkRgba", {"gdkRgba"}, false},
+        {"uiKit", "qml", {"qml"}, false},
         {"nonsense", "hex", {}, false}, {QVariant(), "hex", {}, false}, // nothing stored: the registered "hex"
     };
     for (const Case& c : cases) {
@@ -229,6 +230,29 @@ TEST(SettingsStoreMigration, OlderColorFormatsMoveToTheCurrentForm)
     }
 }
 
+// Settings of the version that named the code formats after another
+// platform's toolkits: each name reads and is written back as its
+// successor's, an unknown one is left alone.
+TEST(SettingsStoreMigration, RenamedColorFormatsAreWrittenUnderTheirNewNames)
+{
+    auto memory = std::make_unique<MemoryUserDefaults>();
+    MemoryUserDefaults* stored = memory.get();
+    SettingsStore store(std::move(memory));
+    store.defaults().registerDefaults(SettingsKeys::defaults());
+    store.defaults().setObject("uiKit", SettingsKeys::colorFormat);
+    store.defaults().setObject(QStringList{"appKit", "hsb", "someday", "uiKit", "swiftUI"},
+                               SettingsKeys::extraColorFormats);
+    store.migrateColorFormat();
+    EXPECT_EQ(store.defaults().stringForKey(SettingsKeys::colorFormat), "qml");
+    EXPECT_EQ(store.defaults().stringArrayForKey(SettingsKeys::extraColorFormats),
+              (QStringList{"gdkRgba", "hsb", "someday", "qml", "qColor"}));
+    EXPECT_EQ(store.colorFormat(), ColorFormat::qml);
+
+    const QVariantMap afterFirst = stored->storedObjects();
+    store.migrateColorFormat();
+    EXPECT_EQ(stored->storedObjects(), afterFirst) << "a second launch changes nothing";
+}
+
 TEST(SettingsStoreMigration, ASecondLaunchLeavesTheSettingsFileAsItWas)
 {
     QTemporaryDir dir;
@@ -243,7 +267,7 @@ TEST(SettingsStoreMigration, ASecondLaunchLeavesTheSettingsFileAsItWas)
         SettingsStore store(std::make_unique<JsonFileUserDefaults>(path));
         store.defaults().registerDefaults(SettingsKeys::defaults());
         store.migrateColorFormat();
-        EXPECT_EQ(store.colorFormat(), ColorFormat::swiftUI);
+        EXPECT_EQ(store.colorFormat(), ColorFormat::qColor);
         EXPECT_EQ(store.historyLimit(), 30);
     };
     launch();

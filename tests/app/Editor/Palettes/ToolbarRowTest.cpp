@@ -290,13 +290,13 @@ TEST_F(ToolbarRowTest, ThePickerUnfoldsItsFormatMenuOnlyWhileCurrentWithNothingS
 
     // An optional format enabled and chosen: its short label, its full title
     // in the menu.
-    settings->setExtraColorFormats({ColorFormat::swiftUI});
-    state->setColorFormat(ColorFormat::swiftUI);
+    settings->setExtraColorFormats({ColorFormat::qColor});
+    state->setColorFormat(ColorFormat::qColor);
     settle();
-    EXPECT_EQ(picker.menuLabel(), QStringLiteral("SwiftUI"));
+    EXPECT_EQ(picker.menuLabel(), QStringLiteral("QColor"));
     menu.reset(picker.makeFormatMenu());
-    EXPECT_EQ(titles(*menu), (QStringList{"HEX", "RGB", "HSL", "SwiftUI Color"}));
-    EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::swiftUI)));
+    EXPECT_EQ(titles(*menu), (QStringList{"HEX", "RGB", "HSL", "QColor"}));
+    EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::qColor)));
 }
 
 // The palette's menus are as dark as the palette, also on a light desktop.
