@@ -43,6 +43,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_settings = std::make_unique<SettingsStore>(m_services.makeDefaults());
     m_settings->defaults().registerDefaults(SettingsKeys::defaults());
     m_settings->migrateColorFormat();
+    m_settings->migrateToReadableForms();
     // Whoever opened it, the welcome window hears of shortcut errors.
     m_welcome = m_services.makeWelcome(*m_settings);
     // 2. The history.

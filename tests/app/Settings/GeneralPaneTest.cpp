@@ -105,14 +105,12 @@ TEST_F(GeneralPaneTest, BackspaceResetsTheCaptureShortcutAndRemovesTheTextShortc
     const auto pane = makePane();
     pane->show();
     pressBackspaceIn(pane->shortcutRecorder());
-    EXPECT_EQ(settings->defaults().integerForKey(QString(SettingsKeys::hotkeyKeyCode)), 7);
-    EXPECT_EQ(settings->defaults().integerForKey(QString(SettingsKeys::hotkeyModifiers)), 768);
+    EXPECT_EQ(settings->defaults().stringForKey(QString(SettingsKeys::hotkey)), "Ctrl+Shift+X");
 
     const auto revision = settings->revision();
     pressBackspaceIn(pane->textShortcutRecorder());
     EXPECT_EQ(settings->revision(), revision + 1);
-    EXPECT_FALSE(settings->defaults().exists(QString(SettingsKeys::textHotkeyKeyCode)));
-    EXPECT_FALSE(settings->defaults().exists(QString(SettingsKeys::textHotkeyModifiers)));
+    EXPECT_FALSE(settings->defaults().exists(QString(SettingsKeys::textHotkey)));
     test::refreshPanes();
     EXPECT_EQ(pane->textShortcutRecorder()->labelText(), "None");
 }
