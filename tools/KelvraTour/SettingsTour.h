@@ -70,7 +70,7 @@ inline bool settingsTools(const QString& out)
 }
 
 // settings-general-*.png as the pane opens; -thumbnail with "Show floating
-// thumbnail" chosen and screen access refused; -error with ⌃⌥K recorded while
+// thumbnail" chosen and screen access refused; -error with Meta+Alt+K recorded while
 // another program holds it, refused by the real registration.
 inline bool settingsGeneral(const QString& out)
 {
