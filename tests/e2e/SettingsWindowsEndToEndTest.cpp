@@ -221,14 +221,13 @@ TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneTh
 {
     if (!onePixelPerPoint())
         GTEST_SKIP() << "for a display of one pixel per point";
-    // Another program holds ⌃⌥J (⌥⌘J as stored) before kelvra starts with
-    // it as its capture shortcut.
+    // Another program holds Ctrl+Alt+J before kelvra starts with it as its
+    // capture shortcut.
     HotkeyManager holder(std::make_unique<X11HotkeyBackend>());
     const HotkeySpec commandOptionJ{38, CarbonModifiers::command | CarbonModifiers::option};
     ASSERT_FALSE(holder.registerSpec(commandOptionJ, HotkeyManager::Slot::capture));
     QJsonObject settings = KelvraProcess::quietSettings();
-    settings[QStringLiteral("hotkey.keyCode")] = qint64(commandOptionJ.keyCode);
-    settings[QStringLiteral("hotkey.modifiers")] = qint64(commandOptionJ.modifiers);
+    settings[QStringLiteral("hotkey")] = QStringLiteral("Ctrl+Alt+J");
     KelvraProcess kelvra(kelvraBinary(), settings);
     ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
     EXPECT_TRUE(kelvra.hasLine(QStringLiteral("This shortcut is already used by another app.")));
@@ -247,7 +246,7 @@ TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneTh
     qsizetype redWithError = 0;
     EXPECT_TRUE(waitUntil([&] { return (redWithError = redPixels()) > 100; })) << "the error shows in red";
 
-    // ⌃⌥K recorded in "Shortcut" with real keys: registered, the error
+    // Ctrl+Alt+K recorded in "Shortcut" with real keys: registered, the error
     // gone, and the shortcut captures.
     SettingsWindowTwin twin;
     auto* general = twin.pane<GeneralPane>(SettingsTab::general);
@@ -264,10 +263,9 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
 {
     if (!onePixelPerPoint())
         GTEST_SKIP() << "for a display of one pixel per point";
-    // ⌃⌥K (⌥⌘K as stored) as the capture shortcut, no text shortcut.
+    // Ctrl+Alt+K as the capture shortcut, no text shortcut.
     QJsonObject settings = KelvraProcess::quietSettings();
-    settings[QStringLiteral("hotkey.keyCode")] = 40;
-    settings[QStringLiteral("hotkey.modifiers")] = qint64(CarbonModifiers::command | CarbonModifiers::option);
+    settings[QStringLiteral("hotkey")] = QStringLiteral("Ctrl+Alt+K");
     KelvraProcess kelvra(kelvraBinary(), settings);
     ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
     const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("General"));
@@ -280,13 +278,16 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
         return !other.registerSpec(spec, HotkeyManager::Slot::capture).has_value();
     };
 
-    // "Text shortcut": ⇧⌘T recorded with real keys; Backspace in
-    // "Shortcut": the capture shortcut back to ⇧⌘X. Both start a capture.
+    // "Text shortcut": Ctrl+Shift+T recorded with real keys; Backspace in
+    // "Shortcut": the capture shortcut back to Ctrl+Shift+X. Both start a capture.
     qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(clickLikeTwin(*real, *general->textShortcutRecorder()));
     ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+t"}));
     ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey Ctrl+Shift+T"), generousWait, from));
+    EXPECT_TRUE(waitUntil([&] {
+        return storedSettings(kelvra).value(QStringLiteral("text.hotkey")) == QStringLiteral("Ctrl+Shift+T");
+    })) << "stored as the text it shows";
     from = kelvra.lineCount();
     ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
     ASSERT_TRUE(takesKeys(*real));
@@ -322,7 +323,7 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
     ASSERT_TRUE(clickLikeTwin(*again, *general->textShortcutRecorder()));
     ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(field), shown) > 0; })) << "recording";
     ASSERT_TRUE(xdotool({"key", "BackSpace"}));
-    EXPECT_TRUE(waitUntil([&] { return !storedSettings(kelvra).contains(QStringLiteral("text.hotkey.keyCode")); }))
+    EXPECT_TRUE(waitUntil([&] { return !storedSettings(kelvra).contains(QStringLiteral("text.hotkey")); }))
         << "removed";
     EXPECT_TRUE(waitUntil([&] { return isFree(shiftCommandT); })) << "released";
     EXPECT_EQ(kelvra.terminate(), 0);
