@@ -1,16 +1,16 @@
 // Shows a small settings window with both shortcut fields, clicks and types
 // into them with xdotool as a user would, and writes what the screen shows
 // after each step:
-//   recorder-idle.png             the capture field with ⇧⌘X, the text field
+//   recorder-idle.png             the capture field with Ctrl+Shift+X, the text field
 //                                 with "None"
 //   recorder-recording.png        the capture field clicked: "Press
 //                                 shortcut…" with the accent border
-//   recorder-error.png            ⌥⌘K recorded and refused by the shortcut
+//   recorder-error.png            Ctrl+Alt+K recorded and refused by the shortcut
 //                                 service: red border, the words below
 //   recorder-error-recording.png  the refused field clicked again: still red
-//   recorder-text.png             ctrl+shift+1 in the text field: ⇧⌘1
+//   recorder-text.png             ctrl+shift+1 in the text field: Ctrl+Shift+1
 //   recorder-none.png             ⌫ in both fields: the capture field back at
-//                                 ⇧⌘X, the text field cleared to "None"
+//                                 Ctrl+Shift+X, the text field cleared to "None"
 // Needs an X display with a window manager (scripts/preview gives one) and
 // xdotool. Exits non-zero when a step does not end as it should.
 //
@@ -121,8 +121,8 @@ bool run(ShortcutsWindow& shortcuts, const QDir& folder)
 {
     ShortcutRecorder* capture = shortcuts.capture;
     ShortcutRecorder* text = shortcuts.text;
-    if (capture->labelText() != QStringLiteral("\u21E7\u2318X") || text->labelText() != QStringLiteral("None"))
-        return fail("the fields do not start at ⇧⌘X and None");
+    if (capture->labelText() != QStringLiteral("Ctrl+Shift+X") || text->labelText() != QStringLiteral("None"))
+        return fail("the fields do not start at Ctrl+Shift+X and None");
     write(shortcuts, folder, "recorder-idle.png");
 
     if (!click(capture))
@@ -130,7 +130,7 @@ bool run(ShortcutsWindow& shortcuts, const QDir& folder)
     write(shortcuts, folder, "recorder-recording.png");
 
     if (!type(capture, "ctrl+alt+k") || shortcuts.captureShortcut != commandOptionK)
-        return fail("ctrl+alt+k was not recorded as ⌥⌘K");
+        return fail("ctrl+alt+k was not recorded as Ctrl+Alt+K");
     // The shortcut service's answer comes back through the owner.
     shortcuts.captureError = refused;
     shortcuts.refresh();
@@ -142,12 +142,12 @@ bool run(ShortcutsWindow& shortcuts, const QDir& folder)
         return fail("Escape changed the shortcut");
 
     if (!click(text) || !type(text, "ctrl+shift+1") || shortcuts.textShortcut != commandShiftOne)
-        return fail("ctrl+shift+1 was not recorded as ⇧⌘1");
+        return fail("ctrl+shift+1 was not recorded as Ctrl+Shift+1");
     write(shortcuts, folder, "recorder-text.png");
     if (!click(text) || !type(text, "BackSpace") || shortcuts.textShortcut)
-        return fail("⌫ did not clear the text shortcut");
+        return fail("Backspace did not clear the text shortcut");
     if (!click(capture) || !type(capture, "BackSpace") || shortcuts.captureShortcut != HotkeySpec::defaultSpec())
-        return fail("⌫ did not bring back ⇧⌘X");
+        return fail("Backspace did not bring back Ctrl+Shift+X");
     shortcuts.captureError.reset();
     shortcuts.refresh();
     write(shortcuts, folder, "recorder-none.png");

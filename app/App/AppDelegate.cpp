@@ -5,6 +5,7 @@
 #include "app/Support/Scheduler.h"
 #include "app/Text/TextRecognizer.h"
 #include "core/Rendering/ImageExporter.h"
+#include "core/Settings/KeyTable.h"
 #include "core/Settings/SettingsKeys.h"
 #include "support/Log.h"
 
@@ -16,6 +17,18 @@
 #include <cstdio>
 
 namespace kelvra {
+
+namespace {
+
+// The capture shortcut as the tray menu shows it; none for a key no
+// sequence can name (the menu then shows no key rather than a wrong one).
+QKeySequence keySequence(const HotkeySpec& spec)
+{
+    const std::optional<QKeyCombination> combination = KeyTable::toQt(spec);
+    return combination ? QKeySequence(*combination) : QKeySequence();
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(AppDelegateServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services))
@@ -30,6 +43,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_settings = std::make_unique<SettingsStore>(m_services.makeDefaults());
     m_settings->defaults().registerDefaults(SettingsKeys::defaults());
     m_settings->migrateColorFormat();
+    m_settings->migrateToReadableForms();
     // Whoever opened it, the welcome window hears of shortcut errors.
     m_welcome = m_services.makeWelcome(*m_settings);
     // 2. The history.
@@ -43,7 +57,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // 5. The status item.
     QPointer<AppDelegate> self(this);
-    m_statusItem = std::make_unique<StatusItemController>(m_settings->hotkey().displayString());
+    m_statusItem = std::make_unique<StatusItemController>(keySequence(m_settings->hotkey()));
     m_statusItem->onCapture = [self] {
         if (self)
             self->m_coordinator->startCapture(CaptureMode::capture);
@@ -122,7 +136,7 @@ void AppDelegate::registerHotkey()
         m_settingsWindow->setHotkeyError(m_hotkeyError);
     copyHotkeyErrorToWelcome();
     // Also after a failure: the menu names the stored shortcut.
-    m_statusItem->buildMenu(spec.displayString());
+    m_statusItem->buildMenu(keySequence(spec));
 }
 
 void AppDelegate::registerTextHotkey()

@@ -29,11 +29,6 @@ OnboardingView::OnboardingView(OnboardingModel& model, SettingsStore& settings, 
     layout->setContentsMargins(0, 0, 0, 0);
     if (model.step() == OnboardingModel::Step::permission) {
         m_permission = new PermissionView({
-            .openSettings =
-                [services] {
-                    services.access->request();
-                    services.permissions->openScreenCaptureSettings();
-                },
             .relaunch = [permissions = services.permissions] { permissions->relaunch(); },
             .later = close,
         });
@@ -72,7 +67,7 @@ QWidget* OnboardingView::makeReadyScreen(const WindowServices& services, const s
 
     auto* screen = new QWidget;
     GuideParts::layOut(*screen, {GuideParts::heading(QStringLiteral("Kelvra Is Ready"),
-                                                     QStringLiteral("It lives in the menu bar. Press the shortcut "
+                                                     QStringLiteral("It lives in the tray. Press the shortcut "
                                                                     "anywhere\nto take a screenshot.")),
                                  GuideParts::card(card, QMargins(14, 2, 14, 2)), buttons});
     return screen;

@@ -69,18 +69,13 @@ QWidget* stepRow(int number, const QString& text, int width)
 PermissionView::PermissionView(Actions actions, QWidget* parent) : QWidget(parent)
 {
     m_later = GuideParts::button(QStringLiteral("Later"));
-    m_relaunch = GuideParts::button(QStringLiteral("Relaunch"));
-    m_openSettings = GuideParts::button(QStringLiteral("Open System Settings"), true);
-    m_openSettings->setDefault(true);
+    m_relaunch = GuideParts::button(QStringLiteral("Relaunch"), true);
+    m_relaunch->setDefault(true);
     connect(m_later, &QPushButton::clicked, this, [action = actions.later] {
         if (action)
             action();
     });
     connect(m_relaunch, &QPushButton::clicked, this, [action = actions.relaunch] {
-        if (action)
-            action();
-    });
-    connect(m_openSettings, &QPushButton::clicked, this, [action = actions.openSettings] {
         if (action)
             action();
     });
@@ -92,20 +87,20 @@ PermissionView::PermissionView(Actions actions, QWidget* parent) : QWidget(paren
     row->addWidget(m_later);
     row->addStretch(1);
     row->addWidget(m_relaunch);
-    row->addWidget(m_openSettings);
 
     GuideParts::layOut(*this,
-                       {GuideParts::heading(QStringLiteral("Allow Screen Recording"),
-                                            QStringLiteral("Kelvra needs this permission to take screenshots.")),
+                       {GuideParts::heading(QStringLiteral("Kelvra Cannot Read the Screen"),
+                                            QStringLiteral("It needs an X11 session that lets it read the screen.")),
                         makeCard(), buttons});
 }
 
 const std::array<QString, 2>& PermissionView::steps()
 {
     static const std::array<QString, 2> steps{
-        QStringLiteral("Open System Settings and turn on **Kelvra** under\n"
-                       "Privacy & Security \u203a Screen & System Audio Recording."),
-        QStringLiteral("Come back and click **Relaunch**. macOS applies the\npermission only after a relaunch."),
+        QStringLiteral("In a **Wayland session** Kelvra cannot capture.\n"
+                       "Log out and choose an X11 session at login."),
+        QStringLiteral("If the **X server refuses** to be read, start Kelvra\n"
+                       "in your own desktop session, then click **Relaunch**."),
     };
     return steps;
 }

@@ -10,23 +10,23 @@ class QPushButton;
 
 namespace kelvra {
 
-// The panel that asks for screen access: the badge, a heading, a card with
-// the two steps, and "Later", "Relaunch" and "Open System Settings" (the
-// default button). 440 wide, as tall as its content. Shown by the permission
-// window and as the welcome window's permission screen; each owner decides
-// what the three buttons do.
+// The panel shown when the screen cannot be read: the badge, a heading, a
+// card with the two causes on Linux (a Wayland session, an X server that
+// refuses to be read), each with what the user can do, and "Later" and
+// "Relaunch" (the default button). 440 wide, as tall as its content. Shown
+// by the permission window and as the welcome window's permission screen;
+// each owner decides what the two buttons do.
 class PermissionView final : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<void()> openSettings;
         std::function<void()> relaunch;
         std::function<void()> later;
     };
 
     explicit PermissionView(Actions actions, QWidget* parent = nullptr);
 
-    // The two steps as written, **bold** marked and a line feed kept.
+    // The two causes as written, **bold** marked and a line feed kept.
     static const std::array<QString, 2>& steps();
     // A step as label text: the text escaped, **x** made bold and line
     // feeds made breaks.
@@ -39,14 +39,12 @@ public:
 
     QPushButton* laterButton() const { return m_later; }
     QPushButton* relaunchButton() const { return m_relaunch; }
-    QPushButton* openSettingsButton() const { return m_openSettings; }
 
 private:
     QWidget* makeCard();
 
     QPushButton* m_later = nullptr;
     QPushButton* m_relaunch = nullptr;
-    QPushButton* m_openSettings = nullptr;
 };
 
 } // namespace kelvra

@@ -27,20 +27,13 @@ void PermissionWindowController::show()
 
 void PermissionWindowController::makeWindow()
 {
-    m_window = new GuideWindow(QStringLiteral("Screen Recording"));
+    m_window = new GuideWindow(QStringLiteral("Screen Access"));
     QPointer<GuideWindow> window = m_window;
     const auto hide = [window] {
         if (window)
             window->hide();
     };
     m_view = new PermissionView({
-        .openSettings =
-            [access = m_access, permissions = m_permissions] {
-                // The answer does not matter here: the window stays until
-                // the user relaunches or closes it.
-                access->request();
-                permissions->openScreenCaptureSettings();
-            },
         .relaunch = [permissions = m_permissions] { permissions->relaunch(); },
         .later = hide,
     });

@@ -12,8 +12,8 @@
 
 namespace kelvra {
 
-// The window "Screen Recording" that leads the user through granting screen
-// access. The application owns one controller; its window is made on the
+// The window "Screen Access" that tells the user why the screen cannot be
+// read and what to do about it. The application owns one controller; its window is made on the
 // first show() and kept for the rest of the run: "Later", Escape and the
 // close button only hide it.
 class PermissionWindowController final : public QObject {

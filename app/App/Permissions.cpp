@@ -17,16 +17,7 @@ Permissions::Relaunch Permissions::standardRelaunch(Action releaseInstanceGuard)
     };
 }
 
-Permissions::Permissions(Relaunch relaunch, Action openSettings)
-    : m_relaunch(std::move(relaunch)), m_openSettings(std::move(openSettings))
-{
-}
-
-void Permissions::openScreenCaptureSettings() const
-{
-    if (m_openSettings)
-        m_openSettings();
-}
+Permissions::Permissions(Relaunch relaunch) : m_relaunch(std::move(relaunch)) {}
 
 void Permissions::relaunch() const
 {

@@ -7,8 +7,9 @@
 namespace kelvra {
 
 // What the permission window, the welcome window and the settings window do
-// about screen access beyond asking for it: open the desktop's settings page
-// for it, and start the program anew so that a new grant applies.
+// about screen access: start the program anew, so that a server that now
+// lets it read the screen is asked again from a clean start. X11 has no
+// settings page for screen access to open.
 class Permissions final {
 public:
     using Action = std::function<void()>;
@@ -31,19 +32,14 @@ public:
     // application's quit, queued so it works from inside any handler.
     static Relaunch standardRelaunch(Action releaseInstanceGuard);
 
-    // `openSettings` opens the desktop's screen-recording settings; X11 has
-    // no such page, so the program passes nothing and the call does nothing
-    // (and reports nothing).
-    explicit Permissions(Relaunch relaunch, Action openSettings = {});
+    explicit Permissions(Relaunch relaunch);
 
-    void openScreenCaptureSettings() const;
     // Releases the guard, starts the new instance, and quits in every case;
     // a failed start is logged in "app".
     void relaunch() const;
 
 private:
     Relaunch m_relaunch;
-    Action m_openSettings;
 };
 
 } // namespace kelvra

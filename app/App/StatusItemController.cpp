@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QProxyStyle>
 
 namespace kelvra {
@@ -36,7 +37,7 @@ QIcon thumbnailIcon(const QImage& thumbnail)
 
 } // namespace
 
-StatusItemController::StatusItemController(const QString& hotkeyTitle, QObject* parent)
+StatusItemController::StatusItemController(const QKeySequence& captureKeys, QObject* parent)
     : QObject(parent), m_historyStyle(std::make_unique<HistoryMenuStyle>())
 {
     m_historyMenu.setTitle(QStringLiteral("Recent Captures"));
@@ -46,9 +47,10 @@ StatusItemController::StatusItemController(const QString& hotkeyTitle, QObject* 
 
     m_item.setIcon(Logo::statusImage(18));
     m_item.setToolTip(QStringLiteral("Kelvra"));
-    buildMenu(hotkeyTitle);
+    buildMenu(captureKeys);
     m_item.setContextMenu(&m_menu);
-    // A left click opens the menu too, as on a menu bar.
+    m_menu.installEventFilter(this);
+    // A left click opens the menu too, as most tray icons do.
     connect(&m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && !m_menu.isVisible())
             m_menu.popup(QCursor::pos());
@@ -68,13 +70,23 @@ void StatusItemController::setUpdates(UpdateController* updates)
         m_updateItem->setVisible(m_updates != nullptr);
 }
 
-void StatusItemController::buildMenu(const QString& hotkeyTitle)
+void StatusItemController::buildMenu(const QKeySequence& captureKeys)
 {
     m_menu.clear();
     m_pinItems.clear();
 
-    m_captureItem = m_menu.addAction(QStringLiteral("Capture  (%1)").arg(hotkeyTitle), this,
-                                     &StatusItemController::captureAction);
+    // Every key shown beside an item works while the menu is open (the
+    // menu holds the keyboard then: eventFilter), and only then: an item's
+    // shortcut is not bound anywhere else, since a tray menu has no window
+    // of its own. The capture shortcut also works with the menu closed,
+    // through its global grab.
+    const auto shownKeys = [](QAction* item, const QKeySequence& keys) {
+        item->setShortcut(keys);
+        item->setShortcutContext(Qt::WidgetShortcut);
+    };
+    m_captureItem =
+        m_menu.addAction(QStringLiteral("Capture"), this, &StatusItemController::captureAction);
+    shownKeys(m_captureItem, captureKeys);
     m_menu.addMenu(&m_historyMenu);
 
     m_pinItems << m_menu.addSeparator();
@@ -87,19 +99,40 @@ void StatusItemController::buildMenu(const QString& hotkeyTitle)
 
     m_updateItem = m_menu.addAction(QStringLiteral("Check for Updates…"), this, &StatusItemController::updateAction);
     m_updateItem->setVisible(m_updates != nullptr);
-    // ⌘ is Ctrl here. The keys are shown, not bound: the menu of a tray
-    // icon has no window of its own to take them.
     QAction* settings =
         m_menu.addAction(QStringLiteral("Settings…"), this, &StatusItemController::settingsAction);
-    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    settings->setShortcutContext(Qt::WidgetShortcut);
+    shownKeys(settings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     m_menu.addSeparator();
     // Ends the program whatever windows are open: QCoreApplication::quit()
     // first asks every window to close, and one that keeps itself open on a
     // close (the welcome window, the stand-in editor) would cancel it.
     QAction* quit = m_menu.addAction(QStringLiteral("Quit Kelvra"), qApp, [] { QCoreApplication::exit(0); });
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    quit->setShortcutContext(Qt::WidgetShortcut);
+    shownKeys(quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+bool StatusItemController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_menu && event->type() == QEvent::KeyPress &&
+        triggerItemForKey(static_cast<QKeyEvent*>(event)->keyCombination()))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool StatusItemController::triggerItemForKey(QKeyCombination key)
+{
+    const QKeySequence pressed(QKeyCombination(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key()));
+    for (QAction* item : m_menu.actions()) {
+        if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || item->shortcut().isEmpty())
+            continue;
+        if (item->shortcut().matches(pressed) != QKeySequence::ExactMatch)
+            continue;
+        // Closed first, as a click closes it: a capture must not catch
+        // the menu on screen.
+        m_menu.hide();
+        item->trigger();
+        return true;
+    }
+    return false;
 }
 
 void StatusItemController::menuNeedsUpdate(QMenu* menu)

@@ -3,6 +3,7 @@
 #include "app/History/HistoryEntry.h"
 #include "app/Update/UpdateController.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QMenu>
 #include <QObject>
@@ -36,8 +37,9 @@ public:
     // A history row's thumbnail, in points.
     static constexpr QSize thumbnailSize{48, 32};
 
-    // `hotkeyTitle` names the capture shortcut ("⇧⌘X").
-    explicit StatusItemController(const QString& hotkeyTitle, QObject* parent = nullptr);
+    // `captureKeys` is the capture shortcut, shown beside "Capture"; empty
+    // for none.
+    explicit StatusItemController(const QKeySequence& captureKeys, QObject* parent = nullptr);
     ~StatusItemController() override;
 
     std::function<void()> onCapture;
@@ -54,9 +56,9 @@ public:
     void setUpdates(UpdateController* updates);
     UpdateController* updates() const { return m_updates; }
 
-    // Makes the main menu anew, the capture item naming the shortcut: at
+    // Makes the main menu anew, the capture item showing the shortcut: at
     // creation and whenever the capture shortcut is registered again.
-    void buildMenu(const QString& hotkeyTitle);
+    void buildMenu(const QKeySequence& captureKeys);
 
     QSystemTrayIcon& item() { return m_item; }
     QMenu& menu() { return m_menu; }
@@ -79,7 +81,14 @@ public:
     void closePinsAction();
     void historyAction(const QAction* row);
 
+protected:
+    // Keys pressed while the main menu is open.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Chooses the visible, enabled item whose shortcut the key is, as a
+    // click on it would; whether there was one.
+    bool triggerItemForKey(QKeyCombination key);
     void refreshHistoryMenu();
     void refreshMainMenu();
 

@@ -3,6 +3,7 @@
 // and exits.
 #include "app/App/AppDelegate.h"
 #include "app/App/AppServices.h"
+#include "app/App/InformationOptions.h"
 #include "app/App/SingleInstance.h"
 #include "app/Support/Scheduler.h"
 #include "app/Support/UnixSignalWatcher.h"
@@ -10,8 +11,15 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <span>
+
 int main(int argc, char** argv)
 {
+    // Before the application exists: it would open the display.
+    if (const std::optional<int> status = kelvra::InformationOptions::answer(
+            std::span<char* const>(argv, std::size_t(argc)), QStringLiteral(KELVRA_VERSION), stdout))
+        return *status;
     kelvra::restartWithOpenMpThreadLimit(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra"));

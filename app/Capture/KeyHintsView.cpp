@@ -55,14 +55,14 @@ const std::vector<KeyHintsView::Hint>& KeyHintsView::hints(CaptureMode mode)
         {"Tab", "Axis"},
         {"[", "Nearer edge"},
         {"]", "Next edge"},
-        {QStringLiteral("\u21A9"), "Copy size"},
-        {QStringLiteral("\u232B"), "Remove last"},
+        {"Return", "Copy size"},
+        {"Backspace", "Remove last"},
         {"Esc", "Cancel"},
     };
     static const std::vector<Hint> text{
         {"Click", "Copy paragraph"},
         {"Drag", "Copy text in area"},
-        {QStringLiteral("\u21A9"), "Copy all"},
+        {"Return", "Copy all"},
         {"Esc", "Cancel"},
     };
     static const std::vector<Hint> scroll{

@@ -432,7 +432,7 @@ bool EditorWindowController::handleKey(QKeyEvent& event)
             return false;
         }
     }
-    // ⌥ and ⌃ (Alt and Super here) combinations are not the editor's.
+    // Alt and Meta combinations are not the editor's.
     if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
         return false;
     if (event.key() == Qt::Key_Space) {

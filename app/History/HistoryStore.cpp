@@ -28,18 +28,13 @@ const QString fileKey = QStringLiteral("file");
 const QString scaleKey = QStringLiteral("scale");
 const QString dateKey = QStringLiteral("date");
 
-// Dates are stored in seconds since 1 January 2001 00:00:00 UTC.
+// Older indexes stored dates in seconds since 1 January 2001 00:00:00 UTC.
 constexpr qint64 referenceDateMilliseconds = 978'307'200'000;
 // The menu draws thumbnails at 48 x 32 points; they are made at twice that
 // in pixels so that they stay sharp on a scale-2 screen.
 constexpr int thumbnailWidthPoints = 48;
 constexpr int thumbnailHeightPoints = 32;
 constexpr int thumbnailPixelsPerPoint = 2;
-
-double secondsSinceReferenceDate(const QDateTime& date)
-{
-    return double(date.toMSecsSinceEpoch() - referenceDateMilliseconds) / 1000.0;
-}
 
 QDateTime dateFromSecondsSinceReferenceDate(double seconds)
 {
@@ -114,13 +109,15 @@ QByteArray HistoryStore::encodeIndex(const QList<Record>& records)
     QJsonArray array;
     for (const Record& record : records) {
         array.append(QJsonObject{
-            {fileKey, record.file}, {scaleKey, record.scale}, {dateKey, secondsSinceReferenceDate(record.date)}});
+            {fileKey, record.file}, {scaleKey, record.scale}, {dateKey, record.date.toUTC().toString(Qt::ISODateWithMs)}});
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QList<HistoryStore::Record>> HistoryStore::decodeIndex(const QByteArray& json)
+std::optional<QList<HistoryStore::Record>> HistoryStore::decodeIndex(const QByteArray& json, bool* olderForm)
 {
+    if (olderForm)
+        *olderForm = false;
     const QJsonDocument document = QJsonDocument::fromJson(json);
     if (!document.isArray())
         return std::nullopt;
@@ -130,9 +127,19 @@ std::optional<QList<HistoryStore::Record>> HistoryStore::decodeIndex(const QByte
         const QJsonValue file = object.value(fileKey);
         const QJsonValue scale = object.value(scaleKey);
         const QJsonValue date = object.value(dateKey);
-        if (!value.isObject() || !file.isString() || !scale.isDouble() || !date.isDouble())
+        if (!value.isObject() || !file.isString() || !scale.isDouble() || !(date.isDouble() || date.isString()))
             return std::nullopt;
-        records.append(Record{file.toString(), scale.toDouble(), dateFromSecondsSinceReferenceDate(date.toDouble())});
+        QDateTime time;
+        if (date.isDouble()) {
+            time = dateFromSecondsSinceReferenceDate(date.toDouble());
+            if (olderForm)
+                *olderForm = true;
+        } else {
+            time = QDateTime::fromString(date.toString(), Qt::ISODateWithMs);
+            if (!time.isValid())
+                return std::nullopt;
+        }
+        records.append(Record{file.toString(), scale.toDouble(), time});
     }
     return records;
 }
@@ -141,8 +148,9 @@ void HistoryStore::load()
 {
     const RegularFileContents index = RegularFileContents::read(indexPath(), maximumIndexBytes);
     std::optional<QList<Record>> decoded;
+    bool olderForm = false;
     if (index.outcome == RegularFileContents::Outcome::read)
-        decoded = decodeIndex(index.bytes);
+        decoded = decodeIndex(index.bytes, &olderForm);
     else if (index.outcome != RegularFileContents::Outcome::missing)
         Log::error(Log::app(), "history index %s is not read (%s); the history is rebuilt from its pictures",
                    indexPath(), index.reason);
@@ -169,7 +177,8 @@ void HistoryStore::load()
     sortNewestFirst();
     const qsizetype before = m_records.size();
     trimToLimit();
-    if (decoded && (adopted > 0 || m_records.size() != before))
+    // An index of an older version is written in the current form at once.
+    if (decoded && (adopted > 0 || m_records.size() != before || olderForm))
         writeIndex();
 }
 

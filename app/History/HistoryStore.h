@@ -93,9 +93,12 @@ public:
 
     // The index file's bytes for these records, and the records of an
     // index's bytes: none when the bytes are not an array of objects that
-    // each have "file" (a string), "scale" and "date" (numbers).
+    // each have "file" (a string), "scale" (a number) and "date" (an ISO
+    // 8601 time in UTC, "2025-03-01T12:00:00.500Z"). Older versions wrote
+    // the date as seconds since 1 January 2001 UTC; such dates still read,
+    // and `olderForm`, when given, tells whether any was met.
     static QByteArray encodeIndex(const QList<Record>& records);
-    static std::optional<QList<Record>> decodeIndex(const QByteArray& json);
+    static std::optional<QList<Record>> decodeIndex(const QByteArray& json, bool* olderForm = nullptr);
 
     // The display title of a capture date: the short date and the time with
     // seconds, in the user's locale and time zone.

@@ -8,7 +8,7 @@ QString HotkeyError::errorDescription() const
 {
     switch (m_kind) {
     case Kind::invalidCombination:
-        return QStringLiteral("Use at least one of \u2318, \u2303 or \u2325.");
+        return QStringLiteral("Use at least one of Ctrl, Alt or Meta.");
     case Kind::duplicate:
         return QStringLiteral("Already used by another Kelvra shortcut.");
     case Kind::registrationFailed:

@@ -12,7 +12,7 @@ class QKeyEvent;
 namespace kelvra {
 
 // Reads a key event as a stored shortcut: the key's virtual key code and the
-// ⌘ ⇧ ⌥ ⌃ held with it (KeyTable's numbering and modifier convention).
+// Ctrl, Shift, Alt and Meta held with it (KeyTable's numbering and modifier convention).
 //
 // The key is named by what it types without modifiers, looked up by the
 // event's scan code in the keyboard map: Qt reports Ctrl+Shift+1 as "!",

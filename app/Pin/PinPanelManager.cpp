@@ -117,7 +117,7 @@ void PinPanelManager::edit(PinPanel& pin)
 
 void PinPanelManager::showClickThroughToast(PinPanel& pin)
 {
-    m_outputs.toast(QStringLiteral("Click-through on · turn it off from the menu bar"), Lucide::pin,
+    m_outputs.toast(QStringLiteral("Click-through on · turn it off from the tray menu"), Lucide::pin,
                     pin.screenRecord(), PinPanel::clickThroughToastSeconds);
 }
 

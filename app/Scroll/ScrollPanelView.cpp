@@ -31,7 +31,7 @@ ScrollPanelView::ScrollPanelView(ScrollCaptureModel& model, QWidget* parent)
     : QWidget(parent), m_model(model),
       m_cancel(new ScrollPanelButton(QStringLiteral("Cancel"), QStringLiteral("Esc"), false,
                                      [&model] { model.cancel(); }, this)),
-      m_done(new ScrollPanelButton(QStringLiteral("Done"), QStringLiteral("\u21A9"), true,
+      m_done(new ScrollPanelButton(QStringLiteral("Done"), QStringLiteral("Return"), true,
                                    [&model] { model.done(); }, this))
 {
     setObjectName(QStringLiteral("ScrollPanel"));

@@ -121,7 +121,7 @@ void ExportPane::buildEditorSection()
     connect(m_closeAfterCopy, &Switch::clicked, &m_settings, &SettingsStore::setCloseAfterCopy);
     m_closeAfterSave = editor->addSwitch(QStringLiteral("Close after save"));
     connect(m_closeAfterSave, &Switch::clicked, &m_settings, &SettingsStore::setCloseAfterSave);
-    editor->addRow(new SettingRow(QStringLiteral("Recent captures"), QStringLiteral("Number kept in the menu bar history"),
+    editor->addRow(new SettingRow(QStringLiteral("Recent captures"), QStringLiteral("Number kept in the tray menu's history"),
                                   makeHistoryControl()));
 }
 

@@ -23,8 +23,8 @@ namespace kelvra {
 
 namespace {
 
-const QString shortcutHint = QStringLiteral("Click to record. \u232b resets to \u21e7\u2318X.");
-const QString textShortcutHint = QStringLiteral("Starts in Text mode. \u232b removes it.");
+const QString shortcutHint = QStringLiteral("Click to record. Backspace resets to Ctrl+Shift+X.");
+const QString textShortcutHint = QStringLiteral("Starts in Text mode. Backspace removes it.");
 
 QComboBox* picker(const QStringList& items)
 {
@@ -43,6 +43,32 @@ void showError(SettingRow& row, const std::optional<QString>& error, const QStri
 }
 
 } // namespace
+
+QString GeneralPane::accessStatus(ScreenCaptureAccess::Refusal refusal)
+{
+    switch (refusal) {
+    case ScreenCaptureAccess::Refusal::none:
+        return QStringLiteral("Granted");
+    case ScreenCaptureAccess::Refusal::waylandSession:
+        return QStringLiteral("Wayland session");
+    case ScreenCaptureAccess::Refusal::serverRefuses:
+        return QStringLiteral("Refused by the X server");
+    }
+    return {};
+}
+
+QString GeneralPane::accessRemedy(ScreenCaptureAccess::Refusal refusal)
+{
+    switch (refusal) {
+    case ScreenCaptureAccess::Refusal::none:
+        return {};
+    case ScreenCaptureAccess::Refusal::waylandSession:
+        return QStringLiteral("Kelvra cannot capture here. Log out and choose an X11 session at login.");
+    case ScreenCaptureAccess::Refusal::serverRefuses:
+        return QStringLiteral("Start Kelvra in your own desktop session, then relaunch it.");
+    }
+    return {};
+}
 
 QString GeneralPane::timeoutTitle(int seconds)
 {
@@ -104,11 +130,12 @@ void GeneralPane::buildSystemSection(const WindowServices& services)
 
     m_accessIcon = new LucideIcon(Lucide::circleCheck, 12);
     m_accessLabel = TextStyle::label(QString(), TextStyle::subheadline());
-    m_openSettings = new QPushButton(QStringLiteral("Open System Settings"));
-    m_openSettings->setAutoDefault(false);
-    m_openSettings->setFont(TextStyle::callout());
-    connect(m_openSettings, &QPushButton::clicked, this,
-            [permissions = services.permissions] { permissions->openScreenCaptureSettings(); });
+    // Relaunching is the one step the program itself can take; a Wayland
+    // session needs a new login, which no button can give.
+    m_relaunch = new QPushButton(QStringLiteral("Relaunch"));
+    m_relaunch->setAutoDefault(false);
+    m_relaunch->setFont(TextStyle::callout());
+    connect(m_relaunch, &QPushButton::clicked, this, [permissions = services.permissions] { permissions->relaunch(); });
     auto* status = new QHBoxLayout;
     status->setSpacing(4);
     status->addWidget(m_accessIcon);
@@ -118,8 +145,8 @@ void GeneralPane::buildSystemSection(const WindowServices& services)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addLayout(status);
-    layout->addWidget(m_openSettings);
-    system->addRow(new SettingRow(QStringLiteral("Screen Recording"), QString(), control));
+    layout->addWidget(m_relaunch);
+    m_accessRow = system->add(new SettingRow(QStringLiteral("Screen access"), QString(), control));
 }
 
 void GeneralPane::buildUpdatesSection(UpdateController& updates)
@@ -169,13 +196,16 @@ void GeneralPane::refreshShortcuts()
 
 void GeneralPane::refreshAccess()
 {
-    const bool granted = m_access->preflight();
+    using Refusal = ScreenCaptureAccess::Refusal;
+    const Refusal refusal = m_access->refusal();
+    const bool granted = refusal == Refusal::none;
     m_accessIcon->setIcon(granted ? Lucide::circleCheck : Lucide::circleAlert);
-    m_accessLabel->setText(granted ? QStringLiteral("Granted") : QStringLiteral("Required to take screenshots"));
+    m_accessLabel->setText(accessStatus(refusal));
+    m_accessRow->setSubtitle(accessRemedy(refusal));
     const QColor color = granted ? TextStyle::success(palette()) : ShortcutRecorder::errorColor(palette());
     TextStyle::setTextColor(*m_accessIcon, color);
     TextStyle::setTextColor(*m_accessLabel, color);
-    m_openSettings->setVisible(!granted);
+    m_relaunch->setVisible(refusal == Refusal::serverRefuses);
 }
 
 } // namespace kelvra

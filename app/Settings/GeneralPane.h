@@ -49,7 +49,12 @@ public:
     Switch* launchAtLoginSwitch() const { return m_launchAtLogin; }
     LucideIcon* accessIcon() const { return m_accessIcon; }
     QLabel* accessLabel() const { return m_accessLabel; }
-    QPushButton* openSettingsButton() const { return m_openSettings; }
+    SettingRow* accessRow() const { return m_accessRow; }
+    QPushButton* relaunchButton() const { return m_relaunch; }
+
+    // The screen access row's status, and under it what the user can do.
+    static QString accessStatus(ScreenCaptureAccess::Refusal refusal);
+    static QString accessRemedy(ScreenCaptureAccess::Refusal refusal);
     Switch* automaticUpdatesSwitch() const { return m_automaticUpdates; }
     SettingRow* versionRow() const { return m_versionRow; }
     QPushButton* checkNowButton() const { return m_checkNow; }
@@ -81,7 +86,8 @@ private:
     Switch* m_launchAtLogin = nullptr;
     LucideIcon* m_accessIcon = nullptr;
     QLabel* m_accessLabel = nullptr;
-    QPushButton* m_openSettings = nullptr;
+    SettingRow* m_accessRow = nullptr;
+    QPushButton* m_relaunch = nullptr;
     Switch* m_automaticUpdates = nullptr;
     SettingRow* m_versionRow = nullptr;
     QPushButton* m_checkNow = nullptr;

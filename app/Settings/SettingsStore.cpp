@@ -1,6 +1,7 @@
 #include "app/Settings/SettingsStore.h"
 
 #include "core/Settings/SettingsKeys.h"
+#include "support/Log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,8 +57,10 @@ void SettingsStore::set(const QVariant& value, const QString& key)
 void SettingsStore::migrateColorFormat()
 {
     const QString stored = m_defaults->stringForKey(SettingsKeys::colorFormat).value_or(QString());
-    if (m_defaults->exists(SettingsKeys::extraColorFormats))
-        return; // already in the current form
+    if (m_defaults->exists(SettingsKeys::extraColorFormats)) {
+        renameColorFormats();
+        return;
+    }
     if (stored == u"hexLower")
         m_defaults->setObject(true, SettingsKeys::lowercaseHex);
     const ColorFormat format = colorFormatFromStored(stored).value_or(ColorFormat::hex);
@@ -65,6 +68,29 @@ void SettingsStore::migrateColorFormat()
     const QStringList extras = isOptional(format) ? QStringList{rawValue(format)} : QStringList{};
     m_defaults->setObject(extras, SettingsKeys::extraColorFormats);
     m_defaults->setObject(rawValue(format), SettingsKeys::colorFormat);
+}
+
+void SettingsStore::renameColorFormats()
+{
+    // A renamed format reads as its successor; writing the successor's name
+    // keeps the file in the names this version writes. Anything else, an
+    // unknown name included, stays as the user left it.
+    const auto renamed = [](const QString& name, std::optional<ColorFormat> format) -> std::optional<QString> {
+        if (!format || rawValue(*format) == name)
+            return std::nullopt;
+        return rawValue(*format);
+    };
+    if (const std::optional<QString> stored = m_defaults->stringForKey(SettingsKeys::colorFormat))
+        if (const std::optional<QString> name = renamed(*stored, colorFormatFromStored(*stored)))
+            m_defaults->setObject(*name, SettingsKeys::colorFormat);
+    const std::optional<QStringList> extras = m_defaults->stringArrayForKey(SettingsKeys::extraColorFormats);
+    if (!extras)
+        return;
+    QStringList current = *extras;
+    for (QString& name : current)
+        name = renamed(name, colorFormatFromStoredExtra(name)).value_or(name);
+    if (current != *extras)
+        m_defaults->setObject(current, SettingsKeys::extraColorFormats);
 }
 
 std::optional<std::uint32_t> SettingsStore::storedUInt32(const QString& key) const
@@ -84,37 +110,92 @@ double SettingsStore::finiteDouble(QLatin1StringView key) const
     return SettingsKeys::defaults().value(key).toDouble();
 }
 
-HotkeySpec SettingsStore::hotkey() const
+std::optional<HotkeySpec> SettingsStore::numberedShortcut(const ShortcutKeys& keys) const
 {
-    const auto keyCode = storedUInt32(SettingsKeys::hotkeyKeyCode);
-    const auto modifiers = storedUInt32(SettingsKeys::hotkeyModifiers);
-    if (!keyCode || !modifiers)
-        return HotkeySpec::defaultSpec();
-    return {*keyCode, *modifiers};
-}
-
-void SettingsStore::setHotkey(HotkeySpec spec)
-{
-    m_defaults->setObject(qint64(spec.keyCode), SettingsKeys::hotkeyKeyCode);
-    set(qint64(spec.modifiers), SettingsKeys::hotkeyModifiers);
-}
-
-std::optional<HotkeySpec> SettingsStore::textHotkey() const
-{
-    if (!m_defaults->exists(SettingsKeys::textHotkeyKeyCode))
-        return std::nullopt;
-    const auto keyCode = storedUInt32(SettingsKeys::textHotkeyKeyCode);
-    const auto modifiers = storedUInt32(SettingsKeys::textHotkeyModifiers);
+    const auto keyCode = storedUInt32(keys.oldKeyCode);
+    const auto modifiers = storedUInt32(keys.oldModifiers);
     if (!keyCode || !modifiers)
         return std::nullopt;
     return HotkeySpec{*keyCode, *modifiers};
 }
 
-void SettingsStore::setTextHotkey(std::optional<HotkeySpec> spec)
+std::optional<HotkeySpec> SettingsStore::shortcut(const ShortcutKeys& keys, std::optional<HotkeySpec> fallback) const
 {
-    // The key code goes last: its presence is what makes a text shortcut.
-    m_defaults->setObject(spec ? QVariant(qint64(spec->modifiers)) : QVariant(), SettingsKeys::textHotkeyModifiers);
-    set(spec ? QVariant(qint64(spec->keyCode)) : QVariant(), SettingsKeys::textHotkeyKeyCode);
+    // Numbers are stored only by older versions, or for a key no text can
+    // name: they are the shortcut whenever they are there.
+    if (m_defaults->exists(keys.oldKeyCode))
+        return numberedShortcut(keys) ? numberedShortcut(keys) : fallback;
+    const std::optional<QString> text = m_defaults->stringForKey(keys.text);
+    if (!text)
+        return fallback;
+    const std::optional<HotkeySpec> spec = HotkeySpec::fromPortableText(*text);
+    return spec ? spec : fallback;
+}
+
+void SettingsStore::setShortcut(const ShortcutKeys& keys, std::optional<HotkeySpec> spec)
+{
+    const std::optional<QString> text = spec ? spec->portableText() : std::nullopt;
+    const bool numbered = spec && !text;
+    m_defaults->setObject(numbered ? QVariant(qint64(spec->modifiers)) : QVariant(), keys.oldModifiers);
+    m_defaults->setObject(numbered ? QVariant(qint64(spec->keyCode)) : QVariant(), keys.oldKeyCode);
+    set(text ? QVariant(*text) : QVariant(), keys.text);
+}
+
+const SettingsStore::ShortcutKeys SettingsStore::captureShortcutKeys{
+    SettingsKeys::hotkey, SettingsKeys::oldHotkeyKeyCode, SettingsKeys::oldHotkeyModifiers};
+const SettingsStore::ShortcutKeys SettingsStore::textShortcutKeys{
+    SettingsKeys::textHotkey, SettingsKeys::oldTextHotkeyKeyCode, SettingsKeys::oldTextHotkeyModifiers};
+
+HotkeySpec SettingsStore::hotkey() const
+{
+    return *shortcut(captureShortcutKeys, HotkeySpec::defaultSpec());
+}
+
+void SettingsStore::setHotkey(HotkeySpec spec) { setShortcut(captureShortcutKeys, spec); }
+
+std::optional<HotkeySpec> SettingsStore::textHotkey() const { return shortcut(textShortcutKeys, std::nullopt); }
+
+void SettingsStore::setTextHotkey(std::optional<HotkeySpec> spec) { setShortcut(textShortcutKeys, spec); }
+
+void SettingsStore::migrateToReadableForms()
+{
+    for (const ShortcutKeys* keys : {&captureShortcutKeys, &textShortcutKeys}) {
+        if (m_defaults->exists(keys->oldKeyCode)) {
+            // Numbers that name a key the text form can hold move to it;
+            // others stay, as they still read.
+            const std::optional<HotkeySpec> spec = numberedShortcut(*keys);
+            const std::optional<QString> text = spec ? spec->portableText() : std::nullopt;
+            if (text) {
+                m_defaults->setObject(*text, keys->text);
+                m_defaults->removeObject(keys->oldKeyCode);
+                m_defaults->removeObject(keys->oldModifiers);
+            }
+            continue;
+        }
+        const std::optional<QString> text = m_defaults->stringForKey(keys->text);
+        if (text && !HotkeySpec::fromPortableText(*text)) {
+            const QString fallback =
+                keys == &captureShortcutKeys ? HotkeySpec::defaultSpec().displayString() : QStringLiteral("none");
+            Log::error(Log::app(), "settings: shortcut \"%s\" under \"%s\" is no key Kelvra can read; using %s",
+                       *text, QString(keys->text), fallback);
+        }
+    }
+    for (const QLatin1StringView key : {SettingsKeys::strokeColor, SettingsKeys::backdropStyle}) {
+        const QVariant value = m_defaults->objectForKey(key);
+        if (value.typeId() != QMetaType::QByteArray)
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(value.toByteArray());
+        if (document.isObject())
+            m_defaults->setObject(document.object().toVariantMap(), key);
+    }
+}
+
+std::optional<QByteArray> SettingsStore::storedJson(const QString& key) const
+{
+    const QVariant value = m_defaults->objectForKey(key);
+    if (value.typeId() == QMetaType::QVariantMap)
+        return QJsonDocument(QJsonObject::fromVariantMap(value.toMap())).toJson(QJsonDocument::Compact);
+    return m_defaults->dataForKey(key);
 }
 
 AfterCaptureAction SettingsStore::afterCapture() const
@@ -152,7 +233,7 @@ std::set<ColorFormat> SettingsStore::extraColorFormats() const
 {
     std::set<ColorFormat> formats;
     for (const QString& raw : m_defaults->stringArrayForKey(SettingsKeys::extraColorFormats).value_or(QStringList())) {
-        if (const auto format = colorFormatFromRawValue(raw))
+        if (const auto format = colorFormatFromStoredExtra(raw))
             formats.insert(*format);
     }
     return formats;
@@ -220,7 +301,7 @@ void SettingsStore::setHistoryLimit(int limit) { set(limit, SettingsKeys::histor
 
 BackdropStyle SettingsStore::backdropStyle() const
 {
-    const std::optional<QByteArray> data = m_defaults->dataForKey(SettingsKeys::backdropStyle);
+    const std::optional<QByteArray> data = storedJson(SettingsKeys::backdropStyle);
     if (!data)
         return BackdropStyle::defaultStyle();
     return BackdropStyle::fromJsonData(*data).value_or(BackdropStyle::defaultStyle());
@@ -228,19 +309,19 @@ BackdropStyle SettingsStore::backdropStyle() const
 
 void SettingsStore::setBackdropStyle(const BackdropStyle& style)
 {
-    set(style.toJsonData(), SettingsKeys::backdropStyle);
+    set(QJsonDocument::fromJson(style.toJsonData()).object().toVariantMap(), SettingsKeys::backdropStyle);
 }
 
 RGBA8 SettingsStore::strokeColor() const
 {
-    const std::optional<QByteArray> data = m_defaults->dataForKey(SettingsKeys::strokeColor);
+    const std::optional<QByteArray> data = storedJson(SettingsKeys::strokeColor);
     const QJsonDocument document = QJsonDocument::fromJson(data.value_or(QByteArray()));
     return RGBA8::fromJson(document.object()).value_or(AnnotationStyle::defaultStyle().strokeColor);
 }
 
 void SettingsStore::setStrokeColor(RGBA8 color)
 {
-    set(QJsonDocument(color.toJson()).toJson(QJsonDocument::Compact), SettingsKeys::strokeColor);
+    set(color.toJson().toVariantMap(), SettingsKeys::strokeColor);
 }
 
 AnnotationStyle SettingsStore::defaultStyle() const

@@ -47,16 +47,28 @@ public:
     void set(const QVariant& value, const QString& key);
 
     // Brings colour-format settings of earlier versions into the current form
-    // ("color.extraFormats" present). Once per launch, right after the
-    // defaults are registered; writes directly, notifying nobody.
+    // ("color.extraFormats" present, formats under their current names).
+    // Once per launch, right after the defaults are registered; writes
+    // directly, notifying nobody.
     void migrateColorFormat();
 
-    // The capture shortcut. A key code or modifiers outside 0...2^32-1 read
-    // as HotkeySpec::defaultSpec(). Writing stores both keys, notifying once.
+    // Brings settings kept in an older, unreadable form into the one a
+    // person can read and edit: shortcuts as text ("Ctrl+Shift+X"), the
+    // style and backdrop as JSON objects instead of base64. Reports a
+    // shortcut text that names no key in the "app" log. Once per launch,
+    // right after the defaults are registered; writes directly, notifying
+    // nobody.
+    void migrateToReadableForms();
+
+    // The capture shortcut, stored as text Qt reads ("Ctrl+Shift+X"). A
+    // text that names no key reads as HotkeySpec::defaultSpec(); so do
+    // numbers of the older form outside 0...2^32-1. Writing stores the text
+    // (numbers only for a key no text can name), notifying once.
     HotkeySpec hotkey() const;
     void setHotkey(HotkeySpec spec);
-    // The text-capture shortcut; absent when no key code is stored or a
-    // stored number is outside 0...2^32-1. Missing modifiers read 0.
+    // The text-capture shortcut, stored as the capture shortcut is; absent
+    // when nothing is stored or what is stored names no key. Of the older
+    // form, missing modifiers read 0.
     std::optional<HotkeySpec> textHotkey() const;
     void setTextHotkey(std::optional<HotkeySpec> spec);
 
@@ -130,6 +142,22 @@ signals:
     void changed();
 
 private:
+    // Where a shortcut is kept: its text, and the two numbers of the older
+    // form.
+    struct ShortcutKeys {
+        QLatin1StringView text;
+        QLatin1StringView oldKeyCode;
+        QLatin1StringView oldModifiers;
+    };
+    static const ShortcutKeys captureShortcutKeys;
+    static const ShortcutKeys textShortcutKeys;
+
+    std::optional<HotkeySpec> numberedShortcut(const ShortcutKeys& keys) const;
+    std::optional<HotkeySpec> shortcut(const ShortcutKeys& keys, std::optional<HotkeySpec> fallback) const;
+    void setShortcut(const ShortcutKeys& keys, std::optional<HotkeySpec> spec);
+    // A JSON object as stored now, or as JSON text of the older form.
+    std::optional<QByteArray> storedJson(const QString& key) const;
+    void renameColorFormats();
     std::optional<std::uint32_t> storedUInt32(const QString& key) const;
     // The stored number, or the key's registered value when it is not finite.
     double finiteDouble(QLatin1StringView key) const;

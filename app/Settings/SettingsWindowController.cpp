@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScreen>
 
 namespace kelvra {
@@ -39,6 +40,9 @@ SettingsWindowController::SettingsWindowController(SettingsStore& settings, Upda
         m_window->move(frame.topLeft());
     }
 
+    // Keys no control took reach the window itself.
+    m_window->installEventFilter(this);
+
     m_window->setWindowTitle(title(m_nav.tab()));
     connect(&m_nav, &SettingsNavigation::tabChanged, m_window,
             [window = m_window](SettingsTab tab) { window->setWindowTitle(title(tab)); });
@@ -50,6 +54,19 @@ SettingsWindowController::~SettingsWindowController()
     // controller, and would otherwise still follow the store's changes. The
     // controller is never dropped from inside one of the window's handlers.
     delete m_window;
+}
+
+bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+        if (escape || key->matches(QKeySequence::Close)) {
+            m_window->close();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SettingsWindowController::showWindow()

@@ -17,7 +17,9 @@ class UpdateController;
 // The settings window: the sidebar of tabs and the chosen tab's pane, its
 // title always the tab's name. The application makes the controller once,
 // on the first request, and keeps it; closing the window only hides it, so
-// the next request shows the same window on the same tab.
+// the next request shows the same window on the same tab. Esc and Ctrl+W
+// close it, as they close a dialog or a document here, unless a control
+// takes the key first (a shortcut field that records one).
 class SettingsWindowController final : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +40,9 @@ public:
 
     // Shows the window, raised and activated, with no control focused.
     void showWindow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SettingsNavigation m_nav;

@@ -16,8 +16,8 @@
 namespace kelvra {
 
 // A small field, 120 × 24, in which the user records one global shortcut. A
-// click starts recording; the next combination with ⌘, ⌥ or ⌃ becomes the
-// shortcut, Escape gives up and ⌫ writes the fallback. The field registers
+// click starts recording; the next combination with Ctrl, Alt or Meta becomes the
+// shortcut, Escape gives up and Backspace writes the fallback. The field registers
 // nothing: it hands what was recorded to onChange, and its owner stores it.
 // The owner shows a registration failure's words under the field and gives
 // the field the text too, which only turns its border red.
@@ -34,10 +34,10 @@ public:
     explicit ShortcutRecorder(std::shared_ptr<const KeyboardMap> keyboard, QWidget* parent = nullptr);
 
     // The owner's refresh of the optional-shortcut field (the text shortcut):
-    // ⌫ writes the fallback, and nothing when there is none. Like every
+    // Backspace writes the fallback, and nothing when there is none. Like every
     // setter it redraws and leaves recording as it is.
     void refresh(std::optional<HotkeySpec> spec, std::optional<HotkeySpec> fallback, std::optional<QString> errorText);
-    // The capture shortcut's field, whose shortcut is never absent: ⌫ writes
+    // The capture shortcut's field, whose shortcut is never absent: Backspace writes
     // HotkeySpec::defaultSpec().
     void refreshCaptureShortcut(HotkeySpec spec, std::optional<QString> errorText);
     // The capture shortcut's onChange over its store: a write of nothing
@@ -50,9 +50,9 @@ public:
     void setFallback(std::optional<HotkeySpec> fallback);
     std::optional<QString> errorText() const { return m_errorText; }
     void setErrorText(std::optional<QString> errorText);
-    // Called with each recorded value, ⌫'s fallback included.
+    // Called with each recorded value, Backspace's fallback included.
     void setOnChange(OnChange onChange) { m_onChange = std::move(onChange); }
-    // Sounds the refusal of a combination without ⌘, ⌥ or ⌃, or of a key
+    // Sounds the refusal of a combination without Ctrl, Alt or Meta, or of a key
     // without a name; QApplication::beep() unless replaced.
     void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
@@ -77,7 +77,7 @@ protected:
 private:
     void record(const QKeyEvent& event);
     void write(std::optional<HotkeySpec> spec);
-    // After Escape, ⌫ or a recorded shortcut: idle, and nothing focused.
+    // After Escape, Backspace or a recorded shortcut: idle, and nothing focused.
     void finishRecording();
     void stopRecording();
 

@@ -7,7 +7,9 @@ namespace kelvra {
 
 namespace {
 
-// Two spaces in a row separate two key caps.
+// Two spaces in a row separate two key caps. Keys are written as Qt writes
+// them on this desktop ("Ctrl+Shift+C", "Return", "Backspace"), the same
+// words the menus and the shortcut fields use.
 // clang-format off
 const std::vector<ShortcutsPane::Shortcut> capture{
     {"Click", "Capture window"}, {"Drag", "Capture area"}, {"Space", "Whole display"},
@@ -15,34 +17,34 @@ const std::vector<ShortcutsPane::Shortcut> capture{
     {"D", "Measure mode"}, {"T", "Text mode"}, {"S", "Scroll mode"}, {"Esc", "Cancel"},
 };
 const std::vector<ShortcutsPane::Shortcut> measuring{
-    {"Click", "Pin measurement"}, {"Drag", QString::fromUtf8("Measure area (\u2318: no snapping)")},
-    {"Tab", "Measure axis"}, {"[  ]", "Previous / next edge"}, {QString::fromUtf8("\u21a9"), "Copy size"},
-    {QString::fromUtf8("\u232b"), "Remove last"}, {"X", "Back to capture"},
+    {"Click", "Pin measurement"}, {"Drag", "Measure area (Ctrl: no snapping)"},
+    {"Tab", "Measure axis"}, {"[  ]", "Previous / next edge"}, {"Return", "Copy size"},
+    {"Backspace", "Remove last"}, {"X", "Back to capture"},
 };
 const std::vector<ShortcutsPane::Shortcut> textMode{
     {"Click", "Copy the paragraph"}, {"Drag", "Copy the words in an area"},
-    {QString::fromUtf8("\u21a9  \u2318A"), "Copy all text on the display"}, {"X", "Back to capture"},
+    {"Return  Ctrl+A", "Copy all text on the display"}, {"X", "Back to capture"},
 };
 const std::vector<ShortcutsPane::Shortcut> scrolling{
-    {"Drag", "Pick the area that scrolls"}, {QString::fromUtf8("\u21a9"), "Finish"}, {"Esc", "Cancel"},
+    {"Drag", "Pick the area that scrolls"}, {"Return", "Finish"}, {"Esc", "Cancel"},
 };
 const std::vector<ShortcutsPane::Shortcut> editor{
-    {QString::fromUtf8("\u2318C  \u21a9"), "Copy"}, {QString::fromUtf8("\u21e7\u2318C"), "Copy text"},
-    {QString::fromUtf8("\u2318S"), "Save"}, {QString::fromUtf8("\u21e7\u2318S"), "Save as"},
-    {QString::fromUtf8("\u2318P"), "Pin to screen"}, {QString::fromUtf8("\u2318Z  \u21e7\u2318Z"), "Undo / redo"},
+    {"Ctrl+C  Return", "Copy"}, {"Ctrl+Shift+C", "Copy text"},
+    {"Ctrl+S", "Save"}, {"Ctrl+Shift+S", "Save as"},
+    {"Ctrl+P", "Pin to screen"}, {"Ctrl+Z  Ctrl+Shift+Z", "Undo / redo"},
     {"Scroll", "Zoom"}, {"Space + drag", "Pan"}, {"Tab", "Measure axis"},
-    {"[  ]", "Measure: previous / next edge"}, {QString::fromUtf8("\u232b"), "Delete"},
+    {"[  ]", "Measure: previous / next edge"}, {"Backspace", "Delete"},
 };
 const std::vector<ShortcutsPane::Shortcut> thumbnail{
     {"Click", "Edit"}, {"Drag", "Drop into another app"}, {"Swipe right", "Close"},
-    {QString::fromUtf8("\u2318C"), "Copy"}, {QString::fromUtf8("\u2318S"), "Save"},
-    {QString::fromUtf8("\u21e7\u2318S"), "Save as"}, {QString::fromUtf8("\u2318E"), "Edit"},
-    {QString::fromUtf8("\u2318P"), "Pin to screen"}, {"Right-click", "More actions"},
-    {QString::fromUtf8("\u2318W  Esc"), "Close"},
+    {"Ctrl+C", "Copy"}, {"Ctrl+S", "Save"},
+    {"Ctrl+Shift+S", "Save as"}, {"Ctrl+E", "Edit"},
+    {"Ctrl+P", "Pin to screen"}, {"Right-click", "More actions"},
+    {"Ctrl+W  Esc", "Close"},
 };
 const std::vector<ShortcutsPane::Shortcut> pinned{
-    {"Drag", "Move"}, {"Scroll", "Resize"}, {QString::fromUtf8("\u2325 Scroll"), "Opacity"},
-    {QString::fromUtf8("\u2190 \u2191 \u2193 \u2192"), "Nudge"}, {QString::fromUtf8("\u2318E"), "Edit"},
+    {"Drag", "Move"}, {"Scroll", "Resize"}, {"Alt+Scroll", "Opacity"},
+    {"Arrow keys", "Nudge"}, {"Ctrl+E", "Edit"},
     {"Right-click", "More actions"}, {"Double-click  Esc", "Close"},
 };
 // clang-format on

@@ -8,7 +8,7 @@ class QKeyEvent;
 class QObject;
 class QWidget;
 
-// The standard editing shortcuts (⌘X, ⌘C, ⌘V, ⌘A, ⌘Z, ⇧⌘Z; Ctrl here)
+// The standard editing shortcuts (Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+A, Ctrl+Z, Ctrl+Shift+Z)
 // for windows whose text fields must have them whatever else the window
 // binds: the key press is turned into the editing action and sent to the
 // focused widget, or the nearest of its parents that has it. Main thread.

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The texts of key caps (⌘, ⇧, Esc, a tool's letter) in the overlay's key
+// The texts of key caps ("Ctrl+Z", "Esc", a tool's letter) in the overlay's key
 // hints and the tooltips.
 namespace kelvra::KeyHints {
 

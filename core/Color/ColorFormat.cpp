@@ -17,14 +17,26 @@ CaseTexts texts(ColorFormat format)
         return {"hsl", "HSL"};
     case ColorFormat::hsb:
         return {"hsb", "HSB"};
-    case ColorFormat::swiftUI:
-        return {"swiftUI", "SwiftUI Color"};
-    case ColorFormat::uiKit:
-        return {"uiKit", "UIColor"};
-    case ColorFormat::appKit:
-        return {"appKit", "NSColor"};
+    case ColorFormat::qColor:
+        return {"qColor", "QColor"};
+    case ColorFormat::qml:
+        return {"qml", "QML"};
+    case ColorFormat::gdkRgba:
+        return {"gdkRgba", "GdkRGBA"};
     }
     return {};
+}
+
+// The names of the formats these replaced, which older settings hold.
+std::optional<ColorFormat> successor(const QString& stored)
+{
+    if (stored == QLatin1String("swiftUI"))
+        return ColorFormat::qColor;
+    if (stored == QLatin1String("uiKit"))
+        return ColorFormat::qml;
+    if (stored == QLatin1String("appKit"))
+        return ColorFormat::gdkRgba;
+    return std::nullopt;
 }
 
 } // namespace
@@ -33,10 +45,7 @@ QString rawValue(ColorFormat format) { return QString::fromLatin1(texts(format).
 
 QString title(ColorFormat format) { return QString::fromLatin1(texts(format).title); }
 
-QString shortTitle(ColorFormat format)
-{
-    return format == ColorFormat::swiftUI ? QStringLiteral("SwiftUI") : title(format);
-}
+QString shortTitle(ColorFormat format) { return title(format); }
 
 bool isOptional(ColorFormat format) { return format > ColorFormat::hsl; }
 
@@ -52,7 +61,14 @@ std::optional<ColorFormat> colorFormatFromStored(const QString& stored)
     if (stored == QLatin1String("rgba"))
         return ColorFormat::rgb;
     if (stored == QLatin1String("cgFloatTuple"))
-        return ColorFormat::swiftUI;
+        return ColorFormat::qColor;
+    return colorFormatFromStoredExtra(stored);
+}
+
+std::optional<ColorFormat> colorFormatFromStoredExtra(const QString& stored)
+{
+    if (const auto format = successor(stored))
+        return format;
     return colorFormatFromRawValue(stored);
 }
 

@@ -26,10 +26,11 @@ QString fraction(double value)
     return QString::fromStdString(text);
 }
 
-QString components(const SampledColor& color)
+// The three fractions in a template with %1, %2 and %3 for red, green and
+// blue.
+QString components(const SampledColor& color, const QString& pattern)
 {
-    return QStringLiteral("red: %1, green: %2, blue: %3")
-        .arg(fraction(color.red()), fraction(color.green()), fraction(color.blue()));
+    return pattern.arg(fraction(color.red()), fraction(color.green()), fraction(color.blue()));
 }
 
 QString cylinder(const char* name, double h, double s, double third)
@@ -55,12 +56,13 @@ QString format(const SampledColor& color, ColorFormat format, bool lowercaseHex)
         const auto hsb = color.hsb();
         return cylinder("hsb", hsb.h, hsb.s, hsb.b);
     }
-    case ColorFormat::swiftUI:
-        return QStringLiteral("Color(%1)").arg(components(color));
-    case ColorFormat::uiKit:
-        return QStringLiteral("UIColor(%1, alpha: 1.0)").arg(components(color));
-    case ColorFormat::appKit:
-        return QStringLiteral("NSColor(%1, alpha: 1.0)").arg(components(color));
+    case ColorFormat::qColor:
+        return components(color, QStringLiteral("QColor::fromRgbF(%1, %2, %3)"));
+    case ColorFormat::qml:
+        return components(color, QStringLiteral("Qt.rgba(%1, %2, %3, 1.0)"));
+    case ColorFormat::gdkRgba:
+        // A C compound literal, valid for GTK 3's doubles and GTK 4's floats.
+        return components(color, QStringLiteral("(GdkRGBA){.red = %1, .green = %2, .blue = %3, .alpha = 1.0}"));
     }
     return color.hex();
 }

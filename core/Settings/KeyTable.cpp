@@ -10,7 +10,8 @@ namespace {
 using Key = KeyTable::Key;
 
 // Letters, digits and punctuation are named and placed as on the US layout;
-// keypad keys carry the names of the main keys they resemble.
+// keypad keys carry the names of the main keys they resemble. Every name is
+// the one Qt writes for the key on this desktop ("Esc", "PgUp").
 constexpr std::array<Key, 95> table{{
     {0, "A", 0x61, Qt::Key_A, false},
     {1, "S", 0x73, Qt::Key_S, false},
@@ -47,7 +48,7 @@ constexpr std::array<Key, 95> table{{
     {33, "[", 0x5b, Qt::Key_BracketLeft, false},
     {34, "I", 0x69, Qt::Key_I, false},
     {35, "P", 0x70, Qt::Key_P, false},
-    {36, "\u21A9", 0xff0d, Qt::Key_Return, false}, // ↩ Return
+    {36, "Return", 0xff0d, Qt::Key_Return, false},
     {37, "L", 0x6c, Qt::Key_L, false},
     {38, "J", 0x6a, Qt::Key_J, false},
     {39, "'", 0x27, Qt::Key_Apostrophe, false},
@@ -59,17 +60,17 @@ constexpr std::array<Key, 95> table{{
     {45, "N", 0x6e, Qt::Key_N, false},
     {46, "M", 0x6d, Qt::Key_M, false},
     {47, ".", 0x2e, Qt::Key_Period, false},
-    {48, "\u21E5", 0xff09, Qt::Key_Tab, false}, // ⇥ Tab
+    {48, "Tab", 0xff09, Qt::Key_Tab, false},
     {49, "Space", 0x20, Qt::Key_Space, false},
     {50, "`", 0x60, Qt::Key_QuoteLeft, false},
-    {51, "\u232B", 0xff08, Qt::Key_Backspace, false}, // ⌫ Delete (backwards)
-    {53, "\u238B", 0xff1b, Qt::Key_Escape, false},    // ⎋ Escape
+    {51, "Backspace", 0xff08, Qt::Key_Backspace, false},
+    {53, "Esc", 0xff1b, Qt::Key_Escape, false},
     {65, ".", 0xffae, Qt::Key_Period, true},
     {67, "*", 0xffaa, Qt::Key_Asterisk, true},
     {69, "+", 0xffab, Qt::Key_Plus, true},
-    {71, "\u2327", 0xff0b, Qt::Key_Clear, false}, // ⌧ keypad Clear
+    {71, "Clear", 0xff0b, Qt::Key_Clear, false}, // keypad Clear
     {75, "/", 0xffaf, Qt::Key_Slash, true},
-    {76, "\u2324", 0xff8d, Qt::Key_Enter, true}, // ⌤ keypad Enter
+    {76, "Enter", 0xff8d, Qt::Key_Enter, true},
     {78, "-", 0xffad, Qt::Key_Minus, true},
     {81, "=", 0xffbd, Qt::Key_Equal, true},
     {82, "0", 0xffb0, Qt::Key_0, true},
@@ -95,18 +96,18 @@ constexpr std::array<Key, 95> table{{
     {111, "F12", 0xffc9, Qt::Key_F12, false},
     {113, "F15", 0xffcc, Qt::Key_F15, false},
     {114, "Help", 0xff6a, Qt::Key_Help, false},
-    {115, "\u2196", 0xff50, Qt::Key_Home, false},   // ↖ Home
-    {116, "\u21DE", 0xff55, Qt::Key_PageUp, false}, // ⇞ Page Up
-    {117, "\u2326", 0xffff, Qt::Key_Delete, false}, // ⌦ forward Delete
+    {115, "Home", 0xff50, Qt::Key_Home, false},
+    {116, "PgUp", 0xff55, Qt::Key_PageUp, false},
+    {117, "Del", 0xffff, Qt::Key_Delete, false}, // forward Delete
     {118, "F4", 0xffc1, Qt::Key_F4, false},
-    {119, "\u2198", 0xff57, Qt::Key_End, false}, // ↘ End
+    {119, "End", 0xff57, Qt::Key_End, false},
     {120, "F2", 0xffbf, Qt::Key_F2, false},
-    {121, "\u21DF", 0xff56, Qt::Key_PageDown, false}, // ⇟ Page Down
+    {121, "PgDown", 0xff56, Qt::Key_PageDown, false},
     {122, "F1", 0xffbe, Qt::Key_F1, false},
-    {123, "\u2190", 0xff51, Qt::Key_Left, false},  // ←
-    {124, "\u2192", 0xff53, Qt::Key_Right, false}, // →
-    {125, "\u2193", 0xff54, Qt::Key_Down, false},  // ↓
-    {126, "\u2191", 0xff52, Qt::Key_Up, false},    // ↑
+    {123, "Left", 0xff51, Qt::Key_Left, false},
+    {124, "Right", 0xff53, Qt::Key_Right, false},
+    {125, "Down", 0xff54, Qt::Key_Down, false},
+    {126, "Up", 0xff52, Qt::Key_Up, false},
 }};
 
 constexpr std::uint32_t keysymISOLeftTab = 0xfe20; // what X reports for Shift+Tab

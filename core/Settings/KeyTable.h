@@ -14,7 +14,7 @@ namespace kelvra {
 // CarbonModifiers bits, the settings' form) and the keys of this desktop:
 // X keysyms and X modifier masks for the global grab, Qt keys and modifiers
 // for key events. Modifiers follow Qt's own convention for this numbering:
-// ⌘ is Ctrl, ⌃ is Super (Meta), ⌥ is Alt, ⇧ is Shift, so ⇧⌘X is Ctrl+Shift+X.
+// command is Ctrl, control is Meta (Super), option is Alt, shift is Shift.
 // Keysyms and masks are the X protocol's numbers, kept here as plain
 // integers so that the core needs no X headers.
 class KeyTable {

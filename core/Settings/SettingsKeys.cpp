@@ -8,11 +8,8 @@ namespace kelvra::SettingsKeys {
 
 QVariantMap defaults()
 {
-    // Key code 7 with modifiers 768 (command + shift): ⇧⌘X.
-    constexpr HotkeySpec capture = HotkeySpec::defaultSpec();
     return QVariantMap{
-        {hotkeyKeyCode, int(capture.keyCode)},
-        {hotkeyModifiers, int(capture.modifiers)},
+        {hotkey, HotkeySpec::defaultSpec().portableText().value_or(QString())},
         {imageFormat, rawValue(ImageFormat::png)},
         {jpegQuality, defaultJpegQuality},
         {afterCapture, rawValue(AfterCaptureAction::openEditor)},

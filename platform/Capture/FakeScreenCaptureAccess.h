@@ -9,12 +9,15 @@ namespace kelvra {
 class FakeScreenCaptureAccess final : public ScreenCaptureAccess {
 public:
     bool granted = true;
+    // Why it is refused while not granted.
+    Refusal cause = Refusal::serverRefuses;
     // What the user answers when asked: request() sets `granted` to it.
     bool grantsWhenAsked = false;
 
     int requestCount() const { return m_requestCount; }
 
     bool preflight() override { return granted; }
+    Refusal refusal() override { return granted ? Refusal::none : cause; }
     bool request() override
     {
         ++m_requestCount;

@@ -14,6 +14,13 @@ bool X11ScreenCaptureAccess::insideWaylandSession()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+ScreenCaptureAccess::Refusal X11ScreenCaptureAccess::refusal()
+{
+    if (insideWaylandSession())
+        return Refusal::waylandSession;
+    return preflight() ? Refusal::none : Refusal::serverRefuses;
+}
+
 bool X11ScreenCaptureAccess::preflight()
 {
     // Under XWayland the root can be read, but it holds only the X clients'

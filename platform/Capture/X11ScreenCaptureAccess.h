@@ -13,6 +13,7 @@ class X11ScreenCaptureAccess final : public ScreenCaptureAccess {
 public:
     bool preflight() override;
     bool request() override { return preflight(); }
+    Refusal refusal() override;
 
     // XDG_SESSION_TYPE is "wayland", or WAYLAND_DISPLAY is set.
     static bool insideWaylandSession();

@@ -222,10 +222,10 @@ private:
 };
 
 JsonFileUserDefaults::JsonFileUserDefaults(QString filePath, ProblemReport reportProblem, DiskCalls disk)
-    : m_filePath(std::move(filePath)), m_reportProblem(std::move(reportProblem))
+    : m_filePath(std::move(filePath)), m_targetPath(m_filePath), m_reportProblem(std::move(reportProblem))
 {
     load();
-    m_writer = std::make_unique<Writer>(m_filePath, m_stored, m_reportProblem, std::move(disk));
+    m_writer = std::make_unique<Writer>(m_targetPath, m_stored, m_reportProblem, std::move(disk));
     // Quitting (from the menu or through a SIGTERM) writes what is pending
     // while the program still runs.
     if (QCoreApplication* application = QCoreApplication::instance())
@@ -280,7 +280,23 @@ void JsonFileUserDefaults::removeStoredObject(const QString& key)
 
 void JsonFileUserDefaults::load()
 {
-    const RegularFileContents file = RegularFileContents::read(m_filePath, maximumFileBytes);
+    // A link is followed to the file it names, through any chain of links;
+    // what it names must be a regular file, or the link is set aside as any
+    // other thing that is no settings file.
+    const QFileInfo link(m_filePath);
+    if (link.isSymLink()) {
+        const QString target = link.canonicalFilePath();
+        if (target.isEmpty()) {
+            setAside(QStringLiteral("is a link to %1, which does not exist").arg(link.symLinkTarget()));
+            return;
+        }
+        if (!QFileInfo(target).isFile()) {
+            setAside(QStringLiteral("is a link to %1, which is not a regular file").arg(target));
+            return;
+        }
+        m_targetPath = target;
+    }
+    const RegularFileContents file = RegularFileContents::read(m_targetPath, maximumFileBytes);
     switch (file.outcome) {
     case RegularFileContents::Outcome::read:
         break;
@@ -321,6 +337,9 @@ void JsonFileUserDefaults::load()
 
 void JsonFileUserDefaults::setAside(const QString& reason)
 {
+    // A link is set aside as it is, the file it names left untouched; the
+    // new settings then go where the link was.
+    m_targetPath = m_filePath;
     const QString stem = m_filePath + QStringLiteral(".broken-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = stem;

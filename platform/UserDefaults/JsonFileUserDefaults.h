@@ -22,10 +22,13 @@ namespace kelvra {
 // application is about to quit (which a SIGTERM turns into).
 //
 // The file is the user's and any tool can write it. It is read only when it
-// is a regular file of at most 1 MB (never through a link, never waiting on
-// a pipe); one that is not, that cannot be read or is no JSON object is
-// renamed aside ("settings.json.broken-<time>"), kept
-// for the user, and the defaults are used. If it cannot be renamed either,
+// is a regular file of at most 1 MB (never waiting on a pipe). A symbolic
+// link there, as dotfile managers make, is followed to the regular file it
+// names: that file is read and written, replaced atomically in its own
+// folder, and the link stays. A file that is none of these (a link to
+// nothing or to a folder, a pipe), that cannot be read or is no JSON object
+// is renamed aside ("settings.json.broken-<time>"), kept for the user, and
+// the defaults are used. If it cannot be renamed either,
 // changes stay in memory for this session rather than overwrite it. Values of
 // the wrong type are kept as they are and read through UserDefaults'
 // conversions. A write that fails keeps the values in memory, is reported
@@ -53,6 +56,9 @@ public:
     static QString standardFilePath();
 
     const QString& filePath() const { return m_filePath; }
+    // The file read and written: filePath(), or the regular file a link
+    // there names.
+    const QString& targetPath() const { return m_targetPath; }
     // True when a broken file could not be set aside: nothing is written.
     bool keepsChangesInMemoryOnly() const { return m_memoryOnly; }
 
@@ -75,6 +81,7 @@ private:
     void report(const QString& problem) const;
 
     QString m_filePath;
+    QString m_targetPath;
     ProblemReport m_reportProblem;
     // Changed on the main thread only, under the writer's lock, so that the
     // writer can take its copy at any time.

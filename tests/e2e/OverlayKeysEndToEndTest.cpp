@@ -103,10 +103,9 @@ TEST_F(KelvraEndToEnd, MeasureModeCopiesTheSizeOfAnAreaDraggedWithCtrlHeldAndBac
 
 TEST_F(KelvraEndToEnd, ReturnInTextModeCopiesAllTheTextOfTheDisplayReachedByTOrTheTextShortcut)
 {
-    // ⌃⌥T (⌥⌘T as stored) as the text shortcut.
+    // Ctrl+Alt+T as the text shortcut.
     QJsonObject settings = KelvraProcess::quietSettings();
-    settings[QStringLiteral("text.hotkey.keyCode")] = 17;
-    settings[QStringLiteral("text.hotkey.modifiers")] = qint64(CarbonModifiers::command | CarbonModifiers::option);
+    settings[QStringLiteral("text.hotkey")] = QStringLiteral("Ctrl+Alt+T");
     kelvra.writeSettings(settings);
     ASSERT_EQ(kelvra.terminate(), 0);
     ASSERT_TRUE(kelvra.start());

@@ -126,13 +126,13 @@ TEST(SettingsWindowsEndToEnd, ThePermissionWindowHidesOnEscapeAndRelaunchesThePr
         GTEST_SKIP() << "for a display of one pixel per point";
     KelvraProcess kelvra(kelvraBinary());
     ASSERT_TRUE(kelvra.start({"--permission", "--timing"}));
-    ASSERT_TRUE(realWindowNamed(kelvra, QStringLiteral("Screen Recording")));
+    ASSERT_TRUE(realWindowNamed(kelvra, QStringLiteral("Screen Access")));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Screen Recording")); }));
+    EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Screen Access")); }));
     ASSERT_EQ(kelvra.terminate(), 0);
 
     ASSERT_TRUE(kelvra.start({"--permission", "--timing"}));
-    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Screen Recording"));
+    const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("Screen Access"));
     ASSERT_TRUE(real);
     MemoryWindowServices twinServices;
     PermissionWindowController twin(twinServices.services.access, twinServices.services.permissions);
@@ -169,7 +169,7 @@ TEST(SettingsWindowsEndToEnd, AShortcutRecordedInTheWelcomeWindowCaptures)
     ASSERT_TRUE(clickLikeTwin(*real, *twin->view()->recorder()));
     ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⌥⌘K"))) << "recorded and registered";
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey Ctrl+Alt+K"))) << "recorded and registered";
     ASSERT_TRUE(clickLikeTwin(*real, *twin->view()->doneButton()));
     EXPECT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("Welcome to Kelvra")); }));
     EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+alt+k")));
@@ -221,14 +221,13 @@ TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneTh
 {
     if (!onePixelPerPoint())
         GTEST_SKIP() << "for a display of one pixel per point";
-    // Another program holds ⌃⌥J (⌥⌘J as stored) before kelvra starts with
-    // it as its capture shortcut.
+    // Another program holds Ctrl+Alt+J before kelvra starts with it as its
+    // capture shortcut.
     HotkeyManager holder(std::make_unique<X11HotkeyBackend>());
     const HotkeySpec commandOptionJ{38, CarbonModifiers::command | CarbonModifiers::option};
     ASSERT_FALSE(holder.registerSpec(commandOptionJ, HotkeyManager::Slot::capture));
     QJsonObject settings = KelvraProcess::quietSettings();
-    settings[QStringLiteral("hotkey.keyCode")] = qint64(commandOptionJ.keyCode);
-    settings[QStringLiteral("hotkey.modifiers")] = qint64(commandOptionJ.modifiers);
+    settings[QStringLiteral("hotkey")] = QStringLiteral("Ctrl+Alt+J");
     KelvraProcess kelvra(kelvraBinary(), settings);
     ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
     EXPECT_TRUE(kelvra.hasLine(QStringLiteral("This shortcut is already used by another app.")));
@@ -247,14 +246,14 @@ TEST(SettingsWindowsEndToEnd, TheGeneralPaneShowsARefusedShortcutAndRecordsOneTh
     qsizetype redWithError = 0;
     EXPECT_TRUE(waitUntil([&] { return (redWithError = redPixels()) > 100; })) << "the error shows in red";
 
-    // ⌃⌥K recorded in "Shortcut" with real keys: registered, the error
+    // Ctrl+Alt+K recorded in "Shortcut" with real keys: registered, the error
     // gone, and the shortcut captures.
     SettingsWindowTwin twin;
     auto* general = twin.pane<GeneralPane>(SettingsTab::general);
     ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
     ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⌥⌘K")));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey Ctrl+Alt+K")));
     EXPECT_TRUE(waitUntil([&] { return redPixels() < redWithError / 4; })) << "the error goes";
     EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+alt+k")));
     EXPECT_EQ(kelvra.terminate(), 0);
@@ -264,10 +263,9 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
 {
     if (!onePixelPerPoint())
         GTEST_SKIP() << "for a display of one pixel per point";
-    // ⌃⌥K (⌥⌘K as stored) as the capture shortcut, no text shortcut.
+    // Ctrl+Alt+K as the capture shortcut, no text shortcut.
     QJsonObject settings = KelvraProcess::quietSettings();
-    settings[QStringLiteral("hotkey.keyCode")] = 40;
-    settings[QStringLiteral("hotkey.modifiers")] = qint64(CarbonModifiers::command | CarbonModifiers::option);
+    settings[QStringLiteral("hotkey")] = QStringLiteral("Ctrl+Alt+K");
     KelvraProcess kelvra(kelvraBinary(), settings);
     ASSERT_TRUE(kelvra.start({"--settings", "--timing"}));
     const std::optional<KelvraProcess::Window> real = realWindowNamed(kelvra, QStringLiteral("General"));
@@ -280,20 +278,23 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
         return !other.registerSpec(spec, HotkeyManager::Slot::capture).has_value();
     };
 
-    // "Text shortcut": ⇧⌘T recorded with real keys; Backspace in
-    // "Shortcut": the capture shortcut back to ⇧⌘X. Both start a capture.
+    // "Text shortcut": Ctrl+Shift+T recorded with real keys; Backspace in
+    // "Shortcut": the capture shortcut back to Ctrl+Shift+X. Both start a capture.
     qsizetype from = kelvra.lineCount();
     ASSERT_TRUE(clickLikeTwin(*real, *general->textShortcutRecorder()));
     ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+t"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘T"), generousWait, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey Ctrl+Shift+T"), generousWait, from));
+    EXPECT_TRUE(waitUntil([&] {
+        return storedSettings(kelvra).value(QStringLiteral("text.hotkey")) == QStringLiteral("Ctrl+Shift+T");
+    })) << "stored as the text it shows";
     from = kelvra.lineCount();
     ASSERT_TRUE(clickLikeTwin(*real, *general->shortcutRecorder()));
     ASSERT_TRUE(takesKeys(*real));
     ASSERT_TRUE(xdotool({"key", "BackSpace"}));
-    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey ⇧⌘X"), generousWait, from));
+    ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("Registered hotkey Ctrl+Shift+X"), generousWait, from));
     EXPECT_TRUE(waitUntil([&] { return isFree(HotkeySpec{40, CarbonModifiers::command | CarbonModifiers::option}); }))
-        << "⌃⌥K released";
+        << "Ctrl+Alt+K released";
     // A capture begun over its own settings window puts Kelvra away after.
     EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+shift+t")));
     EXPECT_TRUE(shortcutCaptures(kelvra, QStringLiteral("ctrl+shift+x")));
@@ -322,7 +323,7 @@ TEST(SettingsWindowsEndToEnd, ATextShortcutIsRecordedAndBackspaceResetsTheCaptur
     ASSERT_TRUE(clickLikeTwin(*again, *general->textShortcutRecorder()));
     ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(field), shown) > 0; })) << "recording";
     ASSERT_TRUE(xdotool({"key", "BackSpace"}));
-    EXPECT_TRUE(waitUntil([&] { return !storedSettings(kelvra).contains(QStringLiteral("text.hotkey.keyCode")); }))
+    EXPECT_TRUE(waitUntil([&] { return !storedSettings(kelvra).contains(QStringLiteral("text.hotkey")); }))
         << "removed";
     EXPECT_TRUE(waitUntil([&] { return isFree(shiftCommandT); })) << "released";
     EXPECT_EQ(kelvra.terminate(), 0);

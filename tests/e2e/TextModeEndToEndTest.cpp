@@ -30,9 +30,11 @@ QString clickTheSecondParagraph()
     return copied;
 }
 
-// ⇧⌘T, pressed as Ctrl+Shift+T here.
+// Ctrl+Shift+T.
 constexpr HotkeySpec textShortcut{17, CarbonModifiers::command | CarbonModifiers::shift};
 
+// In the older form of the settings file, two numbers: the real program
+// reads them at its launch as it did.
 QJsonObject settingsWithTheTextShortcut()
 {
     QJsonObject settings = KelvraProcess::quietSettings();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -250,7 +251,7 @@ TEST_F(JsonFileUserDefaultsTest, ANumberBeyondRangeLosesOnlyItsOwnSetting)
     EXPECT_TRUE(asideFiles().isEmpty());
 }
 
-TEST_F(JsonFileUserDefaultsTest, LinksPipesDevicesAndHugeFilesAreSetAsideUnreadAndNothingOutsideIsWritten)
+TEST_F(JsonFileUserDefaultsTest, BadLinksPipesAndHugeFilesAreSetAsideUnreadAndNothingOutsideIsWritten)
 {
     QTemporaryDir outside;
     const QString victim = outside.filePath("victim.json");
@@ -260,15 +261,22 @@ TEST_F(JsonFileUserDefaultsTest, LinksPipesDevicesAndHugeFilesAreSetAsideUnreadA
         file.write(R"({"history.limit": 7})");
     }
     const QString dangling = outside.filePath("created-through-the-link.json");
+    const QString notJson = outside.filePath("notes.txt");
+    {
+        QFile file(notJson);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not settings");
+    }
     struct Case {
         const char* name;
         std::function<void()> make;
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"link to a file outside", [&] { QFile::link(victim, path()); }, "it is a link"},
-        {"dangling link", [&] { QFile::link(dangling, path()); }, "it is a link"},
-        {"link to /dev/zero", [&] { QFile::link("/dev/zero", path()); }, "it is a link"},
+        {"dangling link", [&] { QFile::link(dangling, path()); }, "which does not exist"},
+        {"link to /dev/zero", [&] { QFile::link("/dev/zero", path()); }, "which is not a regular file"},
+        {"link to a folder", [&] { QFile::link(outside.path(), path()); }, "which is not a regular file"},
+        {"link to a file that is no JSON", [&] { QFile::link(notJson, path()); }, "is not valid JSON"},
         {"pipe", [&] { ::mkfifo(QFile::encodeName(path()).constData(), 0600); }, "it is a pipe"},
         {"over 1 MB", [&] { writeFile(QByteArray("{\"a\": \"") + QByteArray(1100 * 1024, 'x') + "\"}"); }, "too large"},
     };
@@ -292,7 +300,49 @@ TEST_F(JsonFileUserDefaultsTest, LinksPipesDevicesAndHugeFilesAreSetAsideUnreadA
         EXPECT_EQ(open()->integerForKey("history.limit"), 3);
     }
     EXPECT_EQ(readFile(victim), R"({"history.limit": 7})");
+    EXPECT_EQ(readFile(notJson), "not settings") << "what a link named is left as it was";
     EXPECT_FALSE(QFile::exists(dangling));
+}
+
+// settings.json as a dotfile manager leaves it: a link (here through a
+// second one) to a file kept elsewhere. The file is read through the link
+// and written to, replaced whole in its own folder; the links stay.
+TEST_F(JsonFileUserDefaultsTest, ALinkedFileIsReadThroughTheLinkAndReplacedAtomicallyWhereItIs)
+{
+    QTemporaryDir dotfiles;
+    const QString target = dotfiles.filePath("kelvra/settings.json");
+    QDir().mkpath(dotfiles.filePath("kelvra"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"history.limit": 7, "someday.setting": "kept"})");
+    }
+    const QString middle = dotfiles.filePath("current.json");
+    ASSERT_TRUE(QFile::link(QStringLiteral("kelvra/settings.json"), middle)); // relative, as stow makes them
+    QDir().mkpath(m_dir.filePath("kelvra"));
+    ASSERT_TRUE(QFile::link(middle, path()));
+    const auto inode = [](const QString& file) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t before = inode(target);
+    {
+        auto defaults = open();
+        EXPECT_EQ(defaults->integerForKey("history.limit"), 7);
+        EXPECT_EQ(defaults->targetPath(), QFileInfo(target).canonicalFilePath());
+        defaults->setObject(3, "history.limit");
+        defaults->flush();
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(asideFiles().isEmpty());
+    EXPECT_TRUE(QFileInfo(path()).isSymLink() && QFileInfo(middle).isSymLink()) << "the links stay";
+    EXPECT_NE(inode(target), before) << "replaced by a rename, not rewritten in place";
+    const QJsonObject written = QJsonDocument::fromJson(readFile(target)).object();
+    EXPECT_EQ(written.value("history.limit"), 3);
+    EXPECT_EQ(written.value("someday.setting"), "kept");
+    EXPECT_TRUE(QDir(dotfiles.filePath("kelvra")).entryList(QDir::Files | QDir::Hidden).size() == 1)
+        << "no temporary file left";
+    EXPECT_EQ(open()->integerForKey("history.limit"), 3);
 }
 
 TEST(JsonFileUserDefaults, TheStandardFileLivesInTheConfigFolder)

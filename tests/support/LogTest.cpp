@@ -38,14 +38,14 @@ TEST(Log, LinesGoToTheirCategoryAtTheirLevel)
 
     const LogCatcher catcher;
     Log::error(Log::editor(), "save failed: %s", QStringLiteral("No space left on device"));
-    Log::info(Log::hotkey(), "Registered hotkey %s", QStringLiteral("⇧⌘X"));
+    Log::info(Log::hotkey(), "Registered hotkey %s", QStringLiteral("Ctrl+Shift+X"));
     Log::debug(Log::capture(), "display %u: %ldx%ld scale %f", 1u, 10L, 10L, 1.0); // off by default
     ASSERT_EQ(catcher.lines().size(), 2u);
     EXPECT_EQ(catcher.lines()[0].type, QtCriticalMsg);
     EXPECT_EQ(catcher.lines()[0].category, "org.kelvra.Kelvra.editor");
     EXPECT_EQ(catcher.lines()[0].message, "save failed: No space left on device");
     EXPECT_EQ(catcher.lines()[1].type, QtInfoMsg);
-    EXPECT_EQ(catcher.lines()[1].message, QStringLiteral("Registered hotkey ⇧⌘X"));
+    EXPECT_EQ(catcher.lines()[1].message, QStringLiteral("Registered hotkey Ctrl+Shift+X"));
 }
 
 TEST(Log, WithoutTheOptionNothingIsBuiltOrWritten)

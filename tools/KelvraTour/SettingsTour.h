@@ -56,21 +56,21 @@ inline bool settingsExport(const QString& out)
     return true;
 }
 
-// settings-tools-*.png: pixels, lowercase HEX, HSB and NSColor switched on,
+// settings-tools-*.png: pixels, lowercase HEX, HSB and GdkRGBA switched on,
 // HSB chosen for copying.
 inline bool settingsTools(const QString& out)
 {
     TourServices tour;
     tour.settings->setMeasureUnit(MeasurementUnit::pixels);
     tour.settings->setLowercaseHex(true);
-    tour.settings->setExtraColorFormats({ColorFormat::hsb, ColorFormat::appKit});
+    tour.settings->setExtraColorFormats({ColorFormat::hsb, ColorFormat::gdkRgba});
     tour.settings->setColorFormat(ColorFormat::hsb);
     writeSettings(tour, SettingsTab::tools, out, QStringLiteral("settings-tools"));
     return true;
 }
 
 // settings-general-*.png as the pane opens; -thumbnail with "Show floating
-// thumbnail" chosen and screen access refused; -error with ⌃⌥K recorded while
+// thumbnail" chosen and screen access refused; -error with Meta+Alt+K recorded while
 // another program holds it, refused by the real registration.
 inline bool settingsGeneral(const QString& out)
 {

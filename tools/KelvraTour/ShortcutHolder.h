@@ -12,7 +12,7 @@
 
 // Another program that holds a global shortcut, so that Kelvra's
 // registration of it is refused as on a real desktop: the tour starts itself
-// again with kHoldOption, and that process grabs ⌃⌥K until it is ended.
+// again with kHoldOption, and that process grabs Meta+Alt+K until it is ended.
 namespace kelvra::tour {
 
 inline constexpr char kHoldOption[] = "--hold-control-option-k";

@@ -29,7 +29,7 @@ inline void writeWelcome(const QString& out, const QString& name)
 }
 
 // welcome-ready-*.png, welcome-permission-*.png in both appearances, and
-// welcome-ready-error-light.png: ⌃⌥K recorded while another program holds
+// welcome-ready-error-light.png: Meta+Alt+K recorded while another program holds
 // it, refused as the shell would report it.
 inline bool welcome(const QString& out)
 {

@@ -78,7 +78,7 @@ inline void writeBarsAndButtons(const QString& out)
         row->setContentsMargins(20, 20, 20, 20);
         auto* later = new QPushButton(QStringLiteral("Later"));
         auto* relaunch = new QPushButton(QStringLiteral("Relaunch"));
-        auto* open = new QPushButton(QStringLiteral("Open System Settings"));
+        auto* open = new QPushButton(QStringLiteral("Relaunch"));
         glassButton(*later);
         glassButton(*relaunch);
         prominentGlassButton(*open);

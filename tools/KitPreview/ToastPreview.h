@@ -51,7 +51,7 @@ inline void writeToastsAndTooltips(const QString& out)
     row->addWidget(undo);
     row->addWidget(crop);
     tooltip(*rectangle, QStringLiteral("Rectangle"), {QStringLiteral("R")});
-    tooltip(*undo, QStringLiteral("Undo"), {QStringLiteral("⌘"), QStringLiteral("Z")});
+    tooltip(*undo, QStringLiteral("Undo"), {QStringLiteral("Ctrl+Z")});
     tooltip(*crop, QStringLiteral("Crop"));
     setTooltipEdge(*crop, TooltipEdge::above);
     palette.setGeometry(700, 500, 360, 60);

@@ -121,7 +121,7 @@ PropertiesRow::PropertiesRow(EditorState& state, QWidget* parent) : QWidget(pare
     m_clear->setObjectName(QStringLiteral("clear"));
     tooltip(*m_clear, QStringLiteral("Remove all measurements"));
 
-    m_delete = new IconButton(Lucide::trash2, QStringLiteral("Delete"), {QStringLiteral("⌫")},
+    m_delete = new IconButton(Lucide::trash2, QStringLiteral("Delete"), {QStringLiteral("Backspace")},
                               [this] { m_state.deleteSelection(); });
     m_delete->setObjectName(QStringLiteral("delete"));
 

@@ -222,14 +222,14 @@ ToolbarRow::ToolbarRow(EditorState& state, EditorActions actions, QWidget* paren
     m_picker = new ColorPickerToolButton(m_state);
     tools.push_back(m_picker);
 
-    m_undo = new IconButton(Lucide::undo2, QStringLiteral("Undo"), {QStringLiteral("⌘Z")}, [this] { m_state.undo(); });
-    m_redo = new IconButton(Lucide::redo2, QStringLiteral("Redo"), {QStringLiteral("⇧⌘Z")}, [this] { m_state.redo(); });
+    m_undo = new IconButton(Lucide::undo2, QStringLiteral("Undo"), {QStringLiteral("Ctrl+Z")}, [this] { m_state.undo(); });
+    m_redo = new IconButton(Lucide::redo2, QStringLiteral("Redo"), {QStringLiteral("Ctrl+Shift+Z")}, [this] { m_state.redo(); });
     m_zoom = new ZoomMenuButton([this] { return zoomLabel(); }, nullptr);
     connect(m_zoom, &QAbstractButton::clicked, this,
             [this] { makeZoomMenu()->popup(m_zoom->mapToGlobal(QPoint(0, m_zoom->height()))); });
-    auto* pin = new IconButton(Lucide::pin, QStringLiteral("Pin to screen"), {QStringLiteral("⌘P")}, run(m_actions.pin));
-    auto* save = new IconButton(Lucide::download, QStringLiteral("Save"), {QStringLiteral("⌘S")}, run(m_actions.save));
-    m_copy = new IconButton(Lucide::copy, QStringLiteral("Copy"), {QStringLiteral("⌘C"), QStringLiteral("↩")},
+    auto* pin = new IconButton(Lucide::pin, QStringLiteral("Pin to screen"), {QStringLiteral("Ctrl+P")}, run(m_actions.pin));
+    auto* save = new IconButton(Lucide::download, QStringLiteral("Save"), {QStringLiteral("Ctrl+S")}, run(m_actions.save));
+    m_copy = new IconButton(Lucide::copy, QStringLiteral("Copy"), {QStringLiteral("Ctrl+C"), QStringLiteral("Return")},
                             run(m_actions.copy));
     m_copy->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_copy, &QWidget::customContextMenuRequested, this,
@@ -285,16 +285,16 @@ QString ToolbarRow::zoomLabel() const
 QMenu* ToolbarRow::makeZoomMenu()
 {
     QMenu* menu = popupMenu(m_zoom);
-    menu->addAction(QStringLiteral("Zoom in  ⌘+"), this, run(m_actions.zoomIn));
-    menu->addAction(QStringLiteral("Zoom out  ⌘−"), this, run(m_actions.zoomOut));
-    menu->addAction(QStringLiteral("Actual size  ⌘0"), this, run(m_actions.zoomReset));
+    menu->addAction(QStringLiteral("Zoom in  Ctrl++"), this, run(m_actions.zoomIn));
+    menu->addAction(QStringLiteral("Zoom out  Ctrl+-"), this, run(m_actions.zoomOut));
+    menu->addAction(QStringLiteral("Actual size  Ctrl+0"), this, run(m_actions.zoomReset));
     return menu;
 }
 
 QMenu* ToolbarRow::makeCopyMenu()
 {
     QMenu* menu = popupMenu(m_copy);
-    menu->addAction(QStringLiteral("Copy text  ⇧⌘C"), this, run(m_actions.copyText));
+    menu->addAction(QStringLiteral("Copy text  Ctrl+Shift+C"), this, run(m_actions.copyText));
     return menu;
 }
 

@@ -15,8 +15,8 @@ class QPainter;
 namespace kelvra {
 
 // A mouse event as a tool sees it, filled by the canvas from Qt's events:
-// the position in image points, the modifiers as CarbonModifiers bits (⌘ is
-// Ctrl), 2 for a double click.
+// the position in image points, the modifiers as CarbonModifiers bits (command
+// is Ctrl), 2 for a double click.
 struct PointerEvent {
     Point position;
     std::uint32_t modifiers = 0;

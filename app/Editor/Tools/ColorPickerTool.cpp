@@ -52,7 +52,7 @@ void ColorPickerTool::mouseDown(const PointerEvent& event)
     const std::optional<SampledColor> color = m_state.sampleColor(event.position);
     if (!color)
         return;
-    // ⌃-click is Meta-click here; the right button says the same.
+    // Meta-click, as the stored modifiers name it; the right button says the same.
     if (event.has(CarbonModifiers::control) || event.button == Qt::RightButton) {
         if (m_host)
             m_host->showColorFormatMenu(*color, event.position);

@@ -241,7 +241,7 @@ TEST_F(AppDelegateTest, LaunchWiresTheShortcutsTheMenuAndTheCoordinator)
     }));
     EXPECT_TRUE(registeredRef(1)) << "the capture shortcut";
     EXPECT_FALSE(registeredRef(2)) << "no text shortcut by default";
-    EXPECT_EQ(delegate->statusItem()->captureItem()->text(), "Capture  (⇧⌘X)");
+    EXPECT_EQ(delegate->statusItem()->captureItem()->shortcut().toString(), "Ctrl+Shift+X");
     EXPECT_EQ(delegate->statusItem()->pins(), &delegate->coordinator()->pins());
     EXPECT_EQ(delegate->coordinator()->thumbnails().hotkeys(), delegate->hotkeys());
 
@@ -273,7 +273,7 @@ TEST_F(AppDelegateTest, ATextOnlyChangeRegistersOnlyTheTextSlot)
     settle();
     EXPECT_NE(registeredRef(1), capture);
     EXPECT_NE(registeredRef(2), text) << "a capture change registers both";
-    EXPECT_EQ(delegate->statusItem()->captureItem()->text(), "Capture  (⌥⌘T)");
+    EXPECT_EQ(delegate->statusItem()->captureItem()->shortcut().toString(), "Ctrl+Alt+T");
 
     settings().setTextHotkey(std::nullopt);
     settle();
@@ -288,7 +288,7 @@ TEST_F(AppDelegateTest, AFailedCaptureShortcutStillNamesTheMenuAndClearsOnceFixe
     backend->refuse(optionCommandT.keyCode, optionCommandT.modifiers, HotkeyStatus::alreadyTaken);
     settings().setHotkey(optionCommandT);
     settle();
-    EXPECT_EQ(delegate->statusItem()->captureItem()->text(), "Capture  (⌥⌘T)") << "also when it failed";
+    EXPECT_EQ(delegate->statusItem()->captureItem()->shortcut().toString(), "Ctrl+Alt+T") << "also when it failed";
     ASSERT_TRUE(delegate->hotkeyError());
     EXPECT_EQ(windows.settings->hotkeyError(), delegate->hotkeyError());
     EXPECT_EQ(windows.welcome->hotkeyError, delegate->hotkeyError());

@@ -56,8 +56,7 @@ struct PermissionFixture {
             },
             [events = events] { events->push_back("quit"); },
             QStringLiteral("/usr/bin/kelvra"),
-        },
-        [events = events] { events->push_back("open settings"); });
+        });
     PermissionWindowController controller{std::make_shared<RecordingAccess>(events), permissions};
 };
 
@@ -70,7 +69,7 @@ TEST(PermissionWindow, IsOneFixedWindowCentredAtEveryShow)
     GuideWindow* window = fixture.controller.window();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), "Screen Recording");
+    EXPECT_EQ(window->windowTitle(), "Screen Access");
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->width(), 440);
     EXPECT_GT(window->height(), 300);
@@ -105,11 +104,12 @@ TEST(PermissionWindow, NoButtonHasTheFocusAfterShow)
     fixture.controller.show();
     QApplication::processEvents();
     PermissionView* view = fixture.controller.view();
-    for (QPushButton* button : {view->laterButton(), view->relaunchButton(), view->openSettingsButton()}) {
+    for (QPushButton* button : {view->laterButton(), view->relaunchButton()}) {
         EXPECT_FALSE(button->hasFocus()) << button->text().toStdString();
         EXPECT_FALSE(button->autoDefault());
     }
-    EXPECT_TRUE(view->openSettingsButton()->isDefault());
+    EXPECT_TRUE(view->relaunchButton()->isDefault());
+    EXPECT_EQ(view->findChildren<QPushButton*>().size(), 2) << "no button that does nothing";
 }
 
 TEST(PermissionWindow, EscapeHidesItAndTheNextShowBringsItBack)
@@ -131,15 +131,14 @@ TEST(PermissionWindow, EscapeHidesItAndTheNextShowBringsItBack)
     EXPECT_TRUE(fixture.events->empty());
 }
 
-TEST(PermissionWindow, ReturnOnLaterAsksForAccessThenOpensTheSettingsAndStays)
+TEST(PermissionWindow, ReturnRelaunches)
 {
     PermissionFixture fixture;
     fixture.controller.show();
     QPushButton* later = fixture.controller.view()->laterButton();
     later->setFocus();
     QTest::keyClick(later, Qt::Key_Return);
-    EXPECT_EQ(*fixture.events, (Events{"request", "open settings"}));
-    EXPECT_TRUE(fixture.controller.window()->isVisible());
+    EXPECT_EQ(*fixture.events, (Events{"release guard", "start /usr/bin/kelvra", "quit"}));
 }
 
 TEST(PermissionWindow, RelaunchReleasesTheGuardStartsAndQuitsEvenWhenTheStartFails)
@@ -173,13 +172,13 @@ TEST(PermissionView, StepTextsKeepBoldAmpersandsAndLineFeeds)
               "turn on <b>Kelvra</b> &amp; &lt;b&gt;<br>next");
     QTextDocument document;
     document.setHtml(PermissionView::richText(PermissionView::steps()[0]));
-    EXPECT_EQ(document.toPlainText(), QStringLiteral("Open System Settings and turn on Kelvra under\n"
-                                                     "Privacy & Security \u203a Screen & System Audio Recording."));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("In a Wayland session Kelvra cannot capture.\n"
+                                                     "Log out and choose an X11 session at login."));
     const QTextBlock first = document.begin();
     bool kelvraBold = false;
     for (auto it = first.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.text() == QLatin1String("Kelvra"))
+        if (fragment.text() == QLatin1String("Wayland session"))
             kelvraBold = fragment.charFormat().fontWeight() >= QFont::Bold;
         else
             EXPECT_LT(fragment.charFormat().fontWeight(), QFont::Bold) << fragment.text().toStdString();
@@ -193,11 +192,10 @@ TEST(PermissionView, ShowsEveryTextOfThePanel)
     QStringList texts;
     for (const QLabel* label : view.findChildren<QLabel*>())
         texts += label->text();
-    EXPECT_TRUE(texts.contains("Allow Screen Recording"));
-    EXPECT_TRUE(texts.contains("Kelvra needs this permission to take screenshots."));
+    EXPECT_TRUE(texts.contains("Kelvra Cannot Read the Screen"));
+    EXPECT_TRUE(texts.contains("It needs an X11 session that lets it read the screen."));
     EXPECT_EQ(view.laterButton()->text(), "Later");
     EXPECT_EQ(view.relaunchButton()->text(), "Relaunch");
-    EXPECT_EQ(view.openSettingsButton()->text(), "Open System Settings");
 }
 
 } // namespace
@@ -207,10 +205,11 @@ TEST(PermissionView, ALineFeedBreaksOnlyWhereTheLineBeforeItFits)
     const QFont font = TextStyle::systemFont(12.5);
     const QString step = PermissionView::steps()[1];
     const int lineWidth = int(std::ceil(QFontMetricsF(font).horizontalAdvance(
-                              QStringLiteral("Come back and click Relaunch. macOS applies the")) * 1.2));
+                              QStringLiteral("If the X server refuses to be read, start Kelvra")) * 1.2));
     EXPECT_EQ(PermissionView::fittedBreaks(step, font, lineWidth), step) << "it fits: kept";
     EXPECT_EQ(PermissionView::fittedBreaks(step, font, lineWidth / 2),
-              QStringLiteral("Come back and click **Relaunch**. macOS applies the permission only after a relaunch."))
+              QStringLiteral("If the **X server refuses** to be read, start Kelvra in your own desktop session, "
+                             "then click **Relaunch**."))
         << "it wraps anyway: a space";
     EXPECT_EQ(PermissionView::fittedBreaks(QStringLiteral("one"), font, 1), QStringLiteral("one"));
 }

@@ -42,7 +42,7 @@ class StatusItemControllerTest : public testing::Test {
 protected:
     void open(QMenu& menu) { status.menuNeedsUpdate(&menu); }
 
-    StatusItemController status{QStringLiteral("⇧⌘X")};
+    StatusItemController status{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)};
     RecordingPinManager pins;
 };
 
@@ -51,10 +51,11 @@ protected:
 TEST_F(StatusItemControllerTest, TheTenRowsInOrder)
 {
     const QStringList all = titles(status.menu(), false);
-    EXPECT_EQ(all, (QStringList{"Capture  (⇧⌘X)", "Recent Captures", "---", "Turn Off Click Through",
+    EXPECT_EQ(all, (QStringList{"Capture", "Recent Captures", "---", "Turn Off Click Through",
                                 "Close All Pinned Images", "---", "Check for Updates…", "Settings…", "---",
                                 "Quit Kelvra"}));
     EXPECT_EQ(status.menu().actions()[1]->menu(), &status.historyMenu());
+    EXPECT_EQ(status.captureItem()->shortcut().toString(QKeySequence::NativeText), "Ctrl+Shift+X");
     EXPECT_EQ(status.menu().actions()[7]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(status.menu().actions()[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(status.item().toolTip(), "Kelvra");
@@ -64,7 +65,7 @@ TEST_F(StatusItemControllerTest, TheTenRowsInOrder)
 TEST_F(StatusItemControllerTest, PinRowsFollowThePins)
 {
     open(status.menu());
-    EXPECT_EQ(titles(status.menu()), (QStringList{"Capture  (⇧⌘X)", "Recent Captures", "---", "Settings…", "---",
+    EXPECT_EQ(titles(status.menu()), (QStringList{"Capture", "Recent Captures", "---", "Settings…", "---",
                                                   "Quit Kelvra"}))
         << "no pin manager: no pin rows, no update row without a feed";
 
@@ -117,7 +118,7 @@ TEST_F(StatusItemControllerTest, TheUpdateRow)
     status.updateItem()->trigger();
     EXPECT_EQ(fake->userChecks, 1);
 
-    status.buildMenu(QStringLiteral("⌃⌥K"));
+    status.buildMenu(QKeySequence(Qt::META | Qt::ALT | Qt::Key_K));
     open(status.menu());
     EXPECT_EQ(status.updateItem()->text(), "Install Update 2.1…") << "the rebuilt menu keeps it";
     status.setUpdates(nullptr);
@@ -179,8 +180,9 @@ TEST_F(StatusItemControllerTest, ActionsAndANewCaptureTitle)
     EXPECT_EQ(captures, 1);
     EXPECT_EQ(settings, 1);
 
-    status.buildMenu(QStringLiteral("⌃⌥K"));
-    EXPECT_EQ(status.menu().actions()[0]->text(), "Capture  (⌃⌥K)");
+    status.buildMenu(QKeySequence(Qt::META | Qt::ALT | Qt::Key_K));
+    EXPECT_EQ(status.menu().actions()[0]->text(), "Capture");
+    EXPECT_EQ(status.captureItem()->shortcut().toString(QKeySequence::NativeText), "Meta+Alt+K");
     EXPECT_EQ(status.menu().actions().size(), 10) << "built anew, not added to";
     status.captureItem()->trigger();
     EXPECT_EQ(captures, 2);

@@ -289,10 +289,10 @@ TEST(CaptureOverlayInput, FCyclesTheOfferedColourFormats)
     EXPECT_EQ(overlay.settings->colorFormat(), ColorFormat::hsl);
     overlay.key(Qt::Key_F);
     EXPECT_EQ(overlay.settings->colorFormat(), ColorFormat::hex);
-    overlay.settings->setExtraColorFormats({ColorFormat::swiftUI});
+    overlay.settings->setExtraColorFormats({ColorFormat::qColor});
     overlay.settings->setColorFormat(ColorFormat::hsl);
     overlay.key(Qt::Key_F);
-    EXPECT_EQ(overlay.settings->colorFormat(), ColorFormat::swiftUI);
+    EXPECT_EQ(overlay.settings->colorFormat(), ColorFormat::qColor);
 }
 
 TEST(CaptureOverlayInput, CopyColorWritesThePasteboardCancelsThenToasts)

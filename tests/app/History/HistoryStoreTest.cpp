@@ -280,6 +280,24 @@ TEST_F(HistoryStoreTest, AnUnreadableIndexKeepsEveryPngAndRebuildsTheRecords)
     }
 }
 
+// An index written by an older version, dates in seconds since 2001: read
+// whole at start, and written back at once with ISO 8601 times.
+TEST_F(HistoryStoreTest, AnIndexOfTheOlderFormIsReadAndRewrittenWithIsoTimes)
+{
+    QDir().mkpath(historyDir());
+    for (const char* name : {"1740830400000.png", "1740830500000.png"})
+        solidImage(4, 4, Qt::red).save(historyFile(name));
+    writeFile(historyFile("index.json"), "[{\"file\":\"1740830500000.png\",\"scale\":1.5,\"date\":762523300},"
+                                         "{\"file\":\"1740830400000.png\",\"scale\":3,\"date\":762523200}]");
+    auto store = makeStore(20);
+    ASSERT_EQ(store->records().size(), 2);
+    EXPECT_EQ(store->records()[0].scale, 1.5);
+    EXPECT_EQ(store->records()[1].date, QDateTime::fromMSecsSinceEpoch(1'740'830'400'000, Qt::UTC));
+    EXPECT_EQ(readFile(store->indexPath()),
+              "[{\"date\":\"2025-03-01T12:01:40.000Z\",\"file\":\"1740830500000.png\",\"scale\":1.5},"
+              "{\"date\":\"2025-03-01T12:00:00.000Z\",\"file\":\"1740830400000.png\",\"scale\":3}]");
+}
+
 TEST_F(HistoryStoreTest, IndexEntriesNamingAnythingButAPlainFileInTheFolderTouchNothing)
 {
     QDir().mkpath(historyDir());
@@ -328,16 +346,29 @@ TEST_F(HistoryStoreTest, IndexEntriesNamingAnythingButAPlainFileInTheFolderTouch
     EXPECT_EQ(store->records().size(), 1);
 }
 
-TEST(HistoryStoreIndex, IsCompactJsonWithDatesInSecondsSince2001)
+TEST(HistoryStoreIndex, IsCompactJsonWithIsoDatesAndReadsTheOlderSeconds)
 {
     const QList<HistoryStore::Record> records{
         {"1740830400500.png", 2, QDateTime::fromMSecsSinceEpoch(1'740'830'400'500, Qt::UTC)},
         {"978307200000.png", 1, QDateTime::fromMSecsSinceEpoch(978'307'200'000, Qt::UTC)},
     };
     const QByteArray json = HistoryStore::encodeIndex(records);
-    EXPECT_EQ(json, "[{\"date\":762523200.5,\"file\":\"1740830400500.png\",\"scale\":2},"
-                    "{\"date\":0,\"file\":\"978307200000.png\",\"scale\":1}]");
-    EXPECT_EQ(HistoryStore::decodeIndex(json), records);
+    EXPECT_EQ(json, "[{\"date\":\"2025-03-01T12:00:00.500Z\",\"file\":\"1740830400500.png\",\"scale\":2},"
+                    "{\"date\":\"2001-01-01T00:00:00.000Z\",\"file\":\"978307200000.png\",\"scale\":1}]");
+    bool olderForm = true;
+    EXPECT_EQ(HistoryStore::decodeIndex(json, &olderForm), records);
+    EXPECT_FALSE(olderForm);
+    // The older form: seconds since 2001.
+    EXPECT_EQ(HistoryStore::decodeIndex("[{\"date\":762523200.5,\"file\":\"1740830400500.png\",\"scale\":2},"
+                                        "{\"date\":0,\"file\":\"978307200000.png\",\"scale\":1}]",
+                                        &olderForm),
+              records);
+    EXPECT_TRUE(olderForm);
+    // An offset other than UTC names the same instant; a text that is no
+    // time makes the index unreadable, as any other bad record does.
+    EXPECT_EQ(HistoryStore::decodeIndex("[{\"date\":\"2025-03-01T13:00:00.500+01:00\",\"file\":\"a.png\",\"scale\":2}]"),
+              (QList<HistoryStore::Record>{{"a.png", 2, records[0].date}}));
+    EXPECT_EQ(HistoryStore::decodeIndex("[{\"date\":\"yesterday\",\"file\":\"a.png\",\"scale\":2}]"), std::nullopt);
     // Keys in any order; other keys are ignored.
     EXPECT_EQ(HistoryStore::decodeIndex("[{\"scale\":2,\"extra\":true,\"date\":0,\"file\":\"a.png\"}]"),
               (QList<HistoryStore::Record>{{"a.png", 2, QDateTime::fromMSecsSinceEpoch(978'307'200'000, Qt::UTC)}}));

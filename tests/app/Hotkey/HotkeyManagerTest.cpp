@@ -91,7 +91,7 @@ TEST_F(HotkeyManagerTest, CombinationWithoutCommandOptionOrControlIsInvalidAndCl
         const auto error = manager->registerSpec({7, modifiers}, Slot::capture);
         ASSERT_TRUE(error) << modifiers;
         EXPECT_EQ(error->kind(), HotkeyError::Kind::invalidCombination);
-        EXPECT_EQ(error->errorDescription(), QString::fromUtf8("Use at least one of ⌘, ⌃ or ⌥."));
+        EXPECT_EQ(error->errorDescription(), QString::fromUtf8("Use at least one of Ctrl, Alt or Meta."));
     }
     EXPECT_EQ(manager->spec(Slot::capture), std::nullopt);
     EXPECT_TRUE(fake->registered().empty());
@@ -143,7 +143,7 @@ TEST_F(HotkeyManagerTest, SuccessfulRegistrationIsLoggedWithItsSymbols)
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].type, QtInfoMsg);
     EXPECT_EQ(log.lines()[0].category, "org.kelvra.Kelvra.hotkey");
-    EXPECT_EQ(log.lines()[0].message, QString::fromUtf8("Registered hotkey ⌥⌘F3"));
+    EXPECT_EQ(log.lines()[0].message, QString::fromUtf8("Registered hotkey Ctrl+Alt+F3"));
     EXPECT_EQ(registeredIdentities(), std::vector{ours(2)});
 }
 

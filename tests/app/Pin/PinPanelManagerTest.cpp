@@ -323,7 +323,7 @@ TEST_F(PinPanelManagerTest, ClickThroughIsTurnedOnFromTheMenuAndOffFromTheManage
     EXPECT_FALSE(first.clickThrough());
     EXPECT_TRUE(manager.hasClickThrough());
     ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].text, QStringLiteral("Click-through on · turn it off from the menu bar"));
+    EXPECT_EQ(toasts[0].text, QStringLiteral("Click-through on · turn it off from the tray menu"));
     EXPECT_EQ(toasts[0].icon, Lucide::pin);
     EXPECT_DOUBLE_EQ(toasts[0].seconds, 2.4);
     EXPECT_TRUE(second.isVisible()) << "the window is not made anew";

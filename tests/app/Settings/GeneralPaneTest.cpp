@@ -66,8 +66,8 @@ TEST_F(GeneralPaneTest, ShowingThePaneWritesNothingWhateverIsStored)
               std::optional<QString>("teleport"));
     EXPECT_FALSE(pane->cursorSwitch()->isChecked());
     EXPECT_TRUE(pane->soundSwitch()->isChecked());
-    EXPECT_EQ(pane->shortcutRow()->subtitleLabel()->text(), QStringLiteral("Click to record. \u232b resets to \u21e7\u2318X."));
-    EXPECT_EQ(pane->textShortcutRow()->subtitleLabel()->text(), QStringLiteral("Starts in Text mode. \u232b removes it."));
+    EXPECT_EQ(pane->shortcutRow()->subtitleLabel()->text(), QStringLiteral("Click to record. Backspace resets to Ctrl+Shift+X."));
+    EXPECT_EQ(pane->textShortcutRow()->subtitleLabel()->text(), QStringLiteral("Starts in Text mode. Backspace removes it."));
     EXPECT_EQ(pane->textShortcutRecorder()->labelText(), "None");
 }
 
@@ -105,14 +105,12 @@ TEST_F(GeneralPaneTest, BackspaceResetsTheCaptureShortcutAndRemovesTheTextShortc
     const auto pane = makePane();
     pane->show();
     pressBackspaceIn(pane->shortcutRecorder());
-    EXPECT_EQ(settings->defaults().integerForKey(QString(SettingsKeys::hotkeyKeyCode)), 7);
-    EXPECT_EQ(settings->defaults().integerForKey(QString(SettingsKeys::hotkeyModifiers)), 768);
+    EXPECT_EQ(settings->defaults().stringForKey(QString(SettingsKeys::hotkey)), "Ctrl+Shift+X");
 
     const auto revision = settings->revision();
     pressBackspaceIn(pane->textShortcutRecorder());
     EXPECT_EQ(settings->revision(), revision + 1);
-    EXPECT_FALSE(settings->defaults().exists(QString(SettingsKeys::textHotkeyKeyCode)));
-    EXPECT_FALSE(settings->defaults().exists(QString(SettingsKeys::textHotkeyModifiers)));
+    EXPECT_FALSE(settings->defaults().exists(QString(SettingsKeys::textHotkey)));
     test::refreshPanes();
     EXPECT_EQ(pane->textShortcutRecorder()->labelText(), "None");
 }
@@ -133,7 +131,7 @@ TEST_F(GeneralPaneTest, ARegistrationErrorTurnsItsRowRedUntilCleared)
               std::optional<QString>("Already used by another Kelvra shortcut."));
 
     nav.setHotkeyError(std::nullopt);
-    EXPECT_EQ(pane->shortcutRow()->subtitleLabel()->text(), QStringLiteral("Click to record. \u232b resets to \u21e7\u2318X."));
+    EXPECT_EQ(pane->shortcutRow()->subtitleLabel()->text(), QStringLiteral("Click to record. Backspace resets to Ctrl+Shift+X."));
     EXPECT_EQ(pane->shortcutRow()->subtitleLabel()->palette().color(QPalette::WindowText), secondary);
     EXPECT_EQ(pane->shortcutRecorder()->errorText(), std::nullopt);
 }
@@ -160,18 +158,32 @@ TEST_F(GeneralPaneTest, ScreenAccessIsReadAtEveryShow)
     pane->show();
     EXPECT_EQ(pane->accessLabel()->text(), "Granted");
     EXPECT_EQ(pane->accessIcon()->icon(), Lucide(Lucide::circleCheck));
-    EXPECT_FALSE(pane->openSettingsButton()->isVisible());
+    EXPECT_FALSE(pane->relaunchButton()->isVisible());
+    EXPECT_FALSE(pane->accessRow()->subtitleLabel()->isVisible());
     pane->hide();
 
+    // Each cause with what the user can do; the button only where
+    // relaunching can help.
     fakes.access->granted = false;
+    fakes.access->cause = ScreenCaptureAccess::Refusal::waylandSession;
     pane->show();
-    EXPECT_EQ(pane->accessLabel()->text(), "Required to take screenshots");
+    EXPECT_EQ(pane->accessLabel()->text(), "Wayland session");
+    EXPECT_EQ(pane->accessRow()->subtitleLabel()->text(),
+              "Kelvra cannot capture here. Log out and choose an X11 session at login.");
     EXPECT_EQ(pane->accessIcon()->icon(), Lucide(Lucide::circleAlert));
     EXPECT_EQ(pane->accessLabel()->palette().color(QPalette::WindowText),
               ShortcutRecorder::errorColor(pane->palette()));
-    ASSERT_TRUE(pane->openSettingsButton()->isVisible());
-    pane->openSettingsButton()->click();
-    EXPECT_EQ(*fakes.openSettingsCount, 1);
+    EXPECT_FALSE(pane->relaunchButton()->isVisible());
+    pane->hide();
+
+    fakes.access->cause = ScreenCaptureAccess::Refusal::serverRefuses;
+    pane->show();
+    EXPECT_EQ(pane->accessLabel()->text(), "Refused by the X server");
+    EXPECT_EQ(pane->accessRow()->subtitleLabel()->text(),
+              "Start Kelvra in your own desktop session, then relaunch it.");
+    ASSERT_TRUE(pane->relaunchButton()->isVisible());
+    pane->relaunchButton()->click();
+    EXPECT_EQ(*fakes.relaunchCount, 1);
 }
 
 TEST_F(GeneralPaneTest, TheUpdatesSectionNeedsAnUpdater)

@@ -1,6 +1,7 @@
 #include "app/Settings/SettingsStore.h"
 
 #include "tests/support/EnvironmentGuard.h"
+#include "tests/support/LogCatcher.h"
 #include "core/Settings/SettingsKeys.h"
 #include "platform/UserDefaults/JsonFileUserDefaults.h"
 #include "platform/UserDefaults/MemoryUserDefaults.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -109,8 +112,8 @@ TEST_F(SettingsStoreTest, EveryWriteThroughTheStoreNotifiesExactlyOnce)
         {"close after save", [&] { store->setCloseAfterSave(false); }},
         {"lower-case hex", [&] { store->setLowercaseHex(true); }},
         {"merge lines", [&] { store->setMergeTextLines(true); }},
-        {"extras", [&] { store->setExtraColorFormats({ColorFormat::appKit}); }},
-        {"colour format", [&] { store->setColorFormat(ColorFormat::appKit); }},
+        {"extras", [&] { store->setExtraColorFormats({ColorFormat::gdkRgba}); }},
+        {"colour format", [&] { store->setColorFormat(ColorFormat::gdkRgba); }},
         {"unit", [&] { store->setMeasureUnit(MeasurementUnit::pixels); }},
         {"image format", [&] { store->setImageFormat(ImageFormat::jpeg); }},
         {"quality", [&] { store->setJpegQuality(0.5); }},
@@ -134,8 +137,8 @@ TEST_F(SettingsStoreTest, EveryWriteThroughTheStoreNotifiesExactlyOnce)
 
     EXPECT_EQ(store->hotkey(), (HotkeySpec{0, 0x1100}));
     EXPECT_EQ(store->textHotkey(), std::nullopt);
-    EXPECT_FALSE(stored->storedObjects().contains("text.hotkey.keyCode"));
-    EXPECT_FALSE(stored->storedObjects().contains("text.hotkey.modifiers"));
+    EXPECT_EQ(stored->storedObjects().value("hotkey"), "Meta+Ctrl+A");
+    EXPECT_FALSE(stored->storedObjects().contains("text.hotkey"));
     EXPECT_EQ(store->afterCapture(), AfterCaptureAction::showThumbnail);
     EXPECT_TRUE(store->showCursor());
     EXPECT_FALSE(store->playSound());
@@ -143,7 +146,7 @@ TEST_F(SettingsStoreTest, EveryWriteThroughTheStoreNotifiesExactlyOnce)
     EXPECT_FALSE(store->closeAfterSave());
     EXPECT_TRUE(store->lowercaseHex());
     EXPECT_TRUE(store->mergeTextLines());
-    EXPECT_EQ(store->colorFormat(), ColorFormat::appKit);
+    EXPECT_EQ(store->colorFormat(), ColorFormat::gdkRgba);
     EXPECT_EQ(store->measureUnit(), MeasurementUnit::pixels);
     EXPECT_EQ(store->imageFormat(), ImageFormat::jpeg);
     EXPECT_EQ(store->jpegQuality(), 0.5);
@@ -171,8 +174,8 @@ TEST_F(SettingsStoreTest, ColorFormatIsOfferedOnlyWhenEnabledAndTheStoredValueIs
     EXPECT_EQ(store->colorFormat(), ColorFormat::hsb);
 
     defaults().setObject("cgFloatTuple", SettingsKeys::colorFormat); // an older name
-    defaults().setObject(QStringList{"swiftUI"}, SettingsKeys::extraColorFormats);
-    EXPECT_EQ(store->colorFormat(), ColorFormat::swiftUI);
+    defaults().setObject(QStringList{"swiftUI"}, SettingsKeys::extraColorFormats); // and its successor's old one
+    EXPECT_EQ(store->colorFormat(), ColorFormat::qColor);
 
     for (const char* other : {"purple", "", "HEX"}) {
         defaults().setObject(QString::fromUtf8(other), SettingsKeys::colorFormat);
@@ -184,13 +187,13 @@ TEST_F(SettingsStoreTest, ColorFormatIsOfferedOnlyWhenEnabledAndTheStoredValueIs
 
 TEST_F(SettingsStoreTest, ExtraFormatsAreStoredSortedAndUnknownNamesSkipped)
 {
-    store->setExtraColorFormats({ColorFormat::uiKit, ColorFormat::hsb, ColorFormat::appKit});
-    EXPECT_EQ(defaults().stringArrayForKey(SettingsKeys::extraColorFormats), (QStringList{"appKit", "hsb", "uiKit"}));
-    EXPECT_EQ(store->extraColorFormats(), (std::set{ColorFormat::hsb, ColorFormat::uiKit, ColorFormat::appKit}));
+    store->setExtraColorFormats({ColorFormat::qml, ColorFormat::hsb, ColorFormat::gdkRgba});
+    EXPECT_EQ(defaults().stringArrayForKey(SettingsKeys::extraColorFormats), (QStringList{"gdkRgba", "hsb", "qml"}));
+    EXPECT_EQ(store->extraColorFormats(), (std::set{ColorFormat::hsb, ColorFormat::qml, ColorFormat::gdkRgba}));
 
-    defaults().setObject(QStringList{"uiKit", "bogus", "hexLower", "HSB"}, SettingsKeys::extraColorFormats);
-    EXPECT_EQ(store->extraColorFormats(), std::set{ColorFormat::uiKit});
-    defaults().setObject("uiKit", SettingsKeys::extraColorFormats); // not a list
+    defaults().setObject(QStringList{"qml", "bogus", "hexLower", "HSB"}, SettingsKeys::extraColorFormats);
+    EXPECT_EQ(store->extraColorFormats(), std::set{ColorFormat::qml});
+    defaults().setObject("qml", SettingsKeys::extraColorFormats); // not a list
     EXPECT_TRUE(store->extraColorFormats().empty());
 }
 
@@ -203,9 +206,10 @@ TEST(SettingsStoreMigration, OlderColorFormatsMoveToTheCurrentForm)
         bool lowercase;
     };
     const std::vector<Case> cases = {
-        {"hexLower", "hex", {}, true},  {"cgFloatTuple", "swiftUI", {"swiftUI"}, false},
+        {"hexLower", "hex", {}, true},  {"cgFloatTuple", "qColor", {"qColor"}, false},
         {"rgba", "rgb", {}, false},     {"hsl", "hsl", {}, false},
-        {"hsb", "hsb", {"hsb"}, false}, {"appKit", "appKit", {"appKit"}, false},
+        {"hsb", "hsb", {"hsb"}, false}, {"appKit", "gdkRgba", {"gdkRgba"}, false},
+        {"uiKit", "qml", {"qml"}, false},
         {"nonsense", "hex", {}, false}, {QVariant(), "hex", {}, false}, // nothing stored: the registered "hex"
     };
     for (const Case& c : cases) {
@@ -229,6 +233,100 @@ TEST(SettingsStoreMigration, OlderColorFormatsMoveToTheCurrentForm)
     }
 }
 
+// Settings of the version that named the code formats after another
+// platform's toolkits: each name reads and is written back as its
+// successor's, an unknown one is left alone.
+TEST(SettingsStoreMigration, RenamedColorFormatsAreWrittenUnderTheirNewNames)
+{
+    auto memory = std::make_unique<MemoryUserDefaults>();
+    MemoryUserDefaults* stored = memory.get();
+    SettingsStore store(std::move(memory));
+    store.defaults().registerDefaults(SettingsKeys::defaults());
+    store.defaults().setObject("uiKit", SettingsKeys::colorFormat);
+    store.defaults().setObject(QStringList{"appKit", "hsb", "someday", "uiKit", "swiftUI"},
+                               SettingsKeys::extraColorFormats);
+    store.migrateColorFormat();
+    EXPECT_EQ(store.defaults().stringForKey(SettingsKeys::colorFormat), "qml");
+    EXPECT_EQ(store.defaults().stringArrayForKey(SettingsKeys::extraColorFormats),
+              (QStringList{"gdkRgba", "hsb", "someday", "qml", "qColor"}));
+    EXPECT_EQ(store.colorFormat(), ColorFormat::qml);
+
+    const QVariantMap afterFirst = stored->storedObjects();
+    store.migrateColorFormat();
+    EXPECT_EQ(stored->storedObjects(), afterFirst) << "a second launch changes nothing";
+}
+
+// A settings file as older versions wrote it: shortcuts as numbers, the
+// style and backdrop as base64. The launch reads every value and writes
+// the file back in the readable form, everything else left as it was.
+TEST(SettingsStoreMigration, AFileOfTheOlderFormIsReadAndWrittenBackReadable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.json");
+    const RGBA8 stroke{1, 2, 3, 4};
+    const BackdropStyle backdrop{BackdropFill::ink, 20, 4, false};
+    const QByteArray strokeData = QJsonDocument(stroke.toJson()).toJson(QJsonDocument::Compact);
+    QJsonObject old{
+        {"hotkey.keyCode", 40},
+        {"hotkey.modifiers", 2304},
+        {"text.hotkey.keyCode", 17},
+        {"text.hotkey.modifiers", 768},
+        {"style.strokeColor", QJsonObject{{"data", QString::fromLatin1(strokeData.toBase64())}}},
+        {"editor.backdrop", QJsonObject{{"data", QString::fromLatin1(backdrop.toJsonData().toBase64())}}},
+        {"history.limit", 30},
+        {"someday.setting", "kept"},
+    };
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(old).toJson());
+    }
+    const auto launch = [&] {
+        SettingsStore store(std::make_unique<JsonFileUserDefaults>(path));
+        store.defaults().registerDefaults(SettingsKeys::defaults());
+        store.migrateColorFormat();
+        store.migrateToReadableForms();
+        EXPECT_EQ(store.hotkey(), (HotkeySpec{40, CarbonModifiers::command | CarbonModifiers::option}));
+        EXPECT_EQ(store.textHotkey(), (HotkeySpec{17, CarbonModifiers::command | CarbonModifiers::shift}));
+        EXPECT_EQ(store.strokeColor(), stroke);
+        EXPECT_EQ(store.backdropStyle(), backdrop);
+        EXPECT_EQ(store.historyLimit(), 30);
+    };
+    launch();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    const QJsonObject now = QJsonDocument::fromJson(written).object();
+    EXPECT_EQ(now.value("hotkey"), "Ctrl+Alt+K");
+    EXPECT_EQ(now.value("text.hotkey"), "Ctrl+Shift+T");
+    for (const char* gone : {"hotkey.keyCode", "hotkey.modifiers", "text.hotkey.keyCode", "text.hotkey.modifiers"})
+        EXPECT_FALSE(now.contains(gone)) << gone;
+    EXPECT_EQ(now.value("style.strokeColor").toObject(), stroke.toJson());
+    EXPECT_TRUE(now.value("editor.backdrop").isObject());
+    EXPECT_FALSE(written.contains("\"data\"")) << "nothing in base64";
+    EXPECT_EQ(now.value("history.limit"), 30);
+    EXPECT_EQ(now.value("someday.setting"), "kept");
+    file.close();
+    launch(); // and reads back the same from the new form
+}
+
+TEST(SettingsStoreMigration, AShortcutTextThatNamesNoKeyIsLoggedAndLeftInTheFile)
+{
+    auto memory = std::make_unique<MemoryUserDefaults>();
+    MemoryUserDefaults* stored = memory.get();
+    SettingsStore store(std::move(memory));
+    store.defaults().registerDefaults(SettingsKeys::defaults());
+    store.defaults().setObject("Ctrl+Shft+X", SettingsKeys::hotkey);
+    store.defaults().setObject("Ctrl+Alt+T", SettingsKeys::textHotkey);
+    const test::LogCatcher log;
+    store.migrateToReadableForms();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].message,
+              "settings: shortcut \"Ctrl+Shft+X\" under \"hotkey\" is no key Kelvra can read; using Ctrl+Shift+X");
+    EXPECT_EQ(stored->storedObjects().value("hotkey"), "Ctrl+Shft+X");
+    EXPECT_EQ(store.hotkey(), HotkeySpec::defaultSpec());
+}
+
 TEST(SettingsStoreMigration, ASecondLaunchLeavesTheSettingsFileAsItWas)
 {
     QTemporaryDir dir;
@@ -243,7 +341,7 @@ TEST(SettingsStoreMigration, ASecondLaunchLeavesTheSettingsFileAsItWas)
         SettingsStore store(std::make_unique<JsonFileUserDefaults>(path));
         store.defaults().registerDefaults(SettingsKeys::defaults());
         store.migrateColorFormat();
-        EXPECT_EQ(store.colorFormat(), ColorFormat::swiftUI);
+        EXPECT_EQ(store.colorFormat(), ColorFormat::qColor);
         EXPECT_EQ(store.historyLimit(), 30);
     };
     launch();
@@ -297,12 +395,12 @@ TEST_F(SettingsStoreTest, ShortcutsOutsideThirtyTwoBitsReadTheirFallback)
         {"abc", 768, HotkeySpec{0, 768}},   // text that is no number reads 0
     };
     for (const auto& [keyCode, modifiers, expected] : captureCases) {
-        defaults().setObject(keyCode, SettingsKeys::hotkeyKeyCode);
-        defaults().setObject(modifiers, SettingsKeys::hotkeyModifiers);
+        defaults().setObject(keyCode, SettingsKeys::oldHotkeyKeyCode);
+        defaults().setObject(modifiers, SettingsKeys::oldHotkeyModifiers);
         EXPECT_EQ(store->hotkey(), expected)
             << keyCode.toString().toStdString() << " " << modifiers.toString().toStdString();
     }
-    EXPECT_EQ(defaults().integerForKey(SettingsKeys::hotkeyKeyCode), 0) << "nothing is rewritten by reading";
+    EXPECT_EQ(defaults().integerForKey(SettingsKeys::oldHotkeyKeyCode), 0) << "nothing is rewritten by reading";
 
     const std::
         vector<std::tuple<QVariant, QVariant, std::optional<HotkeySpec>>>
@@ -314,10 +412,47 @@ TEST_F(SettingsStoreTest, ShortcutsOutsideThirtyTwoBitsReadTheirFallback)
                     {17, 0x900, HotkeySpec{17, 0x900}},
                 };
     for (const auto& [keyCode, modifiers, expected] : textCases) {
-        defaults().setObject(keyCode, SettingsKeys::textHotkeyKeyCode);
-        defaults().setObject(modifiers, SettingsKeys::textHotkeyModifiers);
+        defaults().setObject(keyCode, SettingsKeys::oldTextHotkeyKeyCode);
+        defaults().setObject(modifiers, SettingsKeys::oldTextHotkeyModifiers);
         EXPECT_EQ(store->textHotkey(), expected) << keyCode.toString().toStdString();
     }
+}
+
+TEST_F(SettingsStoreTest, ShortcutsAreStoredAsTheTextQtWrites)
+{
+    store->setHotkey(HotkeySpec{40, CarbonModifiers::command | CarbonModifiers::option});
+    store->setTextHotkey(HotkeySpec{76, CarbonModifiers::control});
+    EXPECT_EQ(stored->storedObjects().value("hotkey"), "Ctrl+Alt+K");
+    EXPECT_EQ(stored->storedObjects().value("text.hotkey"), "Meta+Num+Enter");
+    EXPECT_EQ(store->textHotkey(), (HotkeySpec{76, CarbonModifiers::control}));
+
+    // Texts written by hand: Qt's reading. One that names no key reads as
+    // the default, and stays in the file for the user to mend.
+    struct Case {
+        const char* text;
+        HotkeySpec capture;
+        std::optional<HotkeySpec> textShortcut;
+    };
+    for (const Case& c : {Case{"ctrl+shift+4", {21, CarbonModifiers::command | CarbonModifiers::shift},
+                               HotkeySpec{21, CarbonModifiers::command | CarbonModifiers::shift}},
+                          Case{"Ctrl+Shft+X", captureDefault, std::nullopt}, Case{"", captureDefault, std::nullopt},
+                          Case{"Ctrl+X, Ctrl+C", captureDefault, std::nullopt}}) {
+        defaults().setObject(QString::fromUtf8(c.text), SettingsKeys::hotkey);
+        defaults().setObject(QString::fromUtf8(c.text), SettingsKeys::textHotkey);
+        EXPECT_EQ(store->hotkey(), c.capture) << c.text;
+        EXPECT_EQ(store->textHotkey(), c.textShortcut) << c.text;
+        EXPECT_EQ(defaults().stringForKey(SettingsKeys::hotkey), QString::fromUtf8(c.text));
+    }
+
+    // A key no text can name keeps the numbers, and a later key the text.
+    store->setHotkey(HotkeySpec{10, CarbonModifiers::command});
+    EXPECT_EQ(store->hotkey(), (HotkeySpec{10, CarbonModifiers::command}));
+    EXPECT_EQ(stored->storedObjects().value("hotkey.keyCode"), 10);
+    EXPECT_FALSE(stored->storedObjects().contains("hotkey"));
+    store->setHotkey(HotkeySpec::defaultSpec());
+    EXPECT_EQ(stored->storedObjects().value("hotkey"), "Ctrl+Shift+X");
+    EXPECT_FALSE(stored->storedObjects().contains("hotkey.keyCode"));
+    EXPECT_FALSE(stored->storedObjects().contains("hotkey.modifiers"));
 }
 
 TEST_F(SettingsStoreTest, NumbersOutOfRangeReadTheirFallback)

@@ -201,9 +201,9 @@ TEST(KeyRow, SplitsItsKeysAtEveryDoubleSpace)
         QStringList caps;
     };
     for (const Case& c : {
-             Case{QString::fromUtf8("\u2318Z  \u21e7\u2318Z"), {QString::fromUtf8("\u2318Z"), QString::fromUtf8("\u21e7\u2318Z")}},
+             Case{"Ctrl+Z  Ctrl+Shift+Z", {"Ctrl+Z", "Ctrl+Shift+Z"}},
              Case{"[  ]", {"[", "]"}},
-             Case{QString::fromUtf8("\u2190 \u2191 \u2193 \u2192"), {QString::fromUtf8("\u2190 \u2191 \u2193 \u2192")}},
+             Case{"Arrow keys", {"Arrow keys"}},
              Case{"Double-click  Esc", {"Double-click", "Esc"}},
              Case{"a   b", {"a", " b"}},
              Case{"Space + drag", {"Space + drag"}},

@@ -162,9 +162,9 @@ const KeyCase keyCases[] = {
     {"Shift+A has no Cmd, Alt or Ctrl", Field::text, none, true, Qt::Key_A, Qt::ShiftModifier, scanA, {}, true, true,
      "Press shortcut\u2026"},
     {"Escape with Ctrl stops", Field::capture, captureDefault, true, Qt::Key_Escape, ctrl, scanEscape, {}, false,
-     false, "\u21E7\u2318X"},
+     false, "Ctrl+Shift+X"},
     {"Alt+Backspace writes the capture default", Field::capture, commandA, true, Qt::Key_Backspace,
-     Qt::AltModifier, scanBackspace, {captureDefault}, false, false, "\u21E7\u2318X"},
+     Qt::AltModifier, scanBackspace, {captureDefault}, false, false, "Ctrl+Shift+X"},
     {"Alt+Backspace clears the text shortcut", Field::text, commandA, true, Qt::Key_Backspace, Qt::AltModifier,
      scanBackspace, {none}, false, false, "None"},
     {"Tab", Field::text, none, true, Qt::Key_Tab, noModifier, scanTab, {}, true, true, "Press shortcut\u2026"},
@@ -174,17 +174,17 @@ const KeyCase keyCases[] = {
      "Press shortcut\u2026"},
     {"all four modifiers, shown in their fixed order", Field::text, none, true, Qt::Key_X,
      Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier, scanX,
-     {HotkeySpec{7, control | option | shift | command}}, false, false, "\u2303\u2325\u21E7\u2318X"},
+     {HotkeySpec{7, control | option | shift | command}}, false, false, "Meta+Ctrl+Alt+Shift+X"},
     {"Ctrl+Shift+1 is the 1 key, which Qt calls !", Field::capture, captureDefault, true, Qt::Key_Exclam, ctrlShift,
-     scanOne, {HotkeySpec{18, command | shift}}, false, false, "\u21E7\u23181"},
+     scanOne, {HotkeySpec{18, command | shift}}, false, false, "Ctrl+Shift+1"},
     {"Ctrl with keypad Enter", Field::text, none, true, Qt::Key_Enter, ctrl | Qt::KeypadModifier, scanKeypadEnter,
-     {HotkeySpec{76, command}}, false, false, "\u2318\u2324"},
+     {HotkeySpec{76, command}}, false, false, "Ctrl+Num+Enter"},
     {"Ctrl with keypad Enter, synthesized", Field::text, none, true, Qt::Key_Enter, ctrl | Qt::KeypadModifier, 0,
-     {HotkeySpec{76, command}}, false, false, "\u2318\u2324"},
+     {HotkeySpec{76, command}}, false, false, "Ctrl+Num+Enter"},
     {"Ctrl+X, synthesized", Field::text, none, true, Qt::Key_X, ctrl, 0, {HotkeySpec{7, command}}, false, false,
-     "\u2318X"},
+     "Ctrl+X"},
     {"Ctrl with forward Delete is an ordinary key", Field::text, none, true, Qt::Key_Delete, ctrl, scanDelete,
-     {HotkeySpec{117, command}}, false, false, "\u2318\u2326"},
+     {HotkeySpec{117, command}}, false, false, "Ctrl+Del"},
     {"Control alone", Field::text, none, true, Qt::Key_Control, ctrl, scanControl, {}, true, false,
      "Press shortcut\u2026"},
     {"Shift alone", Field::text, none, true, Qt::Key_Shift, Qt::ShiftModifier, scanShift, {}, true, false,
@@ -206,9 +206,9 @@ const KeyCase keyCases[] = {
     {"a letter of another alphabet", Field::text, none, true, Qt::Key(0x0424), ctrl, scanCyrillicEf, {}, true, true,
      "Press shortcut\u2026"},
     {"idle, keys go on to the window", Field::text, commandA, false, Qt::Key_X, ctrl, scanX, {}, false, false,
-     "\u2318A"},
+     "Ctrl+A"},
     {"idle, Escape goes on to the window", Field::capture, captureDefault, false, Qt::Key_Escape, noModifier,
-     scanEscape, {}, false, false, "\u21E7\u2318X"},
+     scanEscape, {}, false, false, "Ctrl+Shift+X"},
 };
 // clang-format on
 
@@ -357,12 +357,12 @@ TEST(ShortcutRecorder, OwnersRefreshesRedrawWithoutChangingTheState)
     field.press(Qt::Key_Escape, Qt::NoModifier, scanEscape);
     field.recorder->refresh(commandA, none, QStringLiteral("This shortcut is already used by another app."));
     EXPECT_FALSE(field.recorder->isRecording());
-    EXPECT_EQ(field.recorder->labelText(), QStringLiteral("\u2318A"));
+    EXPECT_EQ(field.recorder->labelText(), QStringLiteral("Ctrl+A"));
     EXPECT_TRUE(field.written.empty());
 
     // A stored key without a name shows its number.
     field.recorder->setSpec(HotkeySpec{10, command});
-    EXPECT_EQ(field.recorder->labelText(), QStringLiteral("\u2318Key10"));
+    EXPECT_EQ(field.recorder->labelText(), QStringLiteral("Ctrl+Key10"));
 }
 
 namespace {
@@ -439,7 +439,7 @@ TEST(ShortcutRecorder, LabelIsCentred)
     ASSERT_TRUE(field.activated);
     paintLight(field.window);
     for (const bool recording : {false, true}) {
-        SCOPED_TRACE(recording ? "Press shortcut…" : "⇧⌘X");
+        SCOPED_TRACE(recording ? "Press shortcut…" : "Ctrl+Shift+X");
         if (recording)
             field.click();
         const QImage image = picture(*field.recorder);

@@ -53,12 +53,12 @@ TEST(ToolsPane, OptionalFormatsAreOfferedInDeclarationOrder)
 {
     auto settings = test::FakeWindowServices::makeStore();
     ToolsPane pane(*settings);
-    pane.extraFormatSwitch(ColorFormat::appKit)->click();
+    pane.extraFormatSwitch(ColorFormat::gdkRgba)->click();
     pane.extraFormatSwitch(ColorFormat::hsb)->click();
     test::refreshPanes();
-    EXPECT_EQ(offeredTitles(pane), (QStringList{"HEX", "RGB", "HSL", "HSB", "NSColor"}));
+    EXPECT_EQ(offeredTitles(pane), (QStringList{"HEX", "RGB", "HSL", "HSB", "GdkRGBA"}));
     EXPECT_EQ(settings->defaults().objectForKey(QString(SettingsKeys::extraColorFormats)).toStringList(),
-              (QStringList{"appKit", "hsb"}));
+              (QStringList{"gdkRgba", "hsb"}));
 }
 
 TEST(ToolsPane, AStoredCopyFormatSurvivesItsFormatSwitchedOffAndOn)
@@ -91,8 +91,8 @@ TEST(ToolsPane, EveryControlReadsBackThroughASecondStoreOverTheSameFile)
         QTest::mouseClick(pane.unitControl(), Qt::LeftButton, {}, pane.unitControl()->segmentRect(1).center());
         pane.mergeLinesSwitch()->click();
         pane.lowercaseHexSwitch()->click();
-        pane.extraFormatSwitch(ColorFormat::swiftUI)->click();
-        pane.extraFormatSwitch(ColorFormat::uiKit)->click();
+        pane.extraFormatSwitch(ColorFormat::qColor)->click();
+        pane.extraFormatSwitch(ColorFormat::qml)->click();
         test::refreshPanes();
         emit pane.copyFormatPicker()->activated(3);
     }
@@ -101,8 +101,8 @@ TEST(ToolsPane, EveryControlReadsBackThroughASecondStoreOverTheSameFile)
     EXPECT_EQ(second.measureUnit(), MeasurementUnit::pixels);
     EXPECT_TRUE(second.mergeTextLines());
     EXPECT_TRUE(second.lowercaseHex());
-    EXPECT_EQ(second.extraColorFormats(), (std::set<ColorFormat>{ColorFormat::swiftUI, ColorFormat::uiKit}));
-    EXPECT_EQ(second.colorFormat(), ColorFormat::swiftUI);
+    EXPECT_EQ(second.extraColorFormats(), (std::set<ColorFormat>{ColorFormat::qColor, ColorFormat::qml}));
+    EXPECT_EQ(second.colorFormat(), ColorFormat::qColor);
 }
 
 } // namespace

@@ -24,7 +24,6 @@ inline void refreshPanes() { QCoreApplication::processEvents(); }
 struct FakeWindowServices {
     std::shared_ptr<FakeScreenCaptureAccess> access = std::make_shared<FakeScreenCaptureAccess>();
     std::shared_ptr<RecordingLoginItem> loginItem = std::make_shared<RecordingLoginItem>();
-    std::shared_ptr<int> openSettingsCount = std::make_shared<int>(0);
     std::shared_ptr<int> relaunchCount = std::make_shared<int>(0);
 
     WindowServices services() const
@@ -36,7 +35,7 @@ struct FakeWindowServices {
         };
         return WindowServices{
             access,
-            std::make_shared<Permissions>(relaunch, [count = openSettingsCount] { ++*count; }),
+            std::make_shared<Permissions>(relaunch),
             std::make_shared<LaunchAtLogin>(loginItem),
             std::make_shared<FakeKeyboardMap>(std::map<std::uint32_t, std::uint32_t>{
                 {9, 0xff1b}, {22, 0xff08}, {36, 0xff0d}, {37, 0xffe3}, {45, 'k'}, {64, 0xffe9}}),

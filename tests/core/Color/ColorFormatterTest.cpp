@@ -22,9 +22,9 @@ void expectAllTextsOfOrange(std::uint8_t alpha)
     EXPECT_EQ(text(orange, ColorFormat::rgb), "rgb(255, 90, 31)");
     EXPECT_EQ(text(orange, ColorFormat::hsl), "hsl(16, 100%, 56%)");
     EXPECT_EQ(text(orange, ColorFormat::hsb), "hsb(16, 88%, 100%)");
-    EXPECT_EQ(text(orange, ColorFormat::swiftUI), "Color(red: 1.0, green: 0.353, blue: 0.122)");
-    EXPECT_EQ(text(orange, ColorFormat::uiKit), "UIColor(red: 1.0, green: 0.353, blue: 0.122, alpha: 1.0)");
-    EXPECT_EQ(text(orange, ColorFormat::appKit), "NSColor(red: 1.0, green: 0.353, blue: 0.122, alpha: 1.0)");
+    EXPECT_EQ(text(orange, ColorFormat::qColor), "QColor::fromRgbF(1.0, 0.353, 0.122)");
+    EXPECT_EQ(text(orange, ColorFormat::qml), "Qt.rgba(1.0, 0.353, 0.122, 1.0)");
+    EXPECT_EQ(text(orange, ColorFormat::gdkRgba), "(GdkRGBA){.red = 1.0, .green = 0.353, .blue = 0.122, .alpha = 1.0}");
     for (ColorFormat format : allColorFormats) {
         if (format != ColorFormat::hex) {
             EXPECT_EQ(text(orange, format, true), text(orange, format)) << rawValue(format).toStdString();
@@ -59,18 +59,20 @@ TEST(ColorFormatter, GreysAndHueEdges)
     const Case cases[] = {
         {SampledColor(0, 0, 0, 255), ColorFormat::hsl, "hsl(0, 0%, 0%)"},
         {SampledColor(0, 0, 0, 255), ColorFormat::hsb, "hsb(0, 0%, 0%)"},
-        {SampledColor(0, 0, 0, 255), ColorFormat::swiftUI, "Color(red: 0.0, green: 0.0, blue: 0.0)"},
+        {SampledColor(0, 0, 0, 255), ColorFormat::qColor, "QColor::fromRgbF(0.0, 0.0, 0.0)"},
         {SampledColor(255, 255, 255, 255), ColorFormat::hsl, "hsl(0, 0%, 100%)"},
         {SampledColor(255, 255, 255, 255), ColorFormat::hsb, "hsb(0, 0%, 100%)"},
         {SampledColor(128, 128, 128, 255), ColorFormat::hsl, "hsl(0, 0%, 50%)"},
-        {SampledColor(128, 128, 128, 255), ColorFormat::swiftUI, "Color(red: 0.502, green: 0.502, blue: 0.502)"},
+        {SampledColor(128, 128, 128, 255), ColorFormat::qml, "Qt.rgba(0.502, 0.502, 0.502, 1.0)"},
         {SampledColor(0, 128, 255, 255), ColorFormat::hsl, "hsl(210, 100%, 50%)"},
         {SampledColor(255, 0, 128, 255), ColorFormat::hsb, "hsb(330, 100%, 100%)"},
         // Hue 359.76: rounds up to 360 and is not wrapped to 0.
         {SampledColor(255, 0, 1, 255), ColorFormat::hsl, "hsl(360, 100%, 50%)"},
         {SampledColor(255, 0, 1, 255), ColorFormat::hsb, "hsb(360, 100%, 100%)"},
         // Trailing zeros go, down to one decimal: 51/255 = 0.2, 102/255 = 0.4.
-        {SampledColor(51, 102, 0, 255), ColorFormat::swiftUI, "Color(red: 0.2, green: 0.4, blue: 0.0)"},
+        {SampledColor(51, 102, 0, 255), ColorFormat::qColor, "QColor::fromRgbF(0.2, 0.4, 0.0)"},
+        {SampledColor(51, 102, 0, 255), ColorFormat::gdkRgba,
+         "(GdkRGBA){.red = 0.2, .green = 0.4, .blue = 0.0, .alpha = 1.0}"},
         {SampledColor(0, 5, 10, 255), ColorFormat::hex, "#00050A"},
         {SampledColor(0, 5, 10, 255), ColorFormat::rgb, "rgb(0, 5, 10)"},
     };
@@ -99,15 +101,15 @@ TEST(ColorFormat, TitlesOrderAndOptionalFormats)
         EXPECT_EQ(colorFormatFromRawValue(rawValue(format)), format);
         EXPECT_EQ(id(format), rawValue(format));
     }
-    EXPECT_EQ(raws.join(','), "hex,rgb,hsl,hsb,swiftUI,uiKit,appKit");
-    EXPECT_EQ(titles.join(','), "HEX,RGB,HSL,HSB,SwiftUI Color,UIColor,NSColor");
+    EXPECT_EQ(raws.join(','), "hex,rgb,hsl,hsb,qColor,qml,gdkRgba");
+    EXPECT_EQ(titles.join(','), "HEX,RGB,HSL,HSB,QColor,QML,GdkRGBA");
     EXPECT_FALSE(isOptional(ColorFormat::hsl));
     EXPECT_TRUE(isOptional(ColorFormat::hsb));
 
     using List = std::vector<ColorFormat>;
     EXPECT_EQ(enabledColorFormats({}), (List{ColorFormat::hex, ColorFormat::rgb, ColorFormat::hsl}));
-    EXPECT_EQ(enabledColorFormats({ColorFormat::appKit, ColorFormat::hsb}),
-              (List{ColorFormat::hex, ColorFormat::rgb, ColorFormat::hsl, ColorFormat::hsb, ColorFormat::appKit}));
+    EXPECT_EQ(enabledColorFormats({ColorFormat::gdkRgba, ColorFormat::hsb}),
+              (List{ColorFormat::hex, ColorFormat::rgb, ColorFormat::hsl, ColorFormat::hsb, ColorFormat::gdkRgba}));
     // Fixed formats in the set change nothing.
     EXPECT_EQ(enabledColorFormats({ColorFormat::rgb}), enabledColorFormats({}));
 }
@@ -119,12 +121,18 @@ TEST(ColorFormat, ReadsStoredNamesOfEarlierVersions)
         std::optional<ColorFormat> expected;
     };
     const Case cases[] = {
-        {"hexLower", ColorFormat::hex}, {"rgba", ColorFormat::rgb},      {"cgFloatTuple", ColorFormat::swiftUI},
-        {"uiKit", ColorFormat::uiKit},  {"HEX", std::nullopt},           {"", std::nullopt},
-        {"hex ", std::nullopt},         {"SwiftUI Color", std::nullopt},
+        {"hexLower", ColorFormat::hex},   {"rgba", ColorFormat::rgb},       {"cgFloatTuple", ColorFormat::qColor},
+        {"swiftUI", ColorFormat::qColor}, {"uiKit", ColorFormat::qml},      {"appKit", ColorFormat::gdkRgba},
+        {"qml", ColorFormat::qml},        {"HEX", std::nullopt},            {"", std::nullopt},
+        {"hex ", std::nullopt},           {"SwiftUI Color", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(colorFormatFromStored(c.stored), c.expected) << c.stored;
-    // The legacy names are read only where stored values are read.
+    // The legacy names are read only where stored values are read, and the
+    // list of enabled formats knows only the renamed ones.
     EXPECT_EQ(colorFormatFromRawValue("hexLower"), std::nullopt);
+    EXPECT_EQ(colorFormatFromRawValue("uiKit"), std::nullopt);
+    EXPECT_EQ(colorFormatFromStoredExtra("uiKit"), ColorFormat::qml);
+    EXPECT_EQ(colorFormatFromStoredExtra("hexLower"), std::nullopt);
+    EXPECT_EQ(colorFormatFromStoredExtra("cgFloatTuple"), std::nullopt);
 }

@@ -1,4 +1,7 @@
 #include "core/Settings/HotkeySpec.h"
+#include "core/Settings/KeyTable.h"
+
+#include <QKeySequence>
 
 #include <gtest/gtest.h>
 
@@ -42,28 +45,60 @@ TEST(HotkeySpec, DisplayStrings)
         const char* text;
     };
     const Case cases[] = {
-        {HotkeySpec::defaultSpec(), "⇧⌘X"},
-        {{99, command | option}, "⌥⌘F3"},
-        {{10, command}, "⌘Key10"},
-        {{49, control | option | shift | command}, "⌃⌥⇧⌘Space"},
-        {{49, command | shift | option | control}, "⌃⌥⇧⌘Space"}, // order never follows the bits
+        {HotkeySpec::defaultSpec(), "Ctrl+Shift+X"},
+        {{99, command | option}, "Ctrl+Alt+F3"},
+        {{10, command}, "Ctrl+Key10"},
+        {{49, control | option | shift | command}, "Meta+Ctrl+Alt+Shift+Space"},
+        {{49, command | shift | option | control}, "Meta+Ctrl+Alt+Shift+Space"}, // order never follows the bits
         {{0, 0}, "A"},
-        {{7, command | 0x80}, "⌘X"}, // unknown bits are not shown
-        {{36, control}, "⌃↩"},
-        {{200, shift}, "⇧Key200"},
+        {{7, command | 0x80}, "Ctrl+X"}, // unknown bits are not shown
+        {{36, control}, "Meta+Return"},
+        {{51, command}, "Ctrl+Backspace"},
+        {{53, 0}, "Esc"},
+        {{76, command}, "Ctrl+Num+Enter"},
+        {{200, shift}, "Shift+Key200"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.spec.displayString(), QString::fromUtf8(c.text)) << c.text;
+}
+
+// Every key the table knows is shown exactly as Qt shows the same
+// combination, so the tray, the recorder and Qt's own menus agree.
+TEST(HotkeySpec, DisplayStringIsQtsNativeText)
+{
+    for (const KeyTable::Key& key : KeyTable::keys()) {
+        for (const std::uint32_t modifiers : {0u, command | shift, control | option}) {
+            const HotkeySpec spec{key.keyCode, modifiers};
+            const QKeySequence qt(*KeyTable::toQt(spec));
+            EXPECT_EQ(spec.displayString(), qt.toString(QKeySequence::NativeText)) << key.keyCode;
+        }
+    }
+}
+
+TEST(HotkeySpec, PortableTextRoundTrips)
+{
+    EXPECT_EQ(HotkeySpec::defaultSpec().portableText(), QStringLiteral("Ctrl+Shift+X"));
+    EXPECT_EQ(HotkeySpec({200, command}).portableText(), std::nullopt); // no key can be named
+    for (const KeyTable::Key& key : KeyTable::keys()) {
+        const HotkeySpec spec{key.keyCode, command | option | shift | control};
+        EXPECT_EQ(HotkeySpec::fromPortableText(*spec.portableText()), spec) << spec.portableText()->toStdString();
+    }
+    // Hand-written texts: Qt's reading, white space around ignored.
+    EXPECT_EQ(HotkeySpec::fromPortableText(QStringLiteral(" ctrl+alt+t ")), (HotkeySpec{17, command | option}));
+    EXPECT_EQ(HotkeySpec::fromPortableText(QStringLiteral("Meta+F5")), (HotkeySpec{96, control}));
+    for (const char* bad : {"", "Ctrl+Shft+X", "Ctrl+X, Ctrl+C", "Ctrl+F35", "⇧⌘X"})
+        EXPECT_EQ(HotkeySpec::fromPortableText(QString::fromUtf8(bad)), std::nullopt) << bad;
 }
 
 TEST(HotkeySpec, DefaultAndEquality)
 {
     EXPECT_EQ(HotkeySpec::defaultSpec(), (HotkeySpec{7, 0x300}));
     EXPECT_TRUE(HotkeySpec::defaultSpec().isValid());
-    // Keypad and main period read the same; equality compares numbers.
+    // The keypad's period is a key of its own, and says so.
     const HotkeySpec keypad{65, command};
     const HotkeySpec period{47, command};
-    EXPECT_EQ(keypad.displayString(), period.displayString());
+    EXPECT_EQ(keypad.displayString(), QStringLiteral("Ctrl+Num+."));
+    EXPECT_EQ(period.displayString(), QStringLiteral("Ctrl+."));
     EXPECT_NE(keypad, period);
     // Unknown bits take part in equality.
     EXPECT_NE((HotkeySpec{7, 0x300}), (HotkeySpec{7, 0x380}));
@@ -78,10 +113,11 @@ TEST(HotkeySpec, KeyNames)
     };
     const Case named[] = {
         {0, "A"},   {7, "X"},   {22, "6"},     {23, "5"},     {42, "\\"}, {50, "`"},  {39, "'"},
-        {36, "↩"},  {48, "⇥"},  {49, "Space"}, {51, "⌫"},     {53, "⎋"},  {65, "."},  {67, "*"},
-        {69, "+"},  {71, "⌧"},  {75, "/"},     {76, "⌤"},     {78, "-"},  {81, "="},  {82, "0"},
-        {89, "7"},  {91, "8"},  {92, "9"},     {114, "Help"}, {115, "↖"}, {116, "⇞"}, {117, "⌦"},
-        {119, "↘"}, {121, "⇟"}, {123, "←"},    {124, "→"},    {125, "↓"}, {126, "↑"},
+        {36, "Return"}, {48, "Tab"},  {49, "Space"}, {51, "Backspace"}, {53, "Esc"},   {65, "."},
+        {67, "*"},      {69, "+"},    {71, "Clear"}, {75, "/"},         {76, "Enter"}, {78, "-"},
+        {81, "="},      {82, "0"},    {89, "7"},     {91, "8"},         {92, "9"},     {114, "Help"},
+        {115, "Home"},  {116, "PgUp"}, {117, "Del"}, {119, "End"},      {121, "PgDown"}, {123, "Left"},
+        {124, "Right"}, {125, "Down"}, {126, "Up"},
     };
     for (const Case& c : named)
         EXPECT_EQ(HotkeySpec::keyName(c.keyCode), QString::fromUtf8(c.name)) << c.keyCode;

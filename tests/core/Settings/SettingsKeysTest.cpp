@@ -9,12 +9,11 @@
 
 using namespace kelvra;
 
-TEST(SettingsKeys, TheTwentyFourKeys)
+TEST(SettingsKeys, TheTwentyTwoKeysAndTheFourOfOlderVersions)
 {
     namespace K = SettingsKeys;
     const std::pair<QLatin1StringView, const char*> keys[] = {
-        {K::hotkeyKeyCode, "hotkey.keyCode"},
-        {K::hotkeyModifiers, "hotkey.modifiers"},
+        {K::hotkey, "hotkey"},
         {K::saveDirectory, "export.saveDirectory"},
         {K::imageFormat, "export.imageFormat"},
         {K::jpegQuality, "export.jpegQuality"},
@@ -31,28 +30,30 @@ TEST(SettingsKeys, TheTwentyFourKeys)
         {K::strokeWidth, "style.strokeWidth"},
         {K::fontSize, "style.fontSize"},
         {K::historyLimit, "history.limit"},
-        {K::textHotkeyKeyCode, "text.hotkey.keyCode"},
-        {K::textHotkeyModifiers, "text.hotkey.modifiers"},
+        {K::textHotkey, "text.hotkey"},
         {K::mergeTextLines, "text.mergeLines"},
         {K::thumbnailTimeout, "thumbnail.timeout"},
         {K::backdropStyle, "editor.backdrop"},
         {K::onboardingDone, "onboarding.done"},
+        {K::oldHotkeyKeyCode, "hotkey.keyCode"},
+        {K::oldHotkeyModifiers, "hotkey.modifiers"},
+        {K::oldTextHotkeyKeyCode, "text.hotkey.keyCode"},
+        {K::oldTextHotkeyModifiers, "text.hotkey.modifiers"},
     };
     QSet<QString> distinct;
     for (const auto& [constant, key] : keys) {
         EXPECT_EQ(QString(constant), QString::fromLatin1(key));
         distinct.insert(constant);
     }
-    EXPECT_EQ(distinct.size(), 24);
+    EXPECT_EQ(distinct.size(), 26);
 }
 
-TEST(SettingsKeys, TheFourteenRegisteredDefaults)
+TEST(SettingsKeys, TheThirteenRegisteredDefaults)
 {
     namespace K = SettingsKeys;
     const QVariantMap defaults = K::defaults();
     const std::pair<QLatin1StringView, QVariant> expected[] = {
-        {K::hotkeyKeyCode, 7},
-        {K::hotkeyModifiers, 768},
+        {K::hotkey, QStringLiteral("Ctrl+Shift+X")},
         {K::historyLimit, 20},
         {K::imageFormat, QStringLiteral("png")},
         {K::afterCapture, QStringLiteral("openEditor")},
@@ -66,7 +67,7 @@ TEST(SettingsKeys, TheFourteenRegisteredDefaults)
         {K::closeAfterSave, true},
         {K::playSound, true},
     };
-    EXPECT_EQ(defaults.size(), 14);
+    EXPECT_EQ(defaults.size(), 13);
     for (const auto& [key, value] : expected) {
         ASSERT_TRUE(defaults.contains(key)) << key.data();
         // The stored type matters as much as the value: an integer key
@@ -75,14 +76,13 @@ TEST(SettingsKeys, TheFourteenRegisteredDefaults)
         EXPECT_EQ(defaults.value(key), value) << key.data();
     }
     for (QLatin1StringView unregistered :
-         {K::extraColorFormats, K::lowercaseHex, K::textHotkeyKeyCode, K::textHotkeyModifiers, K::mergeTextLines,
+         {K::extraColorFormats, K::lowercaseHex, K::textHotkey, K::oldHotkeyKeyCode, K::oldTextHotkeyKeyCode, K::mergeTextLines,
           K::thumbnailTimeout, K::backdropStyle, K::strokeColor, K::saveDirectory, K::onboardingDone})
         EXPECT_FALSE(defaults.contains(unregistered)) << unregistered.data();
 
     // The registered shortcut is the hot-key default, and every call gives
     // a fresh map.
-    EXPECT_EQ((HotkeySpec{defaults.value(K::hotkeyKeyCode).toUInt(), defaults.value(K::hotkeyModifiers).toUInt()}),
-              HotkeySpec::defaultSpec());
+    EXPECT_EQ(HotkeySpec::fromPortableText(defaults.value(K::hotkey).toString()), HotkeySpec::defaultSpec());
     QVariantMap changed = K::defaults();
     changed[K::historyLimit] = 5;
     EXPECT_EQ(K::defaults().value(K::historyLimit), 20);

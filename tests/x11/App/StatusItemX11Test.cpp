@@ -30,7 +30,7 @@ bool clickAt(QPoint point, int button = 1)
 
 TEST(StatusItemX11, TheIconDocksAndItsMenuStartsACapture)
 {
-    StatusItemController status(QStringLiteral("⇧⌘X"));
+    StatusItemController status(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
     int captures = 0;
     status.onCapture = [&] { ++captures; };
     status.item().show();
@@ -61,4 +61,40 @@ TEST(StatusItemX11, TheIconDocksAndItsMenuStartsACapture)
     ASSERT_TRUE(clickAt(row.center()));
     ASSERT_TRUE(test::waitUntil([&] { return captures == 1; }));
     EXPECT_TRUE(test::waitUntil([&] { return !status.menu().isVisible(); }));
+}
+
+// The menu shows its keys the way Qt writes them here, and each key shown
+// does its item's work while the menu is open (the menu holds the keyboard
+// then, so neither the global grab nor any window would see it).
+TEST(StatusItemX11, KeysShownBesideItemsWorkWhileTheMenuIsOpen)
+{
+    StatusItemController status(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+    int captures = 0, settings = 0;
+    status.onCapture = [&] { ++captures; };
+    status.onSettings = [&] { ++settings; };
+    QStringList shown;
+    for (const QAction* item : status.menu().actions())
+        if (!item->shortcut().isEmpty())
+            shown << item->text() + u'=' + item->shortcut().toString(QKeySequence::NativeText);
+    EXPECT_EQ(shown, (QStringList{"Capture=Ctrl+Shift+X", "Settings…=Ctrl+,", "Quit Kelvra=Ctrl+Q"}));
+
+    struct Case {
+        const char* keys;
+        int captures;
+        int settings;
+    };
+    for (const Case c : {Case{"ctrl+comma", 0, 1}, Case{"ctrl+shift+x", 1, 1}}) {
+        SCOPED_TRACE(c.keys);
+        status.menu().popup(QPoint(200, 200));
+        ASSERT_TRUE(test::waitUntil([&] { return status.menu().isVisible(); }));
+        // The popup's keyboard grab is in place once it reads a key: an
+        // arrow key lights an item.
+        ASSERT_TRUE(test::waitUntil([&] {
+            test::xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+            return test::waitUntil([&] { return status.menu().activeAction() != nullptr; }, 500);
+        }));
+        ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QString::fromLatin1(c.keys)}));
+        EXPECT_TRUE(test::waitUntil([&] { return captures == c.captures && settings == c.settings; }));
+        EXPECT_TRUE(test::waitUntil([&] { return !status.menu().isVisible(); })) << "the menu closes";
+    }
 }

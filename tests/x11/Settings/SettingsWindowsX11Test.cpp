@@ -5,7 +5,11 @@
 #include "app/App/OnboardingView.h"
 #include "app/App/OnboardingWindowController.h"
 #include "app/App/PermissionWindowController.h"
+#include "app/Capture/KeyHintsView.h"
 #include "app/Settings/ExportPane.h"
+#include "app/Settings/GeneralPane.h"
+#include "app/Settings/KeyRow.h"
+#include "app/Settings/SettingRow.h"
 #include "app/Settings/SettingsDetail.h"
 #include "app/Settings/SettingsStore.h"
 #include "app/Settings/SettingsWindowController.h"
@@ -23,6 +27,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeySequence>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -48,13 +55,13 @@ bool activate(QWidget& window)
            });
 }
 
-TEST(SettingsWindowsX11, EscapeHidesThePermissionWindowTitledScreenRecording)
+TEST(SettingsWindowsX11, EscapeHidesThePermissionWindowTitledScreenAccess)
 {
     PermissionWindowController controller(std::make_shared<FakeScreenCaptureAccess>(),
                                           std::make_shared<Permissions>(Permissions::Relaunch{}));
     controller.show();
     ASSERT_TRUE(activate(*controller.window()));
-    EXPECT_TRUE(test::xprop(*controller.window()).contains("WM_NAME(UTF8_STRING) = \"Screen Recording\""));
+    EXPECT_TRUE(test::xprop(*controller.window()).contains("WM_NAME(UTF8_STRING) = \"Screen Access\""));
     ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(test::waitUntil([&] { return !controller.window()->isVisible(); }));
 }
@@ -94,6 +101,73 @@ TEST(SettingsWindowsX11, TheSettingsWindowOpensOnItsTabAndFloats)
         return properties.contains("WM_NAME(UTF8_STRING) = \"Shortcuts\"") &&
                properties.contains("_NET_WM_STATE_ABOVE");
     }));
+}
+
+// Esc and Ctrl+W close the settings window, as they close windows of this
+// desktop; a shortcut field that records keeps Esc for itself.
+TEST(SettingsWindowsX11, EscapeAndCtrlWCloseTheSettingsWindowUnlessAFieldRecords)
+{
+    test::MemoryWindowServices real;
+    SettingsWindowController controller(*real.settings, nullptr, real.services);
+    QWidget* window = controller.window();
+    for (const char* keys : {"Escape", "ctrl+w"}) {
+        SCOPED_TRACE(keys);
+        controller.showWindow();
+        ASSERT_TRUE(activate(*window));
+        ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}));
+        EXPECT_TRUE(test::waitUntil([&] { return !window->isVisible(); }));
+    }
+
+    controller.showWindow();
+    ASSERT_TRUE(activate(*window));
+    auto* general = qobject_cast<GeneralPane*>(controller.detail()->pane(SettingsTab::general));
+    ASSERT_TRUE(general);
+    ShortcutRecorder* recorder = general->shortcutRecorder();
+    ASSERT_TRUE(clickOn(*recorder));
+    ASSERT_TRUE(test::waitUntil([&] { return recorder->isRecording(); }));
+    ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    EXPECT_TRUE(test::waitUntil([&] { return !recorder->isRecording(); }));
+    EXPECT_TRUE(window->isVisible()) << "the field took Esc";
+}
+
+// Every key shown on the Shortcuts tab, in the overlay's hints and in the
+// General pane's hints is written as Qt writes it on this desktop, or is a
+// gesture; nothing in another system's glyphs.
+TEST(SettingsWindowsX11, KeysAreShownInQtsNotation)
+{
+    const auto isQtKeyText = [](const QString& cap) {
+        const QKeySequence sequence = QKeySequence::fromString(cap, QKeySequence::PortableText);
+        return sequence.count() == 1 && sequence[0].key() != Qt::Key_unknown &&
+               sequence.toString(QKeySequence::NativeText) == cap;
+    };
+    const QStringList gestures{"Click",       "Drag",         "Space + drag", "Scroll",     "Swipe right",
+                               "Right-click", "Double-click", "Alt+Scroll",   "Arrow keys"};
+    const QRegularExpression glyphs(QStringLiteral("[\\x{2318}\\x{21E7}\\x{2325}\\x{2303}\\x{232B}\\x{21A9}\\x{238B}]"));
+
+    const LaunchArguments::Override arguments(
+        {QStringLiteral("kelvra"), QStringLiteral("--settings-tab"), QStringLiteral("shortcuts")});
+    test::MemoryWindowServices real;
+    SettingsWindowController controller(*real.settings, nullptr, real.services);
+    controller.showWindow();
+    ASSERT_TRUE(test::waitUntilShown(*controller.window()));
+    const QList<KeyRow*> rows = controller.window()->findChildren<KeyRow*>();
+    ASSERT_GE(rows.size(), 66); // the Shortcuts tab's eight sections
+    QStringList caps;
+    for (const KeyRow* row : rows)
+        caps += row->shownCaps();
+    for (const CaptureMode mode : {CaptureMode::capture, CaptureMode::measure, CaptureMode::text, CaptureMode::scroll})
+        for (const KeyHintsView::Hint& hint : KeyHintsView::hints(mode))
+            caps += hint.key;
+    for (const QString& cap : caps)
+        EXPECT_TRUE(isQtKeyText(cap) || gestures.contains(cap)) << cap.toStdString();
+    EXPECT_TRUE(caps.contains("Ctrl+Shift+Z") && caps.contains("Return") && caps.contains("Backspace"));
+
+    auto* general = qobject_cast<GeneralPane*>(controller.detail()->pane(SettingsTab::general));
+    ASSERT_TRUE(general);
+    EXPECT_EQ(general->shortcutRow()->subtitleLabel()->text(), "Click to record. Backspace resets to Ctrl+Shift+X.");
+    EXPECT_EQ(general->shortcutRecorder()->labelText(), "Ctrl+Shift+X");
+    for (const QLabel* label : controller.window()->findChildren<QLabel*>())
+        EXPECT_FALSE(glyphs.match(label->text()).hasMatch()) << label->text().toStdString();
 }
 
 TEST(SettingsWindowsX11, AShortcutRecordedInTheWelcomeWindowIsStoredAndDoneClosesIt)

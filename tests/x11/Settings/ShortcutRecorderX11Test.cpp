@@ -40,10 +40,10 @@ TEST(ShortcutRecorderX11, RecordsRealKeysByTheirKeycodes)
     };
     const Case cases[] = {
         // Qt calls the key "!"; its keycode names the 1 key.
-        {"ctrl+shift+1", {18, CarbonModifiers::command | CarbonModifiers::shift}, "\u21E7\u23181"},
-        {"ctrl+alt+k", {40, CarbonModifiers::command | CarbonModifiers::option}, "\u2325\u2318K"},
+        {"ctrl+shift+1", {18, CarbonModifiers::command | CarbonModifiers::shift}, "Ctrl+Shift+1"},
+        {"ctrl+alt+k", {40, CarbonModifiers::command | CarbonModifiers::option}, "Ctrl+Alt+K"},
         // Keypad 1 with Num Lock off: still the keypad's 1.
-        {"ctrl+KP_End", {83, CarbonModifiers::command}, "\u23181"},
+        {"ctrl+KP_End", {83, CarbonModifiers::command}, "Ctrl+Num+1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

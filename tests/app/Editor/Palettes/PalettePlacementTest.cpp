@@ -77,16 +77,12 @@ TEST(PalettePlacement, APositionTheUserDraggedToStays)
 
 TEST(PalettePlacement, FormatMenuWidths)
 {
-    EXPECT_EQ(shortTitle(ColorFormat::swiftUI), QStringLiteral("SwiftUI"));
-    EXPECT_EQ(title(ColorFormat::swiftUI), QStringLiteral("SwiftUI Color"));
     for (const ColorFormat format : allColorFormats) {
-        if (format != ColorFormat::swiftUI) {
-            EXPECT_EQ(shortTitle(format), title(format));
-        }
+        EXPECT_EQ(shortTitle(format), title(format));
         // Whole points: the text rounded up, then 31 points.
         EXPECT_GT(menuWidth(format), 31);
         EXPECT_EQ(menuWidth(format), std::ceil(menuWidth(format)));
         EXPECT_LE(menuWidth(format), trailingSlack());
     }
-    EXPECT_GT(menuWidth(ColorFormat::swiftUI), menuWidth(ColorFormat::rgb));
+    EXPECT_GT(menuWidth(ColorFormat::gdkRgba), menuWidth(ColorFormat::rgb));
 }

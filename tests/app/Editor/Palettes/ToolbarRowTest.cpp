@@ -164,12 +164,12 @@ TEST_F(ToolbarRowTest, ThreeGroupsOfButtonsWithTheirHelpAndKeys)
         {"Background", {"B"}, "tools", nullptr},
         {"Measure", {"D"}, "tools", nullptr},
         {"Color Picker", {"I"}, "tools", nullptr},
-        {"Undo", {"⌘Z"}, "history", nullptr},
-        {"Redo", {"⇧⌘Z"}, "history", nullptr},
+        {"Undo", {"Ctrl+Z"}, "history", nullptr},
+        {"Redo", {"Ctrl+Shift+Z"}, "history", nullptr},
         {"Zoom", {}, "history", nullptr},
-        {"Pin to screen", {"⌘P"}, "output", "pin"},
-        {"Save", {"⌘S"}, "output", "save"},
-        {"Copy", {"⌘C", "↩"}, "output", "copy"},
+        {"Pin to screen", {"Ctrl+P"}, "output", "pin"},
+        {"Save", {"Ctrl+S"}, "output", "save"},
+        {"Copy", {"Ctrl+C", "Return"}, "output", "copy"},
         {"Close", {"Esc"}, "output", "close"},
     };
     for (const Row& r : rows) {
@@ -220,13 +220,13 @@ TEST_F(ToolbarRowTest, TheZoomMenu)
     }
     // The menus as a click opens them; each item runs its action.
     const std::unique_ptr<QMenu> zoom(row.makeZoomMenu());
-    EXPECT_EQ(titles(*zoom), (QStringList{QStringLiteral("Zoom in  ⌘+"), QStringLiteral("Zoom out  ⌘\u2212"),
-                                          QStringLiteral("Actual size  ⌘0")}));
+    EXPECT_EQ(titles(*zoom), (QStringList{QStringLiteral("Zoom in  Ctrl++"), QStringLiteral("Zoom out  Ctrl+-"),
+                                          QStringLiteral("Actual size  Ctrl+0")}));
     for (QAction* item : zoom->actions())
         item->trigger();
     EXPECT_EQ(ran, (QStringList{"zoomIn", "zoomOut", "zoomReset"}));
     const std::unique_ptr<QMenu> copy(row.makeCopyMenu());
-    EXPECT_EQ(titles(*copy), QStringList{QStringLiteral("Copy text  ⇧⌘C")});
+    EXPECT_EQ(titles(*copy), QStringList{QStringLiteral("Copy text  Ctrl+Shift+C")});
     copy->actions().front()->trigger();
     EXPECT_EQ(ran.last(), QStringLiteral("copyText"));
 }
@@ -290,13 +290,13 @@ TEST_F(ToolbarRowTest, ThePickerUnfoldsItsFormatMenuOnlyWhileCurrentWithNothingS
 
     // An optional format enabled and chosen: its short label, its full title
     // in the menu.
-    settings->setExtraColorFormats({ColorFormat::swiftUI});
-    state->setColorFormat(ColorFormat::swiftUI);
+    settings->setExtraColorFormats({ColorFormat::qColor});
+    state->setColorFormat(ColorFormat::qColor);
     settle();
-    EXPECT_EQ(picker.menuLabel(), QStringLiteral("SwiftUI"));
+    EXPECT_EQ(picker.menuLabel(), QStringLiteral("QColor"));
     menu.reset(picker.makeFormatMenu());
-    EXPECT_EQ(titles(*menu), (QStringList{"HEX", "RGB", "HSL", "SwiftUI Color"}));
-    EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::swiftUI)));
+    EXPECT_EQ(titles(*menu), (QStringList{"HEX", "RGB", "HSL", "QColor"}));
+    EXPECT_EQ(picker.width(), 30 + int(menuWidth(ColorFormat::qColor)));
 }
 
 // The palette's menus are as dark as the palette, also on a light desktop.
