@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr int generousMilliseconds = 30'000;
+constexpr int generousMilliseconds = 60'000;
 
 double secondsSince(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e9; }
 
@@ -319,11 +319,15 @@ Capture cancelledCapture(Display& display, Kelvra& kelvra)
     timer.start();
     display.typeChord({XK_Shift_L, XK_Control_L, XK_x});
     std::set<xcb_window_t> overlays;
-    const bool mapped = pollUntil([&] {
+    // One overlay per monitor: they map one after the other.
+    const auto gatherOverlays = [&] {
         kelvra.drain();
         for (xcb_window_t window : display.screenSizedWindows(overlayMinimumWidth, overlayMinimumHeight))
             if (!before.contains(window))
                 overlays.insert(window);
+    };
+    const bool mapped = pollUntil([&] {
+        gatherOverlays();
         return !overlays.empty();
     });
     if (!mapped)
@@ -331,7 +335,10 @@ Capture cancelledCapture(Display& display, Kelvra& kelvra)
     capture.mapped = secondsSince(timer);
     // Keys typed before the overlay holds the focus go to another window:
     // the overlay answers from then on.
-    if (!pollUntil([&] { return overlays.contains(display.focusedTopLevel()); }))
+    if (!pollUntil([&] {
+            gatherOverlays();
+            return overlays.contains(display.focusedTopLevel());
+        }))
         return capture;
     if (qEnvironmentVariableIsSet("KELVRA_USER_BENCH_DEBUG"))
         for (xcb_window_t w : overlays)
