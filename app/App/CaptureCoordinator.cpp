@@ -209,8 +209,14 @@ void CaptureCoordinator::finishCapture(CaptureResult result)
         dismissOverlays();
     if (m_settings.playSound() && m_services.sound)
         m_services.sound->play();
+    deliver(action, result);
+    // Only once the user has the result: the history's PNG would otherwise
+    // take processor time from the copy or save they wait for.
     m_history.add(result.image, result.scale);
+}
 
+void CaptureCoordinator::deliver(AfterCaptureAction action, const CaptureResult& result)
+{
     switch (action) {
     case AfterCaptureAction::openEditor:
         if (result.standalone)
