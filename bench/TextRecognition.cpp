@@ -1,7 +1,8 @@
-// Reading a whole display for the overlay's text mode: the tiles spread over
-// a warm pool of engines against the tesseract command on the same PNG, in
-// the same environment; how many of the drawn words each finds; and how
-// much the launch's warm-up saves the first reading.
+// Reading a whole display for the overlay's text mode against the tesseract
+// command on the same PNG, in the same environment: first as a user meets
+// it, with engines started for the reading (the command starts its own too),
+// then with a pool already warm; how many of the drawn words each finds; and
+// how much a warm-up before it saves the first reading.
 #include "bench/support/BenchRatios.h"
 #include "bench/support/DenseTextScreen.h"
 
@@ -131,7 +132,7 @@ void TesseractCommand(benchmark::State& state)
 }
 BENCHMARK(TesseractCommand)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-KELVRA_TIME_RATIO("read a dense display, warm pool / the tesseract command", "ReadDenseScreen/real_time",
+KELVRA_TIME_RATIO("read a dense display, engines warm / the tesseract command", "ReadDenseScreen/real_time",
                   "TesseractCommand/real_time", bench::Goal::atMost, 1.0 / 3);
 
 // The first reading of a new pool, with or without the warm-up before it.
@@ -161,5 +162,8 @@ BENCHMARK(ColdRead)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 KELVRA_TIME_RATIO("first read after the warm-up / a cold read", "FirstReadAfterWarmUp/real_time", "ColdRead/real_time",
                   bench::Goal::atMost, 0.7);
+// Engines start when a text is first read: the user waits for a cold read.
+KELVRA_TIME_RATIO("read a dense display, cold engines / the tesseract command", "ColdRead/real_time",
+                  "TesseractCommand/real_time", bench::Goal::atMost, 0.5);
 
 } // namespace

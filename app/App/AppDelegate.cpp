@@ -79,9 +79,10 @@ void AppDelegate::applicationDidFinishLaunching()
     m_statusItem->setUpdates(m_updates.get());
     // 7. Temporary shortcuts of thumbnails and scrolling captures.
     m_coordinator->thumbnails().setHotkeys(m_hotkeys.get());
-    // 8. Text recognition readies its engines on its own workers.
-    if (const auto& text = m_coordinator->textRecognizer())
-        text->warmUp();
+    // 8. Text recognition starts its engines when a text is first read, on
+    // its own workers, and lets them go when they stay unused: a tray
+    // program waits most of its life, and eight engines held from launch
+    // cost seconds of processor time and well over a hundred megabytes.
     // 9. The history for the menu.
     m_statusItem->historyProvider = [self] { return self ? self->m_history->entries() : QList<HistoryEntry>(); };
     // 10. What the shortcuts do.

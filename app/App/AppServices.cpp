@@ -1,6 +1,5 @@
 #include "app/App/AppServices.h"
 
-#include "app/App/CaptureWarmUp.h"
 #include "app/App/OverlayWindows.h"
 #include "app/App/PlatformServices.h"
 #include "app/App/SingleInstance.h"
@@ -93,14 +92,11 @@ AppDelegateServices makeAppServices(SingleInstance& instance)
         return std::make_unique<SettingsWindowBinding>(settings, updates, windows);
     };
     services.arguments = LaunchArguments::current();
-    // The capture paths stay warm for the whole run (the segments follow the
-    // displays), so the overlay's warm-up needs no throw-away snapshot.
-    services.warmUpCapture = [capturer = platform.screenCapturer, windowList = platform.windowList,
-                              captureWarmUp = std::make_shared<std::optional<CaptureWarmUp>>()] {
-        if (!captureWarmUp->has_value())
-            captureWarmUp->emplace(capturer);
-        OverlayWarmUp::run(nullptr, windowList.get());
-    };
+    // Only what costs little to keep: the overlay's drawing paths. Shared
+    // memory for every display, held from launch, would be a display's
+    // worth of pixels resident all the time (a hundred megabytes and more
+    // at 8K) for a few milliseconds saved on the first capture.
+    services.warmUpCapture = [windowList = platform.windowList] { OverlayWarmUp::run(nullptr, windowList.get()); };
     return services;
 }
 

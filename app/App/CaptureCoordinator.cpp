@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <malloc.h>
 #include <cstdint>
 
 namespace kelvra {
@@ -35,6 +36,9 @@ std::int64_t milliseconds(double seconds) { return std::int64_t(seconds * 1000);
 // The developer options' delays after the overlays appear.
 constexpr double poseDelay = 0.4;
 constexpr double autoCaptureDelay = 0.6;
+// How long after a capture ends its freed heap goes back to the system: by
+// then the overlays are deleted and the clipboard or file written.
+constexpr double memoryReturnDelay = 2;
 
 } // namespace
 
@@ -199,6 +203,11 @@ void CaptureCoordinator::dismissOverlays()
     if (m_overlays) {
         m_overlays->dismiss();
         releaseLater(std::move(m_overlays));
+        // A capture's buffers come from the heap in pieces that the
+        // allocator keeps once freed: a tray program waiting for the next
+        // capture gives them back, once the overlays and the work after
+        // the capture are gone.
+        Scheduler::main().after(memoryReturnDelay, this, [] { malloc_trim(0); });
     }
     showThumbnails();
 }
@@ -210,8 +219,14 @@ void CaptureCoordinator::finishCapture(CaptureResult result)
         dismissOverlays();
     if (m_settings.playSound() && m_services.sound)
         m_services.sound->play();
+    deliver(action, result);
+    // Only once the user has the result: the history's PNG would otherwise
+    // take processor time from the copy or save they wait for.
     m_history.add(result.image, result.scale);
+}
 
+void CaptureCoordinator::deliver(AfterCaptureAction action, const CaptureResult& result)
+{
     switch (action) {
     case AfterCaptureAction::openEditor:
         if (result.standalone)

@@ -3,6 +3,7 @@
 #include "app/App/CaptureServices.h"
 #include "app/Capture/CaptureMode.h"
 #include "app/Capture/CaptureResult.h"
+#include "core/Settings/AfterCaptureAction.h"
 #include "platform/Capture/DisplaySnapshot.h"
 #include "platform/Window/FrontmostApplication.h"
 
@@ -95,6 +96,8 @@ private:
     void cancelCapture();
     void dismissOverlays();
     void finishCapture(CaptureResult result);
+    // The result to where the after-capture action sends it.
+    void deliver(AfterCaptureAction action, const CaptureResult& result);
     void copyToClipboard(const CaptureResult& result);
     void saveToFile(const CaptureResult& result);
     void startScroll(const Rect& area, const DisplaySnapshot& snapshot);

@@ -10,6 +10,7 @@
 #include "platform/Text/OpenMpThreadLimit.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <span>
@@ -25,6 +26,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kelvra"));
     QApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The shared pool's threads run seldom work (a sound, a launch task):
+    // a tray program waiting for its next use keeps none of them long.
+    QThreadPool::globalInstance()->setExpiryTimeout(2000);
 
     kelvra::SingleInstance instance(kelvra::SingleInstance::defaultSocketPath());
     if (instance.claim() == kelvra::SingleInstance::Claim::handedOver)

@@ -6,6 +6,45 @@
 
 namespace kelvra {
 
+namespace {
+
+// The forms as Qt offers them to other programs: each form's bytes are asked
+// for when a program reads that form, so a form made on request is made then.
+class OfferedForms final : public QMimeData {
+public:
+    explicit OfferedForms(QList<PasteboardItem> forms) : m_forms(std::move(forms)) {}
+
+    QStringList formats() const override
+    {
+        QStringList types;
+        for (const PasteboardItem& form : m_forms)
+            types.append(form.type);
+        return types;
+    }
+
+    bool hasFormat(const QString& type) const override { return find(type) != nullptr; }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        const PasteboardItem* form = find(type);
+        return form ? QVariant(form->bytes()) : QVariant();
+    }
+
+private:
+    const PasteboardItem* find(const QString& type) const
+    {
+        for (const PasteboardItem& form : m_forms)
+            if (form.type == type)
+                return &form;
+        return nullptr;
+    }
+
+    QList<PasteboardItem> m_forms;
+};
+
+} // namespace
+
 void ClipboardPasteboard::replaceContents(const QList<PasteboardItem>& forms)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -15,11 +54,8 @@ void ClipboardPasteboard::replaceContents(const QList<PasteboardItem>& forms)
     }
     // Our own QMimeData rather than setImage(): that would offer Qt's image
     // formats re-encoded by Qt, losing the resolution our encoder wrote.
-    // QMimeData keeps the types in the order they are set.
-    auto* mimeData = new QMimeData;
-    for (const PasteboardItem& form : forms)
-        mimeData->setData(form.type, form.data);
-    clipboard->setMimeData(mimeData); // takes ownership
+    // The types are offered in the order given.
+    clipboard->setMimeData(new OfferedForms(forms)); // takes ownership
 }
 
 } // namespace kelvra

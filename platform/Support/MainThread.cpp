@@ -11,6 +11,9 @@ QThreadPool& screenReadThreads()
     static QThreadPool* const pool = [] {
         auto* threads = new QThreadPool;
         threads->setMaxThreadCount(16);
+        // A capture is seconds apart from the next at best: its threads
+        // need not wait for it.
+        threads->setExpiryTimeout(2000);
         qAddPostRoutine([] { screenReadThreads().waitForDone(); });
         return threads;
     }();

@@ -14,9 +14,10 @@ namespace kelvra::x11 {
 
 namespace {
 
-// Free segments kept while the displays' sizes are not known: enough for the
-// displays of a desk.
-constexpr std::size_t keptFree = 4;
+// Free segments kept while the displays' sizes are not known: none, so that
+// a capture's pictures go back to the system when it ends; a tray program
+// waits far longer than a segment takes to make.
+constexpr std::size_t keptFree = 0;
 
 // The smallest segment of the list that holds the size; end when none does.
 template <typename Iterator>

@@ -20,7 +20,8 @@ namespace kelvra::x11 {
 // capture reads into memory that is already in place. Once the displays'
 // sizes are known (keepFor), the pool keeps one free segment for each display
 // and lets the others go, so it never holds more than one capture's worth;
-// before that it keeps a few.
+// before that it keeps none, so that a capture's memory goes back to the
+// system when its pictures are released.
 class SharedMemoryPool {
 public:
     struct Segment {

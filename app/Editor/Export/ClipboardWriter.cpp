@@ -1,21 +1,30 @@
 #include "app/Editor/Export/ClipboardWriter.h"
 
-#include <future>
-
 namespace kelvra::ClipboardWriter {
+
+namespace {
+
+// The TIFF of an image from its PNG; nothing when the PNG cannot be read.
+QByteArray tiffFromPng(const QByteArray& png, double scale)
+{
+    const QImage image = QImage::fromData(png, "png");
+    return image.isNull() ? QByteArray() : ImageExporter::encodeTiff(image, scale).value_or(QByteArray());
+}
+
+} // namespace
 
 void write(Pasteboard& pasteboard, const QImage& image, double scale, const EncodePng& encodePng)
 {
-    // The TIFF is written beside the PNG rather than after it: for a large
-    // capture it is tens of milliseconds of plain copying that would
-    // otherwise be added to every copy. Both only read the shared image.
-    std::future<std::optional<QByteArray>> tiff =
-        std::async(std::launch::async, [image, scale] { return ImageExporter::encodeTiff(image, scale); });
     QList<PasteboardItem> forms;
-    if (std::optional<QByteArray> png = encodePng(image, scale))
+    if (std::optional<QByteArray> png = encodePng(image, scale)) {
         forms.append({pngType, *png});
-    if (std::optional<QByteArray> tiffData = tiff.get())
-        forms.append({tiffType, *tiffData});
+        // Made from the PNG when a program asks for it: most read the PNG,
+        // and a TIFF is the picture uncompressed (133 MB at 8K), held for as
+        // long as the clipboard is ours.
+        forms.append({tiffType, {}, [png = *png, scale] { return tiffFromPng(png, scale); }});
+    } else if (std::optional<QByteArray> tiff = ImageExporter::encodeTiff(image, scale)) {
+        forms.append({tiffType, *tiff});
+    }
     pasteboard.replaceContents(forms);
 }
 

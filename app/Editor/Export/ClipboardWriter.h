@@ -17,8 +17,9 @@ inline const QString tiffType = QStringLiteral("image/tiff");
 
 // Replaces the pasteboard's contents with the image as PNG, then as TIFF.
 // Both carry the size in points (pixels / scale) through their resolution.
-// A form that cannot be produced is left out; with neither, the pasteboard
-// is left empty.
+// The TIFF is made from the PNG when a reader asks for it (from the image
+// when there is no PNG). A form that cannot be produced is left out; with
+// neither, the pasteboard is left empty.
 void write(Pasteboard& pasteboard, const QImage& image, double scale,
            const EncodePng& encodePng = ImageExporter::encodePng);
 

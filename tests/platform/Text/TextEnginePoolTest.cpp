@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using namespace kelvra;
 
@@ -58,6 +59,51 @@ TEST(TextEnginePoolTest, WorkersAreBetweenOneAndEight)
     EXPECT_GE(TextEnginePool::defaultWorkerCount(), 1);
     EXPECT_LE(TextEnginePool::defaultWorkerCount(), 8);
     EXPECT_EQ(engines.created(), 0);
+}
+
+TEST(TextEnginePoolTest, StartsAWorkerOnlyForWorkTheOthersCannotTake)
+{
+    FakeTextEngines engines;
+    TextEnginePool pool(engines.factory(), 4);
+    EXPECT_EQ(pool.runningWorkers(), 0);
+
+    std::atomic<bool> release{false};
+    std::atomic<int> done{0};
+    const auto held = [&](TextEngine&) {
+        while (!release)
+            std::this_thread::yield();
+        ++done;
+    };
+    for (int job = 1; job <= 3; ++job) {
+        pool.run(held);
+        EXPECT_EQ(pool.runningWorkers(), job);
+    }
+    for (int job = 0; job < 3; ++job)
+        pool.run(held);
+    EXPECT_EQ(pool.runningWorkers(), 4);
+    release = true;
+    ASSERT_TRUE(test::waitUntil([&] { return done == 6; }));
+    // A worker that starts late may find the jobs taken by another.
+    EXPECT_LE(engines.created(), 4);
+}
+
+TEST(TextEnginePoolTest, AWorkerIdleForTheIdleTimeEndsWithItsEngineAndANewOneStartsForNewWork)
+{
+    FakeTextEngines engines;
+    TextEnginePool pool(engines.factory(), 3, std::chrono::milliseconds(50));
+    pool.warmUp();
+    ASSERT_TRUE(test::waitUntil([&] { return engines.created() == 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return pool.runningWorkers() == 0; }));
+    EXPECT_EQ(pool.readyEngines(), 0);
+
+    std::atomic<int> done{0};
+    pool.run([&](TextEngine& engine) {
+        (void)engine.readText(QImage(8, 8, QImage::Format_Grayscale8), 1);
+        ++done;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done == 1; }));
+    EXPECT_EQ(engines.created(), 4);
+    EXPECT_EQ(engines.foreignReadings(), 0);
 }
 
 TEST(TextEnginePoolTest, GoingAwayDropsQueuedJobsAndAsksRunningOnesToStop)

@@ -34,7 +34,9 @@ TEST(ClipboardWriter, OffersPngThenTiffBothSizedInPoints)
     EXPECT_EQ(pasteboard.writeCount(), 1);
 
     const QByteArray& png = pasteboard.contents()[0].data;
-    const QByteArray& tiff = pasteboard.contents()[1].data;
+    // The TIFF is the picture uncompressed: made when a reader asks.
+    EXPECT_TRUE(pasteboard.contents()[1].data.isEmpty());
+    const QByteArray tiff = pasteboard.contents()[1].bytes();
     EXPECT_TRUE(png.startsWith("\x89PNG"));
     EXPECT_TRUE(tiff.startsWith("II*") || tiff.startsWith("MM"));
     EXPECT_EQ(test::pointSizeOfEncodedImage(png).toSize(), QSize(1000, 500));
