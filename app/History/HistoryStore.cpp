@@ -1,6 +1,7 @@
 #include "app/History/HistoryStore.h"
 
 #include "core/Geometry/Rounding.h"
+#include "core/Rendering/ImageFileReader.h"
 #include "support/AtomicFile.h"
 #include "support/RegularFile.h"
 #include "support/Log.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -351,8 +351,7 @@ std::optional<QImage> HistoryStore::thumbnail(const QString& file, const FileSta
     const auto cached = m_thumbnails.constFind(file);
     if (cached != m_thumbnails.constEnd() && cached->stamp == stamp)
         return cached->image;
-    QImageReader reader(filePath(file));
-    const QImage image = reader.read();
+    const QImage image = ImageFileReader::read(filePath(file)).image;
     std::optional<QImage> made;
     if (!image.isNull())
         made = makeThumbnail(image);
