@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSystemTrayIcon>
 
 #include <memory>
 #include <optional>
@@ -93,6 +94,7 @@ AppDelegateServices makeAppServices(SingleInstance& instance)
         return std::make_unique<SettingsWindowBinding>(settings, updates, windows);
     };
     services.arguments = LaunchArguments::current();
+    services.hasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     // The capture paths stay warm for the whole run (the segments follow the
     // displays), so the overlay's warm-up needs no throw-away snapshot.
     services.warmUpCapture = [capturer = platform.screenCapturer, windowList = platform.windowList,

@@ -61,6 +61,12 @@ int TextEnginePool::defaultWorkerCount()
     return std::clamp(int(std::thread::hardware_concurrency()), 1, maximumWorkers);
 }
 
+QString TextEnginePool::unusable() const
+{
+    const std::lock_guard guard(m_unusableMutex);
+    return m_unusable;
+}
+
 void TextEnginePool::work(std::stop_token stop, int index)
 {
     const std::string name = "kelvra-text " + std::to_string(index);
@@ -81,8 +87,13 @@ void TextEnginePool::work(std::stop_token stop, int index)
             }
         }
         // Created here, so that the engine lives and dies on this thread.
-        if (!engine)
+        if (!engine) {
             engine = m_factory(stop);
+            if (QString unusable = engine->unusable(); !unusable.isEmpty()) {
+                const std::lock_guard guard(m_unusableMutex);
+                m_unusable = std::move(unusable);
+            }
+        }
         if (job)
             job(*engine);
         else

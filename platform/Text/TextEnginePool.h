@@ -44,6 +44,9 @@ public:
     int workerCount() const { return int(m_workers.size()); }
     // Workers whose engine exists and has read at least once.
     int readyEngines() const { return m_readyEngines.load(); }
+    // Why the engines read no text (TextEngine::unusable), once one of them
+    // was made and said so; empty otherwise. Any thread.
+    QString unusable() const;
 
     // Queues a job. Any thread.
     void run(Job job);
@@ -63,6 +66,8 @@ private:
     std::deque<Job> m_jobs;
     bool m_warmUpRequested = false;
     std::atomic<int> m_readyEngines{0};
+    mutable std::mutex m_unusableMutex;
+    QString m_unusable; // guarded by m_unusableMutex
     // Last member: the threads end before what they use goes away.
     std::vector<std::jthread> m_workers;
 };
