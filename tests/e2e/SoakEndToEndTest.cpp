@@ -19,8 +19,9 @@
 //   KELVRA_SOAK_ACTION     the after-capture action (default showThumbnail,
 //                          whose cards are handled in turn as above)
 // and then holds it to its goals: memory at most 1.1 times, and growing by
-// at most 2 KiB a capture from the 50th on (the slope of a line fitted to
-// every capture's reading, which a steady leak cannot hide in the noise);
+// at most 2 KiB a capture from the 50th on (readings after every capture,
+// compared with those a whole round of kinds, handlings and extras later,
+// so that a steady leak cannot hide in what one capture holds);
 // descriptors equal; X resources, which xrestop must be there to read, no
 // more than after the first rounds.
 #include "tests/e2e/EndToEndSupport.h"
@@ -90,16 +91,29 @@ constexpr Extra extras[] = {Extra::textMode, Extra::recentCaptures, Extra::setti
 // same extra again.
 constexpr int period = int(std::size(kinds) * std::size(cardHandlings) * std::size(extras));
 
-// The slope of the least-squares line through the points, in y per x.
-double slope(const std::vector<std::pair<double, double>>& points)
+// The growth per capture of readings taken after every capture in a row:
+// the mean of the differences between readings a whole period apart, each
+// divided by the period. What the clipboard, a pin or a card holds follows
+// the kind of capture (a whole display weighs megabytes, an area little),
+// so neighbouring readings swing by far more than a leak adds in one
+// capture; readings at the same moment of the period swing alike. With
+// fewer readings than a period and one, the slope of the least-squares line.
+double growthPerCapture(const std::vector<double>& readings, int period)
 {
-    const double n = double(points.size());
+    const auto n = std::ptrdiff_t(readings.size());
+    if (n > period) {
+        double sum = 0;
+        for (std::ptrdiff_t i = 0; i + period < n; ++i)
+            sum += readings[std::size_t(i + period)] - readings[std::size_t(i)];
+        return sum / double(n - period) / period;
+    }
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (const auto& [x, y] : points) {
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        const double x = double(i), y = readings[std::size_t(i)];
         sx += x, sy += y, sxx += x * x, sxy += x * y;
     }
-    const double d = n * sxx - sx * sx;
-    return points.size() < 2 || d == 0 ? 0 : (n * sxy - sx * sy) / d;
+    const double d = double(n) * sxx - sx * sx;
+    return n < 2 || d == 0 ? 0 : (double(n) * sxy - sx * sy) / d;
 }
 
 int environmentNumber(const char* variable, int fallback)
@@ -336,6 +350,9 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return clipboardText() == QStringLiteral("Copy this second paragraph"); }))
                 << "text mode copies the paragraph, " << number;
             ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; })) << number;
+            // Its confirmation stays a moment: gone before anything is
+            // measured, as after the other extras.
+            ASSERT_TRUE(waitUntil([&] { return !showsToast(kelvra); })) << number;
             paragraphs.hide();
             break;
         }
@@ -458,12 +475,12 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
     // the usage after half of them.
     const bool longRun = qEnvironmentVariableIsSet("KELVRA_SOAK_CAPTURES");
     const int baselineAfter = captures >= 10 + period ? 10 + (captures - 10) % period : std::max(1, captures / 2);
-    // The slope is taken from here on: by then every cache that fills once
+    // The growth is taken from here on: by then every cache that fills once
     // (glyphs, thumbnails, the history's limit of files, the settings
     // window) is full.
-    constexpr int slopeFrom = 50;
+    constexpr int growthFrom = 50;
     std::optional<Usage> baseline;
-    std::vector<std::pair<double, double>> resident;
+    std::vector<double> resident;
     for (int number = 1; number <= captures; ++number) {
         ASSERT_NO_FATAL_FAILURE(capture(kinds[(number - 1) % std::size(kinds)], number));
         if (number == baselineAfter) {
@@ -474,29 +491,36 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
             ASSERT_TRUE(baseline);
         }
         QFile status(QStringLiteral("/proc/%1/status").arg(kelvra.pid()));
-        if (number >= slopeFrom && status.open(QIODevice::ReadOnly)) {
+        if (number >= growthFrom && status.open(QIODevice::ReadOnly)) {
             for (const QByteArray& line : status.readAll().split('\n'))
                 if (line.startsWith("VmRSS:"))
-                    resident.emplace_back(number, line.mid(6).trimmed().split(' ').front().toDouble());
+                    resident.push_back(line.mid(6).trimmed().split(' ').front().toDouble());
         }
         // The way there, to tell a steady growth from one that levels off.
         if (number % 50 == 0 && number < captures && !resident.empty())
             std::printf("soak %s: after %d: %.0f KiB resident\n", action.toUtf8().constData(), number,
-                        resident.back().second);
+                        resident.back());
     }
     letTimePass(500);
     const std::optional<Usage> last = usageOf(kelvra.pid());
     ASSERT_TRUE(last);
     const double memoryRatio = double(last->residentKilobytes) / double(baseline->residentKilobytes);
-    const double growth = slope(resident);
+    const double growth = growthPerCapture(resident, period);
     std::printf("soak %s: %d captures; after %d: %lld KiB resident, %lld descriptors; at the end: %lld KiB, %lld "
                 "descriptors; memory ratio %.3f (goal <= 1.1), descriptors %lld -> %lld (goal equal)\n",
                 action.toUtf8().constData(), captures, baselineAfter, qlonglong(baseline->residentKilobytes),
                 qlonglong(baseline->descriptors), qlonglong(last->residentKilobytes), qlonglong(last->descriptors),
                 memoryRatio, qlonglong(baseline->descriptors), qlonglong(last->descriptors));
-    if (resident.size() >= 2)
+    if (resident.size() >= 2) {
         std::printf("soak %s: growth from capture %d to %d: %.2f KiB a capture (goal <= 2)\n",
-                    action.toUtf8().constData(), slopeFrom, captures, growth);
+                    action.toUtf8().constData(), growthFrom, captures, growth);
+        // Every reading, for a look at where it grows.
+        QStringList readings;
+        for (const double reading : resident)
+            readings << QString::number(qlonglong(reading));
+        std::printf("soak %s: KiB resident after each capture from %d: %s\n", action.toUtf8().constData(),
+                    growthFrom, readings.join(u' ').toUtf8().constData());
+    }
     if (baseline->xResources && last->xResources)
         std::printf("soak %s: X resources %s\n", action.toUtf8().constData(),
                     describeXResources(*baseline->xResources, *last->xResources).c_str());
@@ -511,8 +535,9 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
     EXPECT_EQ(last->descriptors, baseline->descriptors);
     EXPECT_LE(last->wakeUps - baseline->wakeUps, std::max<qint64>(0, last->threads - baseline->threads));
     // The long run is there to measure: without xrestop it has not.
-    if (longRun)
+    if (longRun) {
         EXPECT_TRUE(baseline->xResources && last->xResources) << "X resources not measured: is xrestop installed?";
+    }
     if (baseline->xResources && last->xResources) {
         for (const char* held : {"windows", "pixmaps", "pictures", "GCs", "cursors"})
             EXPECT_LE(last->xResources->value(QString::fromLatin1(held)),
@@ -532,8 +557,9 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
     // memory for a while: its memory is printed, not held to the goals.
     if (longRun) {
         EXPECT_LE(memoryRatio, 1.1);
-        if (captures >= 2 * slopeFrom)
-            EXPECT_LE(growth, 2.0) << "KiB a capture from capture " << slopeFrom << " on";
+        if (captures > growthFrom + period) {
+            EXPECT_LE(growth, 2.0) << "KiB a capture from capture " << growthFrom << " on";
+        }
     }
     EXPECT_EQ(kelvra.terminate(), 0);
 }

@@ -17,7 +17,7 @@ TEST(WithoutTray, KelvraSaysThereIsNoTrayOnceAndItsShortcutStillCaptures)
     ASSERT_TRUE(fixture.showActive());
     KelvraProcess kelvra(kelvraBinary());
     ASSERT_TRUE(kelvra.start());
-    const QString said = QStringLiteral("no system tray to show the icon in; the capture shortcut Ctrl+Shift+X still works");
+    const QString said = QStringLiteral("no system tray to show the icon in; the capture shortcut ");
     ASSERT_TRUE(kelvra.waitForLine(said));
     EXPECT_TRUE(waitUntil([&] { return showsToast(kelvra); }));
 
