@@ -108,9 +108,11 @@ protected:
                (down.isEmpty() || xdotool(QStringList{"key"} + down)) && xdotool({"key", "Return"});
     }
 
+    // A picture of gigabytes takes a sanitized build minutes to decode and
+    // lay out on a busy machine.
     bool editorOpens()
     {
-        return waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Editor")); }, 2 * generousWait);
+        return waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("Kelvra Editor")); }, 5 * generousWait);
     }
 
     bool editorCloses()

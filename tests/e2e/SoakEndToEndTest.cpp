@@ -332,6 +332,10 @@ protected:
         }
         ASSERT_TRUE(fixture.showActive());
         ASSERT_NO_FATAL_FAILURE(doExtra(extras[(number - 1) % std::size(extras)], number));
+        // Off the tray icon, whose tooltip would come and go with the rest
+        // of the pointer there.
+        const QPoint centre = fixture.geometry().center();
+        ASSERT_TRUE(xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())}));
         ASSERT_TRUE(fixture.showActive());
     }
 
