@@ -421,7 +421,7 @@ void CaptureCoordinator::editorClosed()
 void CaptureCoordinator::openHistory(const QUrl& url)
 {
     const QString path = url.toLocalFile();
-    ImageFileReader::Result read = ImageFileReader::read(path);
+    const ImageFileReader::Result read = ImageFileReader::read(path);
     if (!read.failure) {
         openEditor(read.image, m_history.scale(url), mainOrFirstScreen());
         return;
