@@ -72,6 +72,8 @@ void AppDelegate::applicationDidFinishLaunching()
     };
     m_statusItem->setPins(&m_coordinator->pins());
     m_statusItem->item().show();
+    if (m_services.hasTray)
+        Scheduler::main().after(trayGraceDelay, this, [this] { sayWhenThereIsNoTray(); });
 
     // 6. The updater, when the program has a feed.
     if (m_services.makeUpdates)
@@ -104,6 +106,17 @@ void AppDelegate::applicationDidFinishLaunching()
 }
 
 void AppDelegate::applicationShouldHandleReopen() { showSettings(); }
+
+// Without a tray host the icon and its menu are nowhere to be seen and the
+// program looks as if it did not start: the shortcut is the way in.
+void AppDelegate::sayWhenThereIsNoTray()
+{
+    if (m_services.hasTray())
+        return;
+    const QString shortcut = m_settings->hotkey().displayString();
+    Log::error(Log::app(), "no system tray to show the icon in; the capture shortcut %s still works", shortcut);
+    m_coordinator->toast(QStringLiteral("No system tray: capture with ") + shortcut, Lucide::triangleAlert);
+}
 
 void AppDelegate::applicationWillTerminate()
 {

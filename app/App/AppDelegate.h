@@ -41,6 +41,8 @@ struct AppDelegateServices {
     std::function<std::shared_ptr<WelcomeWindow>(SettingsStore&)> makeWelcome;
     std::function<std::unique_ptr<SettingsWindow>(SettingsStore&, UpdateController*)> makeSettingsWindow;
     LaunchArguments arguments;
+    // Whether a tray host shows the status icon now; unset counts as yes.
+    std::function<bool()> hasTray;
     // What main runs once the program has launched, so that the first
     // capture finds the screen reading and the overlay's drawing ready. Not
     // the delegate's: it may be none.
@@ -65,6 +67,9 @@ public:
     // busy machine has not listed it yet.
     static constexpr int windowMaskTries = 40;
     static constexpr double thumbnailHoverDelay = 0.5;
+    // How long a tray host has to show the icon after launch before the user
+    // is told there is none: a session's panel may start a moment after.
+    static constexpr double trayGraceDelay = 3;
 
     // The developer options' test image: 1600 × 1000 pixels, shown at scale
     // 2. None when it cannot be drawn.
@@ -102,6 +107,7 @@ private:
     void handleLaunchArguments();
     void copyHotkeyErrorToWelcome();
     void openLastCapture();
+    void sayWhenThereIsNoTray();
     // "--debug-window-mask PATH": the outline of this program's first
     // window in the window list, as the capture would cut it at scale 2, to
     // the file; a line about it on standard error.

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSystemTrayIcon>
 
 #include <memory>
 #include <optional>
@@ -92,6 +93,7 @@ AppDelegateServices makeAppServices(SingleInstance& instance)
         return std::make_unique<SettingsWindowBinding>(settings, updates, windows);
     };
     services.arguments = LaunchArguments::current();
+    services.hasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     // Only what costs little to keep: the overlay's drawing paths. Shared
     // memory for every display, held from launch, would be a display's
     // worth of pixels resident all the time (a hundred megabytes and more

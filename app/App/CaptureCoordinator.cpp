@@ -9,12 +9,12 @@
 #include "app/Support/ReleaseLater.h"
 #include "app/Support/Scheduler.h"
 #include "core/Rendering/ImageExporter.h"
+#include "core/Rendering/ImageFileReader.h"
 #include "platform/Screen/CoordinateSpaces.h"
 #include "support/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPointer>
 
 #include <cmath>
@@ -436,11 +436,25 @@ void CaptureCoordinator::editorClosed()
 
 void CaptureCoordinator::openHistory(const QUrl& url)
 {
-    QImageReader reader(url.toLocalFile());
-    const QImage image = reader.read();
-    if (image.isNull())
+    const QString path = url.toLocalFile();
+    const ImageFileReader::Result read = ImageFileReader::read(path);
+    if (!read.failure) {
+        openEditor(read.image, m_history.scale(url), mainOrFirstScreen());
         return;
-    openEditor(image, m_history.scale(url), mainOrFirstScreen());
+    }
+    // A file that is no longer there is not this message's business.
+    if (!QFileInfo::exists(path))
+        return;
+    // The user chose it and waits for the editor: say why it does not come.
+    const QString reason = ImageFileReader::describe(*read.failure, read.size);
+    Log::error(Log::app(), "cannot open %s: %s", path, reason);
+    toast(QStringLiteral("Not opened: ") + reason, Lucide::triangleAlert);
+}
+
+void CaptureCoordinator::toast(const QString& text, Lucide icon) const
+{
+    if (m_services.toast)
+        m_services.toast(text, icon, mainOrFirstScreen());
 }
 
 void CaptureCoordinator::restorePreviousApp()

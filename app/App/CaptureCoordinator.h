@@ -68,8 +68,13 @@ public:
                     std::vector<PinnedMeasurement> measurements = {}, std::optional<ShapeMask> shape = std::nullopt);
 
     // Opens a history file in the editor at its recorded scale (2 when
-    // unknown) on the main screen; nothing when it is not a readable image.
+    // unknown) on the main screen. A file that is there but does not open
+    // (not a picture, damaged, larger than any capture) is logged and said
+    // in a toast; a missing one does nothing.
     void openHistory(const QUrl& url);
+
+    // A short message on the main screen, as a capture's outcome is told.
+    void toast(const QString& text, Lucide icon) const;
 
     // The screen with the focus, else the first one; none without screens.
     std::optional<Screen> mainOrFirstScreen() const;

@@ -18,6 +18,7 @@ void connectTextMode(CaptureOverlayView& view, const TextRecognizer& text)
             text.read(image, scale, std::move(stop), receiver, std::move(completion));
     };
     view.textCopier = [&text](const RecognizedContent& content, const Screen& screen) { text.copy(content, screen); };
+    view.textUnusable = [&text] { return text.unusable(); };
 }
 
 namespace {

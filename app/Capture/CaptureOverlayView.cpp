@@ -871,6 +871,7 @@ void CaptureOverlayView::paintCrosshairLine(QPainter& painter, const QRectF& bou
 
 void CaptureOverlayView::flash(const QString& text, double seconds)
 {
+    Log::debug(Log::capture(), "overlay hint: %s", text);
     m_flashText = text;
     const auto strings = Badge::strings(text, std::nullopt, 1);
     const AttributedText primary = strings.first;
@@ -888,6 +889,12 @@ void CaptureOverlayView::flash(const QString& text, double seconds)
     });
 }
 
+void CaptureOverlayView::sayTextIsUnusable()
+{
+    if (textUnusable && !textUnusable().isEmpty())
+        flash(QStringLiteral("No text recognition: its language data is missing"), unusableTextMessageDuration);
+}
+
 void CaptureOverlayView::hideFlash()
 {
     ++m_toastToken;
@@ -898,6 +905,8 @@ void CaptureOverlayView::hideFlash()
 
 void CaptureOverlayView::sessionChanged()
 {
+    if (m_session->mode == CaptureMode::text && m_chrome.model().mode() != CaptureMode::text && m_isActiveDisplay)
+        sayTextIsUnusable();
     m_snap.finish();
     m_tuning.reset();
     m_measureDrag.reset();
@@ -940,6 +949,8 @@ void CaptureOverlayView::placedOnDisplay()
     m_chrome.layout(bounds(), screen.frame.maxY() - screen.visibleFrame.maxY());
     m_isActiveDisplay = screen.frame.contains(CoordinateSpaces::fromQt(QPointF(QCursor::pos())));
     m_chrome.update(m_isActiveDisplay, m_cursor, 0);
+    if (m_session->mode == CaptureMode::text && m_isActiveDisplay)
+        sayTextIsUnusable();
 }
 
 // MARK: - Mouse
@@ -1532,7 +1543,11 @@ void CaptureOverlayView::read(const Rect& area, std::function<void(const TextMap
                    self->m_textTask = nullptr;
                    guarded->deleteLater();
                    self->hideFlash();
+                   const bool nothing = map.lines().empty() && map.codes().empty();
                    completion(map);
+                   // "No text here" would blame the picture.
+                   if (nothing && self)
+                       self->sayTextIsUnusable();
                });
     Scheduler::main().after(readingMessageDelay, this, [this, guarded] {
         if (guarded && m_textTask == guarded)

@@ -125,6 +125,7 @@ public:
     static constexpr double readingMessageDelay = 0.3;
     static constexpr double readingMessageDuration = 120;
     static constexpr double textMessageDuration = 1.3;
+    static constexpr double unusableTextMessageDuration = 4;
 
     // A title longer than this is cut, with an ellipsis, to fit the badge.
     static constexpr int longestTitle = 48;
@@ -158,6 +159,10 @@ public:
     // nothing.
     TextReader textReader;
     TextCopier textCopier;
+    // Why text mode can read no text (its language data is missing); empty
+    // while it can. Said in the overlay's hint when text mode opens and when
+    // a reading finds nothing.
+    std::function<QString()> textUnusable;
 
     const DisplaySnapshot& snapshot() const { return m_snapshot; }
     const std::vector<WindowInfo>& windows() const { return m_windows; }
@@ -248,6 +253,8 @@ public:
     // replaces it.
     void flash(const QString& text, double seconds);
     void hideFlash();
+    // Says in the hint that text mode reads nothing, when that is so.
+    void sayTextIsUnusable();
     // The message shown last, for tests; it stays after the pill fades.
     const QString& flashText() const { return m_flashText; }
     // Mode or axis of the session changed.

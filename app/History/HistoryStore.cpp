@@ -1,6 +1,7 @@
 #include "app/History/HistoryStore.h"
 
 #include "core/Geometry/Rounding.h"
+#include "core/Rendering/ImageFileReader.h"
 #include "support/AtomicFile.h"
 #include "support/RegularFile.h"
 #include "support/Log.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -282,24 +282,49 @@ void HistoryStore::recordFinishedWrites()
         if (!write.thumbnail)
             continue;
         m_thumbnails.insert(write.file, std::move(*write.thumbnail));
-        m_records.prepend(Record{write.file, write.scale, write.date});
+        insertCapture(Record{write.file, write.scale, write.date});
         recorded = true;
     }
     if (!recorded)
         return;
-    sortNewestFirst();
     trimToLimit();
     writeIndex();
 }
 
+// The captures of this run stay ahead of every record read at start,
+// newest first among themselves, whatever those records' dates: one dated
+// in the future (a wrong clock, a restored backup) would otherwise sort
+// ahead of each new capture and see it trimmed as the oldest.
+void HistoryStore::insertCapture(const Record& record)
+{
+    const auto capturesThisRun = m_records.begin() + m_capturesThisRun;
+    const auto at = std::find_if(m_records.begin(), capturesThisRun,
+                                 [&](const Record& other) { return other.date < record.date; });
+    m_records.insert(at, record);
+    ++m_capturesThisRun;
+}
+
+// Records whose files are gone go first, oldest first: they hold nothing to
+// keep, so they never push out a capture. Then the oldest records. The
+// first record, the newest capture, is never trimmed.
 void HistoryStore::trimToLimit()
 {
-    while (m_records.size() > m_limit) {
-        const Record oldest = m_records.takeLast();
-        m_thumbnails.remove(oldest.file);
-        if (isUsableFileName(oldest.file))
-            QFile::remove(filePath(oldest.file)); // a failure leaves the file unlisted
+    for (qsizetype i = m_records.size() - 1; i > 0 && m_records.size() > m_limit; --i) {
+        if (!QFileInfo(filePath(m_records[i].file)).isFile())
+            removeRecord(i);
     }
+    while (m_records.size() > m_limit)
+        removeRecord(m_records.size() - 1);
+}
+
+void HistoryStore::removeRecord(qsizetype index)
+{
+    const Record removed = m_records.takeAt(index);
+    if (index < m_capturesThisRun)
+        --m_capturesThisRun;
+    m_thumbnails.remove(removed.file);
+    if (isUsableFileName(removed.file) && QFileInfo(filePath(removed.file)).isFile())
+        QFile::remove(filePath(removed.file)); // a failure leaves the file unlisted
 }
 
 // --- Listing -----------------------------------------------------------------
@@ -360,8 +385,7 @@ std::optional<QImage> HistoryStore::thumbnail(const QString& file, const FileSta
     const auto cached = m_thumbnails.constFind(file);
     if (cached != m_thumbnails.constEnd() && cached->stamp == stamp)
         return cached->image;
-    QImageReader reader(filePath(file));
-    const QImage image = reader.read();
+    const QImage image = ImageFileReader::read(filePath(file)).image;
     std::optional<QImage> made;
     if (!image.isNull())
         made = makeThumbnail(image);

@@ -33,9 +33,12 @@ namespace kelvra {
 // or deleted. An index that is a link or not a regular file is not read.
 // PNGs of the folder that the index does not list (a crash or a full disk
 // came between the PNG and the index) are adopted by the time in their name.
-// Records are kept newest first by capture time, and the limit holds from
-// loading on. Files are deleted only when trimming to the limit. Every file
-// is written whole through AtomicFile, a PNG only under a name nothing has.
+// Records are read newest first by capture time; captures added later go
+// ahead of them whatever their dates. The limit holds from loading on:
+// records whose files are gone are trimmed before any capture, and the
+// newest capture never is. Files are deleted only when trimming to the
+// limit. Every file is written whole through AtomicFile, a PNG only under a
+// name nothing has.
 //
 // Main thread only; encoding and writing a PNG happen on a background
 // thread, which touches nothing of the store but a hand-over queue.
@@ -135,7 +138,9 @@ private:
     void writePng(const QImage& image, double scale, const QString& file, const QDateTime& date);
     void sortNewestFirst();
     void recordFinishedWrites();
+    void insertCapture(const Record& record);
     void trimToLimit();
+    void removeRecord(qsizetype index);
     void writeIndex();
     std::optional<QImage> thumbnail(const QString& file, const FileStamp& stamp);
 
@@ -148,6 +153,7 @@ private:
     AtomicFile m_file;
     int m_limit = 1;
     QList<Record> m_records;
+    qsizetype m_capturesThisRun = 0; // the first records, added since loading
     QSet<QString> m_pendingFiles; // names given to PNGs not yet recorded
     QHash<QString, Thumbnail> m_thumbnails;
 

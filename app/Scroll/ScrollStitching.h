@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Capture/CaptureLimits.h"
 #include "core/Scroll/ScrollStitcher.h"
 
 #include <QImage>
@@ -20,7 +21,7 @@ public:
     // The rightmost points of a frame left out of matching (a scroll bar
     // that moves on its own), and the most pixel rows a result may have.
     static constexpr double ignoredRightPoints = 20;
-    static constexpr std::int64_t rowLimit = 40000;
+    static constexpr std::int64_t rowLimit = CaptureLimits::stitchedRowLimit;
 
     struct Progress {
         ScrollStitcher::Step step;

@@ -68,6 +68,11 @@ public:
     // reading needs it. Call once at launch.
     void warmUp() const;
 
+    // Why no text can be read (the engines' language data is missing), as
+    // the engines said it once one was made; empty while they read or
+    // before any was made. Any thread.
+    QString unusable() const { return m_engines ? m_engines->unusable() : QString(); }
+
     // Puts a text or a code's payload on the pasteboard as plain text (or,
     // when kelvra was started with "--debug-ocr FILE", into that file as
     // UTF-8, a failed write ignored), then confirms it with the content's

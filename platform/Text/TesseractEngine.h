@@ -46,6 +46,7 @@ public:
     RecognitionOutcome<std::vector<EngineLine>> readText(const QImage& image, double scale) override;
     RecognitionOutcome<std::vector<Rect>> findLines(const QImage& image, double scale) override;
     RecognitionOutcome<std::vector<EngineCode>> readCodes(const QImage& image) override;
+    QString unusable() const override { return m_unusable; }
 
 private:
     TesseractEngine(const TesseractSetup& setup, std::stop_token shutdown);

@@ -70,6 +70,9 @@ public:
     virtual RecognitionOutcome<std::vector<Rect>> findLines(const QImage& image, double scale) = 0;
     // The QR codes of the image.
     virtual RecognitionOutcome<std::vector<EngineCode>> readCodes(const QImage& image) = 0;
+    // Why the engine reads no text at all (its language data is missing or
+    // cannot be loaded); empty when it reads.
+    virtual QString unusable() const { return {}; }
 };
 
 } // namespace kelvra

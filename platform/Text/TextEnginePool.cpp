@@ -91,6 +91,12 @@ void TextEnginePool::startWorkersFor(std::size_t waiting)
     }
 }
 
+QString TextEnginePool::unusable() const
+{
+    const std::lock_guard guard(m_unusableMutex);
+    return m_unusable;
+}
+
 void TextEnginePool::work(std::stop_token stop, Worker& self, int index)
 {
     const std::string name = "kelvra-text " + std::to_string(index);
@@ -123,8 +129,13 @@ void TextEnginePool::work(std::stop_token stop, Worker& self, int index)
         }
         lock.unlock();
         // Created here, so that the engine lives and dies on this thread.
-        if (!engine)
+        if (!engine) {
             engine = m_factory(stop);
+            if (QString unusable = engine->unusable(); !unusable.isEmpty()) {
+                const std::lock_guard guard(m_unusableMutex);
+                m_unusable = std::move(unusable);
+            }
+        }
         if (job)
             job(*engine);
         else

@@ -56,6 +56,9 @@ public:
     // least once.
     int runningWorkers() const;
     int readyEngines() const { return m_readyEngines.load(); }
+    // Why the engines read no text (TextEngine::unusable), once one of them
+    // was made and said so; empty otherwise. Any thread.
+    QString unusable() const;
 
     // Queues a job. Any thread.
     void run(Job job);
@@ -88,6 +91,8 @@ private:
     int m_idleWorkers = 0;
     int m_nextIndex = 0;
     std::atomic<int> m_readyEngines{0};
+    mutable std::mutex m_unusableMutex;
+    QString m_unusable; // guarded by m_unusableMutex
     // Last member: the threads end before what they use goes away.
     std::vector<std::unique_ptr<Worker>> m_workers;
 };

@@ -2,7 +2,7 @@
 # Xvfb on a free display number, openbox as window manager and trayer as tray
 # host. Source this file, then:
 #
-#   gui_env_start [WxH] [--two-monitors [WxH]] [--without-shared-memory]
+#   gui_env_start [WxH] [--two-monitors [WxH]] [--without-shared-memory] [--without-tray]
 #   ... ; gui_env_stop
 #
 # One monitor of the first size (default 1920x1080). --two-monitors splits
@@ -10,7 +10,8 @@
 # (primary, at 0,0) and RIGHT of the second (default 1280x1024, at the left
 # one's width), both at 96 dots per inch; the screen is as wide as both and as
 # high as the higher. --without-shared-memory starts Xvfb without MIT-SHM, as
-# a server on another machine would be.
+# a server on another machine would be. --without-tray starts no tray host,
+# as a desktop without a panel has none.
 
 # The millimetres of a length of pixels at 96 dots per inch.
 gui_env_millimetres() {
@@ -18,10 +19,11 @@ gui_env_millimetres() {
 }
 
 gui_env_start() {
-  local sizes=() two_monitors=0 xvfb_options=()
+  local sizes=() two_monitors=0 xvfb_options=() tray=1
   while [ $# -gt 0 ]; do
     case "$1" in
       --two-monitors) two_monitors=1 ;;
+      --without-tray) tray=0 ;;
       --without-shared-memory) xvfb_options+=(-extension MIT-SHM) ;;
       [0-9]*x[0-9]*) sizes+=("$1") ;;
       *) echo "gui_env_start: unknown argument $1" >&2; return 2 ;;
@@ -58,10 +60,12 @@ gui_env_start() {
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05
   done
-  trayer --edge top --align right --widthtype request --height 24 --SetDockType true --expand false \
-         >"$GUI_ENV_DIR/trayer.log" 2>&1 &
-  echo $! >"$GUI_ENV_DIR/trayer.pid"
-  timeout 5 xdotool search --sync --classname trayer >/dev/null 2>&1 || true
+  if [ $tray = 1 ]; then
+    trayer --edge top --align right --widthtype request --height 24 --SetDockType true --expand false \
+           >"$GUI_ENV_DIR/trayer.log" 2>&1 &
+    echo $! >"$GUI_ENV_DIR/trayer.pid"
+    timeout 5 xdotool search --sync --classname trayer >/dev/null 2>&1 || true
+  fi
   export XDG_RUNTIME_DIR="$GUI_ENV_DIR/xdg"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   # No session bus here: stops libdbus from starting one per display.

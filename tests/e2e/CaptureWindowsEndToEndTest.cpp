@@ -166,27 +166,6 @@ protected:
                waitUntil([&] { return QFileInfo::exists(path); });
     }
 
-    // A toast on the screen: a window of kelvra's bigger than a tooltip,
-    // centred across the lower half of the screen. All its shown windows are
-    // read in one go, quick enough to catch a toast that stays a second and a
-    // half on a busy machine.
-    bool showsToast() const
-    {
-        const QString shown = xdotoolOutput(
-            {"search", "--all", "--onlyvisible", "--pid", QString::number(kelvra.pid()), "--classname", "", "getwindowgeometry", "%@"});
-        static const QRegularExpression geometry(
-            QStringLiteral("Position: (-?\\d+),(-?\\d+) \\(screen: \\d+\\)\\s+Geometry: (\\d+)x(\\d+)"));
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        for (const QRegularExpressionMatch& window : geometry.globalMatch(shown)) {
-            const QRect frame(window.captured(1).toInt(), window.captured(2).toInt(), window.captured(3).toInt(),
-                              window.captured(4).toInt());
-            if (frame.height() > 40 && std::abs(frame.center().x() - screen.center().x()) <= 2 &&
-                frame.top() > screen.center().y())
-                return true;
-        }
-        return false;
-    }
-
     // Nothing of this test's on the clipboard until kelvra copies.
     static void clearClipboard()
     {
@@ -581,7 +560,7 @@ protected:
                 EXPECT_EQ(copiedImageSize(), QSize(160, 100));
                 break;
             case Output::toast:
-                EXPECT_TRUE(waitUntil([&] { return showsToast(); }));
+                EXPECT_TRUE(waitUntil([&] { return showsToast(kelvra); }));
                 break;
             case Output::savedThroughDialog:
                 EXPECT_TRUE(saveThroughDialog(QStringLiteral("typed.png"))) << "the save dialog";

@@ -6,6 +6,7 @@
 #include "tests/support/KelvraProcess.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/Xclip.h"
+#include "tests/support/Xdotool.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 // What the end-to-end tests share: the kelvra binary, a fixture window of
 // their own with a known picture, and reading the screen and the clipboard as
@@ -130,6 +135,34 @@ inline bool inTrayMenu(const KelvraProcess& kelvra, const QStringList& keys, int
         !waitUntil([&] { return oneMenuDrawn(kelvra, screen); }))
         return false;
     return xdotool(QStringList{"key"} + keys) && waitUntil([&] { return openMenus(kelvra) == menus; });
+}
+
+// A toast of its on the screen: a window bigger than a tooltip, centred
+// across the lower half of the screen. All its shown windows are read in one
+// go, quick enough to catch a toast that stays a second and a half on a busy
+// machine.
+inline bool showsToast(const KelvraProcess& kelvra)
+{
+    const QString shown = xdotoolOutput({"search", "--all", "--onlyvisible", "--pid", QString::number(kelvra.pid()),
+                                         "--classname", "", "getwindowgeometry", "%@"});
+    static const QRegularExpression geometry(
+        QStringLiteral("Position: (-?\\d+),(-?\\d+) \\(screen: \\d+\\)\\s+Geometry: (\\d+)x(\\d+)"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const QRegularExpressionMatch& window : geometry.globalMatch(shown)) {
+        const QRect frame(window.captured(1).toInt(), window.captured(2).toInt(), window.captured(3).toInt(),
+                          window.captured(4).toInt());
+        if (frame.height() > 40 && std::abs(frame.center().x() - screen.center().x()) <= 2 &&
+            frame.top() > screen.center().y())
+            return true;
+    }
+    return false;
+}
+
+// How many lines of its standard error hold the text.
+inline qsizetype linesHolding(KelvraProcess& kelvra, const QString& text)
+{
+    const QStringList& lines = kelvra.lines();
+    return std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
 }
 
 // Waits until the picture of a part of the screen stays the same for a

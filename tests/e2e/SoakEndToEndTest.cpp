@@ -1,23 +1,33 @@
 // Many captures in a row through one real kelvra: areas dragged, the window
-// under the pointer clicked and the whole display taken with Space, in turn.
-// By default each capture shows as a thumbnail card that is handled the way
-// a user would, a different way each time: its Copy button; Ctrl+S; its Pin
-// button, then a double click that closes the pin; a click that opens the
-// editor, then Escape; its Close button. At the end its resident memory, open
-// file descriptors and X resources are compared with those after the first
-// rounds, and no child process of it may be left; a kelvra that keeps
-// something of every capture (an overlay, a snapshot, a window, a pixmap, a
-// socket, a helper) grows here.
+// under the pointer clicked, the whole display taken with Space, a shaped
+// window (xeyes) clicked and a scrolling capture, in turn. By default each
+// capture shows as a thumbnail card that is handled the way a user would, a
+// different way each time: its Copy button; Ctrl+S; its Pin button, then a
+// double click that closes the pin; a click that opens the editor, then
+// Escape; its Close button. After each capture one more thing is done, in
+// turn: a paragraph copied in text mode, the newest capture opened from the
+// tray menu's Recent Captures (then closed), the settings window opened from
+// the tray menu (then closed). Its resident memory is read after every
+// capture; at the end its memory, open file descriptors and X resources are
+// compared with those after the first rounds, and no child process of it may
+// be left; a kelvra that keeps something of every capture (an overlay, a
+// snapshot, a window, a pixmap, a socket, a helper, a menu row) grows here.
 //
 // ctest runs a short smoke. scripts/soak runs the long one in a release
 // build:
 //   KELVRA_SOAK_CAPTURES   how many captures (default 10)
 //   KELVRA_SOAK_ACTION     the after-capture action (default showThumbnail,
 //                          whose cards are handled in turn as above)
-// and then holds it to its goals: memory at most 1.1 times, descriptors
-// equal, X resources no more than after the first round.
+// and then holds it to its goals: memory at most 1.1 times, and growing by
+// at most 2 KiB a capture from the 50th on (readings after every capture,
+// compared with those a whole round of kinds, handlings and extras later,
+// so that a steady leak cannot hide in what one capture holds);
+// descriptors equal; X resources, which xrestop must be there to read, no
+// more than after the first rounds.
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/ThumbnailCardButtons.h"
+#include "tests/e2e/WindowTwin.h"
+#include "tests/support/ParagraphsWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,15 +38,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 using namespace kelvra;
 using namespace kelvra::test;
 
 namespace {
 
-enum class CaptureKind { area, window, display };
+enum class CaptureKind { area, window, display, shapedWindow, scroll };
 
-constexpr CaptureKind kinds[] = {CaptureKind::area, CaptureKind::window, CaptureKind::display};
+constexpr CaptureKind kinds[] = {CaptureKind::area, CaptureKind::window, CaptureKind::display,
+                                 CaptureKind::shapedWindow, CaptureKind::scroll};
 
 const char* name(CaptureKind kind)
 {
@@ -47,16 +60,61 @@ const char* name(CaptureKind kind)
         return "window";
     case CaptureKind::display:
         return "display";
+    case CaptureKind::shapedWindow:
+        return "shaped window";
+    case CaptureKind::scroll:
+        return "scrolling";
     }
     return "";
 }
 
-// What is done with a capture's thumbnail card. Five of them against three
-// kinds of capture: every kind meets every handling within 15 captures.
+// What is done with a capture's thumbnail card. Five of them against five
+// kinds of capture, the handlings one step further on every round of kinds:
+// every kind meets every handling within 25 captures.
 enum class CardHandling { copyButton, saveKey, pinThenClose, editThenClose, closeButton };
 
 constexpr CardHandling cardHandlings[] = {CardHandling::copyButton, CardHandling::saveKey, CardHandling::pinThenClose,
                                           CardHandling::editThenClose, CardHandling::closeButton};
+
+CardHandling cardHandling(int number)
+{
+    const int index = (number - 1) + (number - 1) / int(std::size(kinds));
+    return cardHandlings[index % std::size(cardHandlings)];
+}
+
+// What is done between captures, one after each, in turn.
+enum class Extra { textMode, recentCaptures, settingsWindow };
+
+constexpr Extra extras[] = {Extra::textMode, Extra::recentCaptures, Extra::settingsWindow};
+
+// The captures after which the same kind meets the same handling and the
+// same extra again.
+constexpr int period = int(std::size(kinds) * std::size(cardHandlings) * std::size(extras));
+
+// The growth per capture of readings taken after every capture in a row:
+// the mean of the differences between readings a whole period apart, each
+// divided by the period. What the clipboard, a pin or a card holds follows
+// the kind of capture (a whole display weighs megabytes, an area little),
+// so neighbouring readings swing by far more than a leak adds in one
+// capture; readings at the same moment of the period swing alike. With
+// fewer readings than a period and one, the slope of the least-squares line.
+double growthPerCapture(const std::vector<double>& readings, int period)
+{
+    const auto n = std::ptrdiff_t(readings.size());
+    if (n > period) {
+        double sum = 0;
+        for (std::ptrdiff_t i = 0; i + period < n; ++i)
+            sum += readings[std::size_t(i + period)] - readings[std::size_t(i)];
+        return sum / double(n - period) / period;
+    }
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        const double x = double(i), y = readings[std::size_t(i)];
+        sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    const double d = double(n) * sxx - sx * sx;
+    return n < 2 || d == 0 ? 0 : (double(n) * sxy - sx * sy) / d;
+}
 
 int environmentNumber(const char* variable, int fallback)
 {
@@ -177,6 +235,45 @@ protected:
         settings[QStringLiteral("thumbnail.timeout")] = 0;
         kelvra.writeSettings(settings);
         KelvraEndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The paragraphs of text mode wait hidden until their turn.
+        paragraphs.hide();
+        ASSERT_NO_FATAL_FAILURE(startShapedWindow());
+        ASSERT_TRUE(fixture.showActive());
+    }
+
+    void TearDown() override
+    {
+        if (xeyes.state() != QProcess::NotRunning) {
+            xeyes.kill();
+            xeyes.waitForFinished();
+        }
+    }
+
+    // xeyes, a window cut to the shape of its two eyes, to the right of the
+    // fixture: `eye` is the middle of its left eye.
+    void startShapedWindow()
+    {
+        xeyes.start(QStringLiteral("xeyes"), {"-geometry", "240x160+1300+250"});
+        ASSERT_TRUE(xeyes.waitForStarted(generousWait)) << "xeyes";
+        QString id;
+        ASSERT_TRUE(waitUntil([&] {
+            id = KelvraProcess::tool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "xeyes"})
+                     .split(u'\n', Qt::SkipEmptyParts)
+                     .value(0);
+            return !id.isEmpty();
+        })) << "xeyes shows";
+        const QString info = KelvraProcess::tool(QStringLiteral("xwininfo"), {"-id", id});
+        const auto field = [&](const char* name) {
+            const QRegularExpressionMatch match =
+                QRegularExpression(QString::fromLatin1(name) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+            return match.hasMatch() ? match.captured(1).toInt() : 0;
+        };
+        const QRect window(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                           field("Height"));
+        ASSERT_FALSE(window.isEmpty());
+        eye = QPoint(window.left() + window.width() / 4, window.center().y());
     }
 
     // One capture of the kind, through the shortcut, until the history
@@ -199,6 +296,22 @@ protected:
         case CaptureKind::display:
             ASSERT_TRUE(xdotool({"key", "space"}));
             break;
+        case CaptureKind::shapedWindow:
+            ASSERT_TRUE(xdotool({"mousemove", QString::number(eye.x() + number % 5), QString::number(eye.y())}));
+            ASSERT_TRUE(xdotool({"click", "1"}));
+            break;
+        case CaptureKind::scroll: {
+            // S, an area of the fixture, a few wheel clicks over it (its
+            // page stays: every frame is the same) and Return.
+            const std::vector<qulonglong> overlay = kelvra.windowsCovering(screenSize());
+            ASSERT_TRUE(xdotool({"key", "s"}));
+            ASSERT_TRUE(drag(QPoint(300, 200), QPoint(700, 500)));
+            ASSERT_TRUE(waitUntil([&] { return !kelvra.showsAnyOf(overlay) && kelvra.showsWindowSized(QSize(460, 60)); }))
+                << "the scrolling capture's panel, " << number;
+            ASSERT_TRUE(xdotool({"mousemove", "500", "350", "click", "--repeat", "3", "--delay", "150", "5"}));
+            ASSERT_TRUE(xdotool({"key", "Return"}));
+            break;
+        }
         }
         // The history keeps a limited number: its newest entry tells.
         QString newest;
@@ -211,13 +324,58 @@ protected:
         m_lastHistoryFile = newest;
         ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; })) << number;
         if (action == QStringLiteral("showThumbnail")) {
-            ASSERT_NO_FATAL_FAILURE(handleCard(cardHandlings[(number - 1) % std::size(cardHandlings)], number));
+            ASSERT_NO_FATAL_FAILURE(handleCard(cardHandling(number), number));
         } else if (action == QStringLiteral("openEditor")) {
             ASSERT_NO_FATAL_FAILURE(closeEditor(number));
         } else if (action == QStringLiteral("pinToScreen")) {
             ASSERT_NO_FATAL_FAILURE(closePin(number));
         }
         ASSERT_TRUE(fixture.showActive());
+        ASSERT_NO_FATAL_FAILURE(doExtra(extras[(number - 1) % std::size(extras)], number));
+        // Off the tray icon, whose tooltip would come and go with the rest
+        // of the pointer there.
+        const QPoint centre = fixture.geometry().center();
+        ASSERT_TRUE(xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())}));
+        ASSERT_TRUE(fixture.showActive());
+    }
+
+    void doExtra(Extra extra, int number)
+    {
+        switch (extra) {
+        case Extra::textMode: {
+            // The second paragraph clicked in text mode reaches the
+            // clipboard; the overlay goes.
+            paragraphs.show();
+            ASSERT_TRUE(waitUntilShown(paragraphs));
+            ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
+            ASSERT_NO_FATAL_FAILURE(startCapture()) << number;
+            ASSERT_TRUE(xdotool({"key", "t"}));
+            ASSERT_TRUE(xdotool({"mousemove", "480", "492", "click", "1"}));
+            ASSERT_TRUE(waitUntil([&] { return clipboardText() == QStringLiteral("Copy this second paragraph"); }))
+                << "text mode copies the paragraph, " << number;
+            ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; })) << number;
+            // Its confirmation stays a moment: gone before anything is
+            // measured, as after the other extras.
+            ASSERT_TRUE(waitUntil([&] { return !showsToast(kelvra); })) << number;
+            paragraphs.hide();
+            break;
+        }
+        case Extra::recentCaptures:
+            // "Recent Captures", third from the bottom, its newest row.
+            ASSERT_TRUE(inTrayMenu(kelvra, {"Up", "Up", "Up", "Right"}, 2)) << "Recent Captures, " << number;
+            ASSERT_TRUE(xdotool({"key", "Return"}));
+            ASSERT_NO_FATAL_FAILURE(closeEditor(number));
+            break;
+        case Extra::settingsWindow:
+            // "Settings…", second from the bottom; closed as a window is.
+            ASSERT_TRUE(inTrayMenu(kelvra, {"Up", "Up", "Return"}, 0)) << "Settings, " << number;
+            ASSERT_TRUE(realWindowNamed(kelvra, QStringLiteral("General"))) << number;
+            ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(QStringLiteral("General")); })) << number;
+            ASSERT_TRUE(xdotool({"key", "alt+F4"}));
+            ASSERT_TRUE(waitUntil([&] { return !kelvra.showsWindowNamed(QStringLiteral("General")); }))
+                << "settings closed, " << number;
+            break;
+        }
     }
 
     void handleCard(CardHandling handling, int number)
@@ -305,6 +463,9 @@ protected:
     const QString action = environmentText("KELVRA_SOAK_ACTION", QStringLiteral("showThumbnail"));
     const int captures = environmentNumber("KELVRA_SOAK_CAPTURES", 10);
     QString m_lastHistoryFile;
+    ParagraphsWindow paragraphs;
+    QProcess xeyes;
+    QPoint eye;
 };
 
 } // namespace
@@ -312,13 +473,18 @@ protected:
 TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
 {
     // The long run compares with the usage after 10 captures or a few more,
-    // so that both follow the same kind of capture handled the same way:
-    // what the clipboard holds after a whole display is larger than after
-    // an area. The smoke, with 10 in all, compares with the usage after
-    // half of them. Either is after a whole round of the card's handlings.
-    const int period = int(std::size(kinds) * std::size(cardHandlings));
+    // so that both follow the same kind of capture handled the same way and
+    // the same extra: what the clipboard holds after a whole display is
+    // larger than after an area. The smoke, with 10 in all, compares with
+    // the usage after half of them.
+    const bool longRun = qEnvironmentVariableIsSet("KELVRA_SOAK_CAPTURES");
     const int baselineAfter = captures >= 10 + period ? 10 + (captures - 10) % period : std::max(1, captures / 2);
+    // The growth is taken from here on: by then every cache that fills once
+    // (glyphs, thumbnails, the history's limit of files, the settings
+    // window) is full.
+    constexpr int growthFrom = 50;
     std::optional<Usage> baseline;
+    std::vector<double> resident;
     for (int number = 1; number <= captures; ++number) {
         ASSERT_NO_FATAL_FAILURE(capture(kinds[(number - 1) % std::size(kinds)], number));
         if (number == baselineAfter) {
@@ -328,22 +494,37 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
             baseline = usageOf(kelvra.pid());
             ASSERT_TRUE(baseline);
         }
-        // The way there, to tell a steady growth from one that levels off.
-        if (number % 50 == 0 && number < captures) {
-            if (const std::optional<Usage> now = usageOf(kelvra.pid()))
-                std::printf("soak %s: after %d: %lld KiB resident\n", action.toUtf8().constData(), number,
-                            qlonglong(now->residentKilobytes));
+        QFile status(QStringLiteral("/proc/%1/status").arg(kelvra.pid()));
+        if (number >= growthFrom && status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmRSS:"))
+                    resident.push_back(line.mid(6).trimmed().split(' ').front().toDouble());
         }
+        // The way there, to tell a steady growth from one that levels off.
+        if (number % 50 == 0 && number < captures && !resident.empty())
+            std::printf("soak %s: after %d: %.0f KiB resident\n", action.toUtf8().constData(), number,
+                        resident.back());
     }
     letTimePass(500);
     const std::optional<Usage> last = usageOf(kelvra.pid());
     ASSERT_TRUE(last);
     const double memoryRatio = double(last->residentKilobytes) / double(baseline->residentKilobytes);
+    const double growth = growthPerCapture(resident, period);
     std::printf("soak %s: %d captures; after %d: %lld KiB resident, %lld descriptors; at the end: %lld KiB, %lld "
                 "descriptors; memory ratio %.3f (goal <= 1.1), descriptors %lld -> %lld (goal equal)\n",
                 action.toUtf8().constData(), captures, baselineAfter, qlonglong(baseline->residentKilobytes),
                 qlonglong(baseline->descriptors), qlonglong(last->residentKilobytes), qlonglong(last->descriptors),
                 memoryRatio, qlonglong(baseline->descriptors), qlonglong(last->descriptors));
+    if (resident.size() >= 2) {
+        std::printf("soak %s: growth from capture %d to %d: %.2f KiB a capture (goal <= 2)\n",
+                    action.toUtf8().constData(), growthFrom, captures, growth);
+        // Every reading, for a look at where it grows.
+        QStringList readings;
+        for (const double reading : resident)
+            readings << QString::number(qlonglong(reading));
+        std::printf("soak %s: KiB resident after each capture from %d: %s\n", action.toUtf8().constData(),
+                    growthFrom, readings.join(u' ').toUtf8().constData());
+    }
     if (baseline->xResources && last->xResources)
         std::printf("soak %s: X resources %s\n", action.toUtf8().constData(),
                     describeXResources(*baseline->xResources, *last->xResources).c_str());
@@ -357,6 +538,10 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
     std::fflush(stdout);
     EXPECT_EQ(last->descriptors, baseline->descriptors);
     EXPECT_LE(last->wakeUps - baseline->wakeUps, std::max<qint64>(0, last->threads - baseline->threads));
+    // The long run is there to measure: without xrestop it has not.
+    if (longRun) {
+        EXPECT_TRUE(baseline->xResources && last->xResources) << "X resources not measured: is xrestop installed?";
+    }
     if (baseline->xResources && last->xResources) {
         for (const char* held : {"windows", "pixmaps", "pictures", "GCs", "cursors"})
             EXPECT_LE(last->xResources->value(QString::fromLatin1(held)),
@@ -373,9 +558,12 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
     }
     EXPECT_EQ(childrenOf(kelvra.pid()), QStringList()) << "no helper process left behind";
     // The smoke runs under the sanitizers, whose quarantine keeps freed
-    // memory for a while: its memory is printed, not held to the goal.
-    if (qEnvironmentVariableIsSet("KELVRA_SOAK_CAPTURES")) {
+    // memory for a while: its memory is printed, not held to the goals.
+    if (longRun) {
         EXPECT_LE(memoryRatio, 1.1);
+        if (captures > growthFrom + period) {
+            EXPECT_LE(growth, 2.0) << "KiB a capture from capture " << growthFrom << " on";
+        }
     }
     EXPECT_EQ(kelvra.terminate(), 0);
 }

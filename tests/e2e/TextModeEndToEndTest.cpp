@@ -8,6 +8,8 @@
 
 #include "core/Settings/HotkeySpec.h"
 
+#include <QTemporaryDir>
+
 using namespace kelvra;
 using namespace kelvra::test;
 
@@ -91,5 +93,50 @@ TEST(TextOptionEndToEnd, CaptureTextStartsACaptureInTextMode)
     ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 1; }));
     EXPECT_EQ(clickTheSecondParagraph(), QStringLiteral("Copy this second paragraph"));
     EXPECT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screen) == 0; }));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+namespace {
+
+// A kelvra whose text engine finds no language data: its data folder is
+// empty. Its overlay's hints are logged too (debug lines of "capture").
+class TextWithoutLanguageData : public KelvraEndToEnd {
+protected:
+    TextWithoutLanguageData()
+    {
+        kelvra.setEnvironmentVariable(QStringLiteral("TESSDATA_PREFIX"), emptyFolder.path());
+        kelvra.setEnvironmentVariable(QStringLiteral("QT_LOGGING_RULES"),
+                                      QStringLiteral("org.kelvra.Kelvra.capture.debug=true"));
+    }
+
+    QTemporaryDir emptyFolder;
+};
+
+} // namespace
+
+// Text mode says in its hint that it cannot read, when it opens and when a
+// click finds nothing, rather than "No text here"; the log says why once.
+TEST_F(TextWithoutLanguageData, TextModeSaysSoInItsHintAndTheLogOnce)
+{
+    const QString logged = QStringLiteral("text recognition failed: no trained data");
+    const QString hint = QStringLiteral("overlay hint: No text recognition: its language data is missing");
+    ParagraphsWindow paragraphs;
+    ASSERT_TRUE(waitUntilShown(paragraphs));
+    ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
+    // The engines are made in the background at launch.
+    ASSERT_TRUE(kelvra.waitForLine(logged));
+    for (int capture = 1; capture <= 2; ++capture) {
+        SCOPED_TRACE(capture);
+        startCapture();
+        qsizetype from = kelvra.lineCount();
+        ASSERT_TRUE(xdotool({"key", "t"}));
+        EXPECT_TRUE(kelvra.waitForLine(hint, generousWait, from)) << "text mode opens";
+        from = kelvra.lineCount();
+        ASSERT_TRUE(xdotool({"mousemove", "480", "492", "click", "1"}));
+        EXPECT_TRUE(kelvra.waitForLine(hint, generousWait, from)) << "a click finds nothing";
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        ASSERT_TRUE(waitUntil([&] { return kelvra.overlaysCovering(screenSize()) == 0; }));
+    }
+    EXPECT_EQ(linesHolding(kelvra, logged), 1);
     EXPECT_EQ(kelvra.terminate(), 0);
 }

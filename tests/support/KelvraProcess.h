@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -74,8 +75,12 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        for (auto variable = m_extraEnvironment.begin(); variable != m_extraEnvironment.end(); ++variable)
+            environment.insert(variable.key(), variable.value());
         return environment;
     }
+    // A variable of its environment from the next start on.
+    void setEnvironmentVariable(const QString& name, const QString& value) { m_extraEnvironment[name] = value; }
 
     // Starts it and waits for "Kelvra launched". A sanitized build starting
     // on a busy machine can take well over a minute.
@@ -330,6 +335,7 @@ private:
     }
 
     QString m_binary;
+    QMap<QString, QString> m_extraEnvironment;
     QTemporaryDir m_home;
     std::unique_ptr<QProcess> m_process;
     QStringList m_lines;

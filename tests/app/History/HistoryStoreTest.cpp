@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -449,4 +450,77 @@ TEST_F(HistoryStoreTest, PicturesTheIndexDoesNotListAreAdoptedNewestFirstAndTrim
         << "newest first, the oldest trimmed by the limit";
     EXPECT_EQ(pngFiles(historyDir()).size(), 3);
     EXPECT_EQ(makeStore(3)->records().size(), 3) << "the index now lists them";
+}
+
+// An index of records whose files are gone, or dated in the future (a wrong
+// clock, a restored backup), alongside real captures: a new capture is
+// always kept, and no real capture goes while a record without a file is
+// there to go instead.
+TEST_F(HistoryStoreTest, RecordsOfMissingOrFutureDatedFilesNeverPushOutARealCapture)
+{
+    const qint64 day = 24 * 3600 * 1000;
+    const struct {
+        const char* what;
+        int missingPast, missingFuture, realFuture, realPast;
+        // What is left after one new capture, besides it: how many real
+        // captures of before, and how many records without a file.
+        int realKept, missingKept;
+    } cases[] = {
+        {"records of missing files fill the limit", 5, 0, 0, 2, 2, 2},
+        {"future-dated records of missing files fill the limit", 0, 7, 0, 0, 0, 4},
+        {"future-dated captures fill the limit", 0, 0, 5, 0, 4, 0},
+        {"all of them", 2, 2, 2, 2, 4, 0},
+    };
+    constexpr int limit = 5;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        ASSERT_TRUE(QDir(historyDir()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(historyDir()));
+        QList<HistoryStore::Record> records;
+        QSet<QString> real;
+        const auto record = [&](qint64 milliseconds, bool withFile) {
+            const QString file = QString::number(milliseconds) + QStringLiteral(".png");
+            records.append(HistoryStore::Record{file, 2, QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC)});
+            if (withFile) {
+                writeFile(historyFile(file), *ImageExporter::encodePng(solidImage(4, 4, Qt::blue), 2));
+                real.insert(file);
+            }
+        };
+        for (int i = 0; i < each.missingFuture; ++i)
+            record(now + 300 * day - i * 1000, false);
+        for (int i = 0; i < each.realFuture; ++i)
+            record(now + 200 * day - i * 1000, true);
+        for (int i = 0; i < each.missingPast; ++i)
+            record(now - 10 * day - i * 1000, false);
+        for (int i = 0; i < each.realPast; ++i)
+            record(now - 20 * day - i * 1000, true);
+        writeFile(historyFile(QStringLiteral("index.json")), HistoryStore::encodeIndex(records));
+
+        auto store = makeStore(limit);
+        now += 1000;
+        addAndWait(*store, solidImage(4, 4, Qt::red));
+        const QString newest = QString::number(now) + QStringLiteral(".png");
+        ASSERT_FALSE(store->records().isEmpty());
+        EXPECT_EQ(store->records().first().file, newest) << "the new capture comes first";
+        EXPECT_TRUE(QFileInfo::exists(historyFile(newest)));
+        const QList<HistoryEntry> entries = store->entries();
+        ASSERT_FALSE(entries.isEmpty());
+        EXPECT_EQ(entries.first().url.fileName(), newest);
+        int realKept = 0, missingKept = 0;
+        for (const HistoryStore::Record& kept : store->records().mid(1)) {
+            realKept += real.contains(kept.file);
+            missingKept += !real.contains(kept.file);
+        }
+        EXPECT_EQ(realKept, each.realKept);
+        EXPECT_EQ(missingKept, each.missingKept);
+        EXPECT_EQ(pngFiles(historyDir()).size(), 1 + each.realKept) << "only trimmed captures' files are deleted";
+
+        // A second capture at a limit of 1 keeps it alone.
+        store->setLimit(1);
+        now += 1000;
+        addAndWait(*store, solidImage(4, 4, Qt::green));
+        ASSERT_EQ(store->records().size(), 1);
+        EXPECT_EQ(store->records().first().file, QString::number(now) + QStringLiteral(".png"));
+        EXPECT_EQ(pngFiles(historyDir()), QStringList{store->records().first().file});
+    }
 }
