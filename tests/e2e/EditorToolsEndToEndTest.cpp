@@ -377,6 +377,34 @@ TEST_F(EditorToolsEndToEnd, ACropDraggedAndAppliedIsWhatIsCopied)
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
+TEST_F(EditorToolsEndToEnd, APressOnTheDimAroundThePictureEndsTheTextBeingTyped)
+{
+    // A letter typed, then a click on the dim beside the picture: the text
+    // is done, so R picks the rectangle, which a drag then draws.
+    const QRect area(300, 200, 400, 300);
+    const QImage before = screenPixels().copy(area);
+    captureIntoEditor(area);
+    settledScreen();
+    ASSERT_TRUE(xdotool({"key", "t"}));
+    ASSERT_TRUE(clickAt(area.topLeft() + QPoint(30, 30)));
+    ASSERT_TRUE(xdotool({"type", "x"}));
+    // Left of the palette, which sits under the picture.
+    ASSERT_TRUE(clickAt(QPoint(area.left() - 250, area.top() + area.height() + 150)));
+    ASSERT_TRUE(xdotool({"key", "r"}));
+    const QRect drawn(area.topLeft() + QPoint(150, 100), QSize(200, 150));
+    ASSERT_TRUE(drag(drawn.topLeft(), drawn.topLeft() + QPoint(drawn.width(), drawn.height())));
+    forgetClipboard();
+    ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
+    const QImage copied = copiedPicture();
+    ASSERT_EQ(copied.size(), area.size());
+    const Change rectangle = changeWithin(copied, before, QRect(130, 80, 240, 190));
+    EXPECT_GE(rectangle.bounds.width(), 200) << "a rectangle drawn, not more letters typed";
+    EXPECT_GE(rectangle.bounds.height(), 150);
+    EXPECT_GT(changeWithin(copied, before, QRect(20, 15, 60, 45)).pixels, 0) << "the letter typed before";
+    EXPECT_TRUE(waitUntil([&] { return !editorOpen(); })) << "copying closed it";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
 TEST_F(EditorToolsEndToEnd, ABackgroundChosenInThePaletteSurroundsTheCopy)
 {
     const QRect area(300, 200, 400, 300);
