@@ -256,7 +256,7 @@ void CaptureCoordinator::saveToFile(const CaptureResult& result)
                          result.screen);
     } catch (const FileSaveError& error) {
         Log::error(Log::editor(), "save failed: %s", error.reason());
-        m_services.toast(QStringLiteral("Save failed"), Lucide::triangleAlert, result.screen);
+        m_services.toast(FileSaver::failureText(error.reason()), Lucide::triangleAlert, result.screen);
     }
     settleAfterCapture();
 }

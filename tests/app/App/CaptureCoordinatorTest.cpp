@@ -213,7 +213,8 @@ TEST_F(CaptureCoordinatorTest, AFailedSaveToastsAndTheCaptureStaysInTheHistory)
     auto& shown = startCapture();
     shown.userCaptures(fakeResult(shown.request.snapshots.front()));
     ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].text, "Save failed");
+    EXPECT_EQ(toasts[0].text, QStringLiteral("Save failed: the folder %1 could not be created")
+                                  .arg(folder.filePath(QStringLiteral("file/Saved"))));
     EXPECT_EQ(toasts[0].icon, Lucide::triangleAlert);
     EXPECT_EQ(coordinator->state(), State::idle);
     const auto lines = log.lines();

@@ -325,12 +325,13 @@ TEST_F(ThumbnailTest, SavingClosesTheCardAndAFailedSaveKeepsIt)
     settings.setSaveDirectory(blocker.fileName());
     ThumbnailCard& kept = showCard();
     manager.save(kept);
-    EXPECT_EQ(lastToast(), QStringLiteral("Save failed"));
+    EXPECT_TRUE(lastToast().startsWith(QStringLiteral("Save failed: "))) << lastToast().toStdString();
+    EXPECT_TRUE(lastToast().contains(blocker.fileName())) << "with the reason";
     EXPECT_EQ(toasts.back().icon, Lucide::triangleAlert);
     EXPECT_EQ(manager.cards().size(), 1u);
 }
 
-TEST_F(ThumbnailTest, SaveAsEndsTheHoverAndACancelledPanelKeepsTheCardQuietly)
+TEST_F(ThumbnailTest, SaveAsEndsTheHoverACancelledPanelKeepsTheCardQuietlyAndAFailureSaysWhy)
 {
     ThumbnailCard& card = showCard();
     manager.setHovered(&card);
@@ -338,6 +339,15 @@ TEST_F(ThumbnailTest, SaveAsEndsTheHoverAndACancelledPanelKeepsTheCardQuietly)
     EXPECT_EQ(manager.hovered(), nullptr);
     EXPECT_TRUE(backend->registered().empty());
     EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(manager.cards().size(), 1u);
+
+    // A folder that is not there: the card stays, and the toast says why.
+    savePanel.answer(folder.filePath(QStringLiteral("gone/chosen.png")));
+    manager.saveAs(card);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_TRUE(lastToast().startsWith(QStringLiteral("Save failed: "))) << lastToast().toStdString();
+    EXPECT_TRUE(lastToast().contains(folder.filePath(QStringLiteral("gone")))) << "with the reason";
+    EXPECT_EQ(toasts.back().icon, Lucide::triangleAlert);
     EXPECT_EQ(manager.cards().size(), 1u);
 
     savePanel.answer(folder.filePath(QStringLiteral("chosen.png")));
