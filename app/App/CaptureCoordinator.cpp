@@ -420,6 +420,13 @@ void CaptureCoordinator::editorClosed()
 
 void CaptureCoordinator::openHistory(const QUrl& url)
 {
+    // Deleted or moved since the menu listed it: said so, and gone from the
+    // menu.
+    if (!QFileInfo::exists(url.toLocalFile())) {
+        m_history.forgetMissing(url);
+        m_services.toast(QStringLiteral("The capture’s file is gone"), Lucide::circleAlert, mainOrFirstScreen());
+        return;
+    }
     QImageReader reader(url.toLocalFile());
     const QImage image = reader.read();
     if (image.isNull())
