@@ -272,7 +272,7 @@ void CaptureCoordinator::saveToFile(const CaptureResult& result)
                          result.screen);
     } catch (const FileSaveError& error) {
         Log::error(Log::editor(), "save failed: %s", error.reason());
-        m_services.toast(QStringLiteral("Save failed"), Lucide::triangleAlert, result.screen);
+        m_services.toast(FileSaver::failureText(error.reason()), Lucide::triangleAlert, result.screen);
     }
     settleAfterCapture();
 }
@@ -436,13 +436,20 @@ void CaptureCoordinator::editorClosed()
 
 void CaptureCoordinator::openHistory(const QUrl& url)
 {
+    // Deleted or moved since the menu listed it: said so, and gone from the
+    // menu.
     const QString path = url.toLocalFile();
+    if (!QFileInfo::exists(path)) {
+        m_history.forgetMissing(url);
+        toast(QStringLiteral("The capture’s file is gone"), Lucide::circleAlert);
+        return;
+    }
     const ImageFileReader::Result read = ImageFileReader::read(path);
     if (!read.failure) {
         openEditor(read.image, m_history.scale(url), mainOrFirstScreen());
         return;
     }
-    // A file that is no longer there is not this message's business.
+    // Gone between the look above and the read: nothing to say twice.
     if (!QFileInfo::exists(path))
         return;
     // The user chose it and waits for the editor: say why it does not come.

@@ -1,5 +1,7 @@
 #include "app/App/GuideWindow.h"
 
+#include "platform/Window/WindowKind.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -50,10 +52,16 @@ bool GuideWindow::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void GuideWindow::setFloating(bool floating) { setWindowFlag(Qt::WindowStaysOnTopHint, floating); }
+void GuideWindow::setFloating(bool floating)
+{
+    m_floating = floating;
+    keepInFront(*this, floating);
+}
 
 void GuideWindow::present()
 {
+    // It takes the keyboard: in front of the editor or a pin shown now.
+    keepInFront(*this, m_floating);
     // Iconified when the program was hidden after a capture: shown again.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();

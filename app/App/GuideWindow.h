@@ -51,6 +51,7 @@ private:
     void fitContent();
 
     QWidget* m_content = nullptr;
+    bool m_floating = false;
     std::function<void()> m_escape;
     std::function<void()> m_close;
     // Where the window was grabbed, for moving it by hand when no window

@@ -18,7 +18,9 @@
 #include "core/Text/TextLayout.h"
 #include "platform/Pasteboard/Pasteboard.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cmath>
@@ -268,11 +270,25 @@ bool CanvasController::handleKey(const KeyEvent& event)
     return selector().keyDown(event);
 }
 
+QPointF CanvasController::panDistance(const WheelInput& input)
+{
+    if (input.precise)
+        return QPointF(input.deltaX, input.deltaY);
+    // A wheel's notch pans as far as a scroll area of Qt scrolls for one:
+    // its lines a notch, each a step of 20 points. Shift turns a wheel that
+    // turns only up and down sideways, as it does in other programs.
+    QPointF notches(input.deltaX, input.deltaY);
+    if ((input.modifiers & CarbonModifiers::shift) != 0 && notches.x() == 0)
+        notches = QPointF(notches.y(), 0);
+    const int lines = std::max(1, QGuiApplication::styleHints()->wheelScrollLines());
+    return notches * (lines * wheelLineStep);
+}
+
 void CanvasController::wheel(const WheelInput& input)
 {
     if ((input.modifiers & CarbonModifiers::shift) != 0 || m_spaceDown) {
         if (onPan && std::isfinite(input.deltaX) && std::isfinite(input.deltaY))
-            onPan(QPointF(input.deltaX, input.deltaY));
+            onPan(panDistance(input));
         return;
     }
     if (input.deltaY == 0)

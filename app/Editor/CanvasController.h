@@ -77,7 +77,15 @@ public:
     // The canvas's share of a key press: the active tool's, then the select
     // tool's for a selection under another tool.
     bool handleKey(const KeyEvent& event);
+    // With Shift or Space held a scroll pans (by panDistance), otherwise it
+    // zooms about the pointer.
     void wheel(const WheelInput& input);
+    // How far a scroll with Shift or Space held pans, in view points: a
+    // trackpad's pixels as they come; a wheel's notches as far as a Qt
+    // scroll area moves for them (the style's lines a notch, each
+    // wheelLineStep), sideways for a wheel turned with Shift.
+    static constexpr double wheelLineStep = 20;
+    static QPointF panDistance(const WheelInput& input);
     void pinch(double magnification, Point anchor);
 
     bool isSpaceDown() const { return m_spaceDown; }

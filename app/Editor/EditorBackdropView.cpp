@@ -221,7 +221,12 @@ bool EditorBackdropView::event(QEvent* event)
 
 void EditorBackdropView::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_canvas || event->button() != Qt::LeftButton || !m_canvas->controller().isSpaceDown())
+    if (!m_canvas)
+        return;
+    // A press anywhere outside a text being typed ends it, as one on the
+    // image does: the next key is a shortcut again, not a letter of it.
+    m_canvas->commitTextEditing();
+    if (event->button() != Qt::LeftButton || !m_canvas->controller().isSpaceDown())
         return;
     m_forwardingDrag = true;
     const QPointF at = m_canvas->mapFrom(this, event->position());

@@ -19,7 +19,8 @@ class CanvasView;
 // backdrop's frame around it and the shadows that frame and image cast.
 // The canvas, which draws the image, lies on it as a child. Scrolls and
 // pinches over the dimmed area act as over the canvas; with Space held a
-// drag on it pans; any other click on it does nothing.
+// drag on it pans; any press on it ends a text being typed, and does
+// nothing more.
 class EditorBackdropView final : public QWidget {
     Q_OBJECT
 

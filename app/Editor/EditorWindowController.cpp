@@ -526,7 +526,7 @@ void EditorWindowController::save()
         showSaved(QFileInfo(saved.toLocalFile()).fileName());
     } catch (const FileSaveError& error) {
         Log::error(Log::editor(), "save failed: %s", error.reason());
-        m_state->showToast(QStringLiteral("Save failed: ") + error.reason());
+        m_state->showToast(FileSaver::failureText(error.reason()));
     }
 }
 
@@ -537,9 +537,13 @@ void EditorWindowController::saveAs()
         return;
     const QPointer<EditorWindowController> self(this);
     FileSaver::saveAs(*image, m_state->scale(), SaveSettings::from(m_settings), m_window.get(), *m_services.savePanel,
-                      [self](std::optional<QUrl> saved) {
-                          if (self && saved && !self->m_closed)
-                              self->showSaved(QFileInfo(saved->toLocalFile()).fileName());
+                      [self](const SaveAsResult& result) {
+                          if (!self || self->m_closed)
+                              return;
+                          if (result.file)
+                              self->showSaved(QFileInfo(result.file->toLocalFile()).fileName());
+                          else if (result.failed())
+                              self->m_state->showToast(FileSaver::failureText(result.failure));
                       });
 }
 

@@ -343,6 +343,18 @@ QList<HistoryEntry> HistoryStore::entries()
     return entries;
 }
 
+void HistoryStore::forgetMissing(const QUrl& url)
+{
+    const QString file = url.fileName();
+    const QFileInfo info(filePath(file));
+    if (!isPlainFileName(file) || url.toLocalFile() != filePath(file) || info.exists() || info.isSymLink())
+        return;
+    if (m_records.removeIf([&](const Record& record) { return record.file == file; }) == 0)
+        return;
+    m_thumbnails.remove(file);
+    writeIndex();
+}
+
 double HistoryStore::scale(const QUrl& url) const
 {
     const QString file = url.fileName();

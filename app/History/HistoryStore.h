@@ -89,6 +89,10 @@ public:
     // The captures whose files exist, newest first. Thumbnails are made once
     // per file and kept while the file is unchanged.
     QList<HistoryEntry> entries();
+    // Drops the record of a capture whose file is gone (deleted or moved
+    // since the menu listed it) and writes the index. A file still there,
+    // or one outside the folder, is left alone.
+    void forgetMissing(const QUrl& url);
 
     // The recorded scale of a history file, matched by file name only;
     // fallbackScale when no record has that name.

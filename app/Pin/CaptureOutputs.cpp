@@ -42,8 +42,8 @@ bool CaptureOutputs::save(const QImage& image, double scale, const std::optional
         const QUrl file = FileSaver::saveToDefaultLocation(image, scale, SaveSettings::from(settings));
         toast(savedText(file), Lucide::download, screen, toastSeconds);
         return true;
-    } catch (const FileSaveError&) {
-        toast(QStringLiteral("Save failed"), Lucide::triangleAlert, screen, toastSeconds);
+    } catch (const FileSaveError& error) {
+        toast(FileSaver::failureText(error.reason()), Lucide::triangleAlert, screen, toastSeconds);
         return false;
     }
 }
@@ -52,10 +52,12 @@ void CaptureOutputs::saveAs(const QImage& image, double scale, const std::option
                             std::function<void()> saved) const
 {
     FileSaver::saveAs(image, scale, SaveSettings::from(settings), nullptr, savePanel,
-                      [toast = toast, screen, saved = std::move(saved)](std::optional<QUrl> file) {
-                          if (!file)
+                      [toast = toast, screen, saved = std::move(saved)](const SaveAsResult& result) {
+                          if (result.failed())
+                              toast(FileSaver::failureText(result.failure), Lucide::triangleAlert, screen, toastSeconds);
+                          if (!result.file)
                               return;
-                          toast(savedText(*file), Lucide::download, screen, toastSeconds);
+                          toast(savedText(*result.file), Lucide::download, screen, toastSeconds);
                           if (saved)
                               saved();
                       });

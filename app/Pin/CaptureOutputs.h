@@ -48,13 +48,13 @@ struct CaptureOutputs {
     // The image on the clipboard, then "Copied to clipboard" on the screen.
     void copy(const QImage& image, double scale, const std::optional<Screen>& screen) const;
     // The image saved to the save folder, then "Saved " and the file's name,
-    // or "Save failed" (the reason is the toast's only trace). Whether the
-    // file was written.
+    // or "Save failed: " and the reason (the toast is its only trace).
+    // Whether the file was written.
     bool save(const QImage& image, double scale, const std::optional<Screen>& screen) const;
     // Asks where to save through the save panel, then writes the file. Once
     // it is written: "Saved " and its name, then `saved`. A cancelled panel
-    // or a failed write (which the file saver logs) shows nothing and calls
-    // nothing.
+    // shows nothing; a failed write (which the file saver logs) shows "Save
+    // failed: " and the reason. Neither calls `saved`.
     void saveAs(const QImage& image, double scale, const std::optional<Screen>& screen,
                 std::function<void()> saved) const;
 };

@@ -4,6 +4,7 @@
 #include "app/Settings/SettingsSidebar.h"
 #include "app/Settings/RoundedPanel.h"
 #include "app/Support/TextWindow.h"
+#include "platform/Window/WindowKind.h"
 #include "support/LaunchArguments.h"
 
 #include <QGuiApplication>
@@ -19,7 +20,7 @@ SettingsWindowController::SettingsWindowController(SettingsStore& settings, Upda
 {
     m_window = new TextWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                            Qt::WindowCloseButtonHint);
-    m_window->setWindowFlag(Qt::WindowStaysOnTopHint, LaunchArguments::current().has(u"--float"));
+    keepInFront(*m_window, LaunchArguments::current().has(u"--float"));
     m_sidebar = new SettingsSidebar(m_nav);
     m_detail = new SettingsDetail(settings, m_nav, updates, services);
     auto* layout = new QHBoxLayout(m_window);
@@ -71,6 +72,8 @@ bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
 
 void SettingsWindowController::showWindow()
 {
+    // It takes the keyboard: in front of the editor or a pin shown now.
+    keepInFront(*m_window, LaunchArguments::current().has(u"--float"));
     // Iconified when the program was hidden after a capture: shown again.
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();

@@ -55,6 +55,12 @@ void ThumbnailButton::leaveEvent(QEvent* event)
 
 void ThumbnailButton::mousePressEvent(QMouseEvent* event)
 {
+    // A right click goes on to the card, which opens its menu: on a small
+    // card the buttons cover most of the picture.
+    if (event->button() == Qt::RightButton) {
+        event->ignore();
+        return;
+    }
     // Taken here, so the card beneath never sees the click.
     event->accept();
     if (event->button() == Qt::LeftButton && m_action)

@@ -31,9 +31,10 @@ ThumbnailCard::Sizes ThumbnailCard::sizesFor(Size points)
 {
     const double k = std::min({largestPicture.width / points.width, largestPicture.height / points.height, 1.0});
     const Size picture{points.width * k, points.height * k};
-    // std::round rounds halves away from zero.
-    const Size window{std::max(smallestWindow.width, std::round(picture.width)),
-                      std::max(smallestWindow.height, std::round(picture.height))};
+    // The picture's own shape, to the whole point: a portrait or a wide
+    // capture gets a card of its shape, not bars of background in a card of
+    // a fixed least size. std::round rounds halves away from zero.
+    const Size window{std::max(1.0, std::round(picture.width)), std::max(1.0, std::round(picture.height))};
     return {picture, window};
 }
 

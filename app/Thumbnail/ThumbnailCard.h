@@ -29,10 +29,9 @@ class ThumbnailCard final : public QWidget, public ThumbnailWindow {
     Q_OBJECT
 
 public:
-    // The picture fits this many points and is never enlarged.
+    // The picture fits this many points and is never enlarged; the window
+    // has the picture's shape (no band of background beside it).
     static constexpr Size largestPicture{220, 150};
-    // The window is never smaller.
-    static constexpr Size smallestWindow{150, 90};
 
     struct Sizes {
         Size picture; // unrounded

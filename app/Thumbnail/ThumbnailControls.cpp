@@ -3,7 +3,6 @@
 #include "app/Support/CapsuleSurface.h"
 #include "app/Thumbnail/ThumbnailButton.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 
 namespace kelvra {
@@ -16,12 +15,38 @@ ThumbnailControls::ThumbnailControls(QWidget* parent)
                 new ThumbnailButton(Lucide::x, QStringLiteral("Close"), this)}
 {
     setObjectName(QStringLiteral("ThumbnailControls"));
-    auto* row = new QHBoxLayout(this);
-    row->setSpacing(0);
+    fitWidth(sizeFor(4).width());
+}
+
+int ThumbnailControls::columnsFor(int width)
+{
+    for (const int columns : {4, 2})
+        if (sizeFor(columns).width() <= width)
+            return columns;
+    return 1;
+}
+
+QSize ThumbnailControls::sizeFor(int columns)
+{
+    const int rows = 4 / columns;
+    return QSize(columns * ThumbnailButton::size.width() + 2 * horizontalPadding,
+                 rows * ThumbnailButton::size.height() + height - ThumbnailButton::size.height());
+}
+
+QRect ThumbnailControls::buttonRect(int index, int columns)
+{
     const int vertical = (height - ThumbnailButton::size.height()) / 2;
-    row->setContentsMargins(horizontalPadding, vertical, horizontalPadding, vertical);
-    for (ThumbnailButton* button : m_buttons)
-        row->addWidget(button, 0, Qt::AlignVCenter);
+    return QRect(QPoint(horizontalPadding + index % columns * ThumbnailButton::size.width(),
+                        vertical + index / columns * ThumbnailButton::size.height()),
+                 ThumbnailButton::size);
+}
+
+void ThumbnailControls::fitWidth(int width)
+{
+    m_columns = columnsFor(width);
+    for (int i = 0; i < int(m_buttons.size()); ++i)
+        m_buttons[std::size_t(i)]->setGeometry(buttonRect(i, m_columns));
+    updateGeometry();
 }
 
 void ThumbnailControls::setActions(const Actions& actions)
@@ -32,10 +57,7 @@ void ThumbnailControls::setActions(const Actions& actions)
     m_buttons[3]->setAction(actions.close);
 }
 
-QSize ThumbnailControls::sizeHint() const
-{
-    return QSize(int(m_buttons.size()) * ThumbnailButton::size.width() + 2 * horizontalPadding, height);
-}
+QSize ThumbnailControls::sizeHint() const { return sizeFor(m_columns); }
 
 void ThumbnailControls::paintEvent(QPaintEvent*)
 {

@@ -83,11 +83,20 @@ QRect ThumbnailView::pictureRect() const
     return QRectF(x, y, m_imageSize.width, m_imageSize.height).toAlignedRect();
 }
 
+QRect ThumbnailView::controlsRect(QSize card)
+{
+    // On a card narrower than the row (a portrait capture's) the buttons
+    // stand in columns, with a little of the card on either side; on one
+    // too low for them they keep to its top.
+    const QSize row = ThumbnailControls::sizeFor(ThumbnailControls::columnsFor(card.width() - 2 * controlsBottom));
+    return QRect(int(std::lround((card.width() - row.width()) / 2.0)),
+                 std::max(0, card.height() - controlsBottom - row.height()), row.width(), row.height());
+}
+
 void ThumbnailView::placeControls()
 {
-    const QSize fitting = m_controls->sizeHint();
-    m_controls->setGeometry(int(std::lround((width() - fitting.width()) / 2.0)),
-                            height() - controlsBottom - fitting.height(), fitting.width(), fitting.height());
+    m_controls->fitWidth(width() - 2 * controlsBottom);
+    m_controls->setGeometry(controlsRect(size()));
 }
 
 void ThumbnailView::resizeEvent(QResizeEvent* event)

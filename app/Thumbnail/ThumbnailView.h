@@ -36,6 +36,8 @@ public:
     static constexpr double controlsFadeSeconds = 0.12;
     // The control row's bottom above the card's.
     static constexpr int controlsBottom = 6;
+    // Where the control row lies on a card of that size.
+    static QRect controlsRect(QSize card);
     // How far the pointer moves with the button down before a drag starts.
     static constexpr double dragDistance = 4;
     static constexpr double draggedOpacity = 0.35;

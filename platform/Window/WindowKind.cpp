@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QVariant>
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QPainterPath>
@@ -255,6 +256,18 @@ void takeKeyboardFocus(QWidget& window)
     window.raise();
     window.activateWindow();
     window.setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void keepInFront(QWidget& window, bool floating)
+{
+    bool above = floating;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        above = above || (other != &window && other->isVisible() &&
+                          other->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+                          !other->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) &&
+                          other->windowType() != Qt::ToolTip);
+    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != above)
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, above);
 }
 
 void syncWindowSystem()

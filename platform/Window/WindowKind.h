@@ -56,6 +56,14 @@ void applyWindowKind(QWidget& window, WindowKind kind, ClickHandling clicks = Cl
 // window manager will focus.
 void takeKeyboardFocus(QWidget& window);
 
+// Readies a window that takes the keyboard (the settings, the welcome) to be
+// shown in front: above ordinary windows when `floating`, and also while
+// another window of the program's that stays above them is shown (the
+// editor over a whole screen, a pin, a card), which would otherwise hide it
+// while it takes the keys typed "into" that window. Call before each show;
+// a shown window whose flag changes is hidden, to be shown again.
+void keepInFront(QWidget& window, bool floating);
+
 // Waits until the X server has carried out every window request the
 // program made so far (a round trip on Qt's own connection), so that a
 // screen read that follows sees the windows as they were just shown, hidden

@@ -250,9 +250,9 @@ TEST_F(DeveloperWindowsEndToEnd, TheSyntheticCardsStackCopyWithCtrlCAndHideDurin
     ASSERT_TRUE(kelvra.start({"--debug-synthetic", "--debug-thumbnail", "hover", "--timing"}));
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     // The test image, 800 × 500 points, fits as 220 × 137.5 in a 220 × 138
-    // window; its 80 × 50 point part, the newer, stays that size in a 150 × 90
-    // one at the bottom.
-    const QRect newer(visible.right() + 1 - 16 - 150, visible.bottom() + 1 - 16 - 90, 150, 90);
+    // window; its 80 × 50 point part, the newer, stays that size in a window
+    // of its size at the bottom.
+    const QRect newer(visible.right() + 1 - 16 - 80, visible.bottom() + 1 - 16 - 50, 80, 50);
     const QRect older(visible.right() + 1 - 16 - 220, newer.top() - 10 - 138, 220, 138);
     const auto stacked = [&] {
         const auto cards = windowsNamed(QStringLiteral("Kelvra Thumbnail"));
@@ -578,7 +578,7 @@ protected:
     }
 
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect newer{visible.right() + 1 - 16 - 150, visible.bottom() + 1 - 16 - 90, 150, 90};
+    const QRect newer{visible.right() + 1 - 16 - 80, visible.bottom() + 1 - 16 - 50, 80, 50};
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/PaletteTwin.h"
 
+#include "app/Editor/CanvasController.h"
 #include "app/Editor/Palettes/BackdropGroup.h"
 #include "app/Editor/Palettes/CropGroup.h"
 #include "app/Editor/Palettes/IconButton.h"
@@ -21,6 +22,7 @@
 #include "core/Rendering/BackdropFill.h"
 
 #include <QClipboard>
+#include <QStyleHints>
 #include <QSet>
 
 #include <cmath>
@@ -374,6 +376,56 @@ TEST_F(EditorToolsEndToEnd, ACropDraggedAndAppliedIsWhatIsCopied)
         EXPECT_EQ(differingPixels(copied, before.copy(crop)), 0) << "the cropped part, as it was";
         EXPECT_TRUE(waitUntil([&] { return !editorOpen(); })) << "copying closed it";
     }
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(EditorToolsEndToEnd, APressOnTheDimAroundThePictureEndsTheTextBeingTyped)
+{
+    // A letter typed, then a click on the dim beside the picture: the text
+    // is done, so R picks the rectangle, which a drag then draws.
+    const QRect area(300, 200, 400, 300);
+    const QImage before = screenPixels().copy(area);
+    captureIntoEditor(area);
+    settledScreen();
+    ASSERT_TRUE(xdotool({"key", "t"}));
+    ASSERT_TRUE(clickAt(area.topLeft() + QPoint(30, 30)));
+    ASSERT_TRUE(xdotool({"type", "x"}));
+    // Left of the palette, which sits under the picture.
+    ASSERT_TRUE(clickAt(QPoint(area.left() - 250, area.top() + area.height() + 150)));
+    ASSERT_TRUE(xdotool({"key", "r"}));
+    const QRect drawn(area.topLeft() + QPoint(150, 100), QSize(200, 150));
+    ASSERT_TRUE(drag(drawn.topLeft(), drawn.topLeft() + QPoint(drawn.width(), drawn.height())));
+    forgetClipboard();
+    ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
+    const QImage copied = copiedPicture();
+    ASSERT_EQ(copied.size(), area.size());
+    const Change rectangle = changeWithin(copied, before, QRect(130, 80, 240, 190));
+    EXPECT_GE(rectangle.bounds.width(), 200) << "a rectangle drawn, not more letters typed";
+    EXPECT_GE(rectangle.bounds.height(), 150);
+    EXPECT_GT(changeWithin(copied, before, QRect(20, 15, 60, 45)).pixels, 0) << "the letter typed before";
+    EXPECT_TRUE(waitUntil([&] { return !editorOpen(); })) << "copying closed it";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST_F(EditorToolsEndToEnd, AWheelNotchWithShiftPansThePictureSidewaysAsFarAsAScrollArea)
+{
+    const QRect area(300, 200, 400, 300);
+    captureIntoEditor(area);
+    const QImage shown = settledScreen();
+    const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const int notch = int(std::lround(QGuiApplication::styleHints()->wheelScrollLines() *
+                                      CanvasController::wheelLineStep * ratio));
+    // One notch down with Shift: to the left, as a scroll area scrolls right.
+    const QPoint middle = area.center();
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(middle.x()), QString::number(middle.y()), "sleep", "0.2",
+                         "keydown", "shift", "click", "5", "keyup", "shift"}));
+    // Clear of the picture's edges and the palette's shadow.
+    const QRect inside = area.adjusted(notch + 20, 20, -20, -30);
+    EXPECT_TRUE(waitUntil([&] {
+        return differingPixels(screenPixels().copy(inside.translated(-notch, 0)), shown.copy(inside)) == 0;
+    })) << "moved " << notch << " pixels to the left";
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitUntil([&] { return !editorOpen(); }));
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <utility>
 
@@ -214,6 +215,41 @@ TEST(SettingsWindowsEndToEnd, SettingsInTheTrayMenuOpensTheWindowOnItsFirstTab)
     // Second from the bottom: Settings…, above Quit Kelvra.
     ASSERT_TRUE(inTrayMenu(kelvra, {"Up", "Up", "Return"}, 0));
     EXPECT_TRUE(realWindowNamed(kelvra, QStringLiteral("General")));
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
+TEST(SettingsWindowsEndToEnd, TheSettingsWindowAskedForOverTheEditorOpensInFrontOfIt)
+{
+    // The editor over the whole screen, then kelvra started again: the
+    // settings window it opens takes the keys, so it must not lie hidden
+    // under the editor.
+    KelvraProcess kelvra(kelvraBinary());
+    ASSERT_TRUE(kelvra.start({"--debug-synthetic"}));
+    const QString editorTitle = QStringLiteral("Kelvra Editor");
+    ASSERT_TRUE(waitUntil([&] { return kelvra.activeWindowNamed(editorTitle); })) << "the editor is up";
+    const std::optional<qulonglong> editor = kelvra.windowNamed(editorTitle);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(kelvra.runSecondInstance(), 0);
+    const std::optional<KelvraProcess::Window> settings = realWindowNamed(kelvra, QStringLiteral("General"));
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(takesKeys(*settings));
+    // The window manager's stacking order, bottom to top.
+    const auto stacking = [] {
+        std::vector<qulonglong> ids;
+        const QString list = KelvraProcess::tool(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+        for (const QString& id : list.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+            ids.push_back(id.trimmed().toULongLong(nullptr, 16));
+        return ids;
+    };
+    const auto place = [](const std::vector<qulonglong>& ids, qulonglong id) {
+        return std::find(ids.begin(), ids.end(), id) - ids.begin();
+    };
+    std::vector<qulonglong> order;
+    EXPECT_TRUE(waitUntil([&] {
+        order = stacking();
+        return place(order, settings->id) < std::ssize(order) && place(order, *editor) < std::ssize(order) &&
+               place(order, settings->id) > place(order, *editor);
+    })) << "in front of the editor";
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 

@@ -18,16 +18,13 @@ namespace kelvra::test {
 enum class CardButton { copy, save, pin, close };
 
 // The centre of a card's control button, the card at `card` on the screen:
-// a row of equal buttons at its fitting width, centred, its bottom a few
-// points above the card's. For a display of one pixel per point.
+// the row where the card's view places it, its buttons in as many columns
+// as the card's width takes. For a display of one pixel per point.
 inline QPoint cardButtonAt(const QRect& card, CardButton which)
 {
-    const int index = int(which);
-    const int button = ThumbnailButton::size.width();
-    const int row = 4 * button + 2 * ThumbnailControls::horizontalPadding;
-    const int left = card.x() + int(std::lround((card.width() - row) / 2.0));
-    return QPoint(left + ThumbnailControls::horizontalPadding + index * button + button / 2,
-                  card.y() + card.height() - ThumbnailView::controlsBottom - ThumbnailControls::height / 2);
+    const QRect row = ThumbnailView::controlsRect(card.size());
+    const int columns = ThumbnailControls::columnsFor(card.width() - 2 * ThumbnailView::controlsBottom);
+    return card.topLeft() + row.topLeft() + ThumbnailControls::buttonRect(int(which), columns).center();
 }
 
 // The pointer onto a thumbnail card (its frame on the screen) from

@@ -49,6 +49,8 @@ QString defaultFilename(ImageFormat format, const QDateTime& date)
     return QStringLiteral("Kelvra ") + stamp + u'.' + fileExtension(format);
 }
 
+QString failureText(const QString& reason) { return QStringLiteral("Save failed: ") + reason; }
+
 ImageFormat formatForPath(const QString& path)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
@@ -79,7 +81,7 @@ QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings
 }
 
 void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWidget* window, SavePanel& panel,
-            std::function<void(std::optional<QUrl>)> completion, const EncodeImage& encode, const DiskCalls& disk)
+            std::function<void(const SaveAsResult&)> completion, const EncodeImage& encode, const DiskCalls& disk)
 {
     const SavePanelRequest request{settings.saveDirectory,
                                    defaultFilename(settings.imageFormat, QDateTime::currentDateTime())};
@@ -87,7 +89,7 @@ void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWi
               [image, scale, quality = settings.jpegQuality, encode, disk,
                completion = std::move(completion)](std::optional<QString> path) {
                   if (!path) {
-                      completion(std::nullopt);
+                      completion(SaveAsResult{});
                       return;
                   }
                   try {
@@ -98,10 +100,10 @@ void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWi
                           throw FileSaveError(failure->description);
                   } catch (const FileSaveError& error) {
                       Log::error(Log::editor(), "save failed: %s", error.reason());
-                      completion(std::nullopt);
+                      completion(SaveAsResult{std::nullopt, error.reason()});
                       return;
                   }
-                  completion(QUrl::fromLocalFile(*path));
+                  completion(SaveAsResult{QUrl::fromLocalFile(*path), {}});
               });
 }
 

@@ -43,6 +43,17 @@ private:
     QString m_reason;
 };
 
+// How a save through the save panel ended: the file written; or nothing,
+// with why the write failed, or no reason when the user cancelled.
+struct SaveAsResult {
+    std::optional<QUrl> file;
+    // The system's reason, as FileSaveError gives it; empty unless failed.
+    QString failure;
+
+    bool failed() const { return !file && !failure.isEmpty(); }
+    friend bool operator==(const SaveAsResult&, const SaveAsResult&) = default;
+};
+
 // The one way an image becomes a file, so that the capture flow, the
 // editor, pins and thumbnails write the same names and formats.
 namespace FileSaver {
@@ -50,6 +61,9 @@ namespace FileSaver {
 // "Kelvra yyyy-MM-dd 'at' HH.mm.ss" in the user's locale and time zone, then
 // "." and the format's extension, e.g. "Kelvra 2025-03-03 at 14.05.09.png".
 QString defaultFilename(ImageFormat format, const QDateTime& date);
+
+// What the user reads of a failed save: "Save failed: " and the reason.
+QString failureText(const QString& reason);
 
 // JPEG for the extensions "jpg" and "jpeg" in any case, PNG for anything
 // else (the user may type any name in the save panel).
@@ -71,10 +85,11 @@ QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings
 
 // Lets the user choose a place and a name, then writes the file (replacing
 // one the user chose to replace). `completion` is called exactly once: with
-// the written file, or with nothing when the user cancelled or the write
-// failed; a failure is logged here ("save failed: ..."), never thrown.
+// the written file, with nothing when the user cancelled, or with the reason
+// the write failed, for the caller to show where the user looks; a failure
+// is also logged here ("save failed: ..."), never thrown.
 void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWidget* window, SavePanel& panel,
-            std::function<void(std::optional<QUrl>)> completion, const EncodeImage& encode = encodeForExport,
+            std::function<void(const SaveAsResult&)> completion, const EncodeImage& encode = encodeForExport,
             const DiskCalls& disk = DiskCalls::system());
 
 } // namespace FileSaver

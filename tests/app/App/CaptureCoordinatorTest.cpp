@@ -213,7 +213,8 @@ TEST_F(CaptureCoordinatorTest, AFailedSaveToastsAndTheCaptureStaysInTheHistory)
     auto& shown = startCapture();
     shown.userCaptures(fakeResult(shown.request.snapshots.front()));
     ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].text, "Save failed");
+    EXPECT_EQ(toasts[0].text, QStringLiteral("Save failed: the folder %1 could not be created")
+                                  .arg(folder.filePath(QStringLiteral("file/Saved"))));
     EXPECT_EQ(toasts[0].icon, Lucide::triangleAlert);
     EXPECT_EQ(coordinator->state(), State::idle);
     const auto lines = log.lines();
@@ -450,6 +451,41 @@ TEST_F(CaptureCoordinatorTest, AHistoryFileOpensAtItsRecordedScale)
     coordinator->openHistory(kept);
     ASSERT_TRUE(editors.newest());
     EXPECT_EQ(editors.newest()->request.scale, 2);
+}
+
+TEST_F(CaptureCoordinatorTest, ARecentCaptureWhoseFileIsGoneSaysSoAndLeavesTheList)
+{
+    settings->setAfterCapture(AfterCaptureAction::copyToClipboard);
+    for (int capture = 0; capture < 2; ++capture) {
+        auto& shown = startCapture();
+        shown.userCaptures(fakeResult(shown.request.snapshots.front()));
+        ASSERT_TRUE(historyGains(*this, capture + 1));
+    }
+    ASSERT_EQ(history->entries().size(), 2);
+    const HistoryEntry gone = history->entries().front();
+    const HistoryEntry kept = history->entries().back();
+    toasts.clear();
+    // Deleted after the menu listed it.
+    ASSERT_TRUE(QFile::remove(gone.url.toLocalFile()));
+    coordinator->openHistory(gone.url);
+    EXPECT_FALSE(editors.newest()) << "nothing opens";
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, QStringLiteral("The capture’s file is gone"));
+    const auto listed = [&] {
+        QStringList files;
+        for (const HistoryEntry& entry : history->entries())
+            files << entry.url.fileName();
+        return files;
+    };
+    EXPECT_EQ(listed(), QStringList{kept.url.fileName()});
+    // The index no longer names it: a history read again lists the other.
+    ASSERT_EQ(history->records().size(), 1);
+    HistoryStore reread(history->limit(), history->dir());
+    ASSERT_EQ(reread.records().size(), 1);
+    EXPECT_EQ(reread.records().front().file, kept.url.fileName());
+    // The one still there opens as before.
+    coordinator->openHistory(kept.url);
+    EXPECT_TRUE(editors.newest());
 }
 
 // Under the address sanitizer these show an object released inside its own

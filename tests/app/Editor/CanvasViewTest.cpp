@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointingDevice>
 #include <QTest>
+#include <QStyleHints>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -223,6 +224,27 @@ TEST_F(CanvasViewTest, WheelAndPinchAskForBoundedZoomFactors)
         routing.pinch(magnification, {10, 10});
     ASSERT_EQ(factors.size(), 8u);
     EXPECT_EQ(std::vector<double>(factors.begin() + 4, factors.end()), (std::vector<double>{0.5, 0.5, 2, 1.25}));
+}
+
+TEST_F(CanvasViewTest, AWheelNotchPansAsFarAsAScrollAreaAndShiftTurnsItSideways)
+{
+    const double notch = QGuiApplication::styleHints()->wheelScrollLines() * CanvasController::wheelLineStep;
+    ASSERT_GE(notch, 20);
+    state->setTool(ToolKind::rect);
+    // A wheel turned with Shift: its notches pan sideways, down to the
+    // right as a scroll area scrolls; a tilt's own sideways notches stay.
+    wheel(QPoint(0, -120), {}, Qt::ShiftModifier);
+    wheel(QPoint(0, 2 * 120), {}, Qt::ShiftModifier);
+    wheel(QPoint(-120, 0), {}, Qt::ShiftModifier);
+    // With Space held it pans along the wheel's own axis.
+    QTest::keyPress(canvas.get(), Qt::Key_Space);
+    wheel(QPoint(0, -120));
+    QTest::keyRelease(canvas.get(), Qt::Key_Space);
+    // A trackpad's pixels are a distance already.
+    wheel(QPoint(0, 0), QPoint(3, -4), Qt::ShiftModifier);
+    EXPECT_EQ(pans, (std::vector<QPointF>{QPointF(-notch, 0), QPointF(2 * notch, 0), QPointF(-notch, 0),
+                                          QPointF(0, -notch), QPointF(3, -4)}));
+    EXPECT_TRUE(factors.empty());
 }
 
 TEST_F(CanvasViewTest, RightClicksSelectAndShowTheAnnotationMenu)

@@ -219,15 +219,28 @@ TEST_F(EditorWindowFixture, SaveWritesTheDatedFileOrSaysWhyItFailed)
     EXPECT_EQ(toasts.size(), 1u);
 }
 
-TEST_F(EditorWindowFixture, SaveAsWritesWhereThePanelSaysAndACancelChangesNothing)
+TEST_F(EditorWindowFixture, SaveAsWritesWhereThePanelSaysACancelChangesNothingAndAFailureSaysWhy)
 {
     QTemporaryDir folder;
     settings->setSaveDirectory(folder.path());
     EditorWindowController& cancelled = openEditor(capture());
     cancelled.saveAs();
     EXPECT_FALSE(cancelled.isClosed());
+    EXPECT_FALSE(cancelled.state().toast());
     ASSERT_EQ(savePanel->requests.size(), 1u);
     EXPECT_EQ(savePanel->requests[0].directory, folder.path());
+
+    // A folder that cannot be written: the editor stays, its palette says
+    // why.
+    savePanel->answer = folder.filePath(QStringLiteral("gone/chosen.png"));
+    EditorWindowController& failing = openEditor(capture());
+    failing.saveAs();
+    EXPECT_FALSE(failing.isClosed());
+    ASSERT_TRUE(failing.state().toast());
+    EXPECT_TRUE(failing.state().toast()->startsWith(QStringLiteral("Save failed: ")))
+        << failing.state().toast()->toStdString();
+    EXPECT_TRUE(failing.state().toast()->contains(folder.filePath(QStringLiteral("gone")))) << "with the reason";
+    EXPECT_TRUE(toasts.empty());
 
     savePanel->answer = folder.filePath(QStringLiteral("chosen.jpg"));
     EditorWindowController& editor = openEditor(capture());

@@ -395,12 +395,13 @@ TEST_F(PinPanelManagerTest, SavingToastsTheFileOrTheFailureAndKeepsThePin)
     settings.setSaveDirectory(blocker.fileName());
     QTest::keyClick(&pin, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(toasts.size(), 2u);
-    EXPECT_EQ(toasts[1].text, QStringLiteral("Save failed"));
+    EXPECT_TRUE(toasts[1].text.startsWith(QStringLiteral("Save failed: "))) << toasts[1].text.toStdString();
+    EXPECT_TRUE(toasts[1].text.contains(blocker.fileName())) << "with the reason";
     EXPECT_EQ(toasts[1].icon, Lucide::triangleAlert);
     EXPECT_EQ(manager.pins().size(), 1u);
 }
 
-TEST_F(PinPanelManagerTest, SaveAsToastsOnlyAWrittenFile)
+TEST_F(PinPanelManagerTest, SaveAsToastsAWrittenFileOrWhyTheWriteFailed)
 {
     PinPanel& pin = pinOf(200, 100);
     QTest::keyClick(&pin, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
@@ -415,10 +416,14 @@ TEST_F(PinPanelManagerTest, SaveAsToastsOnlyAWrittenFile)
     EXPECT_EQ(toasts[0].icon, Lucide::download);
     EXPECT_EQ(QImage(chosen).size(), QSize(200, 100));
 
-    // A write that fails (the folder is gone) shows nothing either.
+    // A write that fails (the folder is gone) says so, with the reason,
+    // and the pin stays.
     savePanel.answer(folder.filePath(QStringLiteral("gone/chosen.png")));
     choose(pin, QStringLiteral("Save As…"));
-    EXPECT_EQ(toasts.size(), 1u);
+    ASSERT_EQ(toasts.size(), 2u);
+    EXPECT_TRUE(toasts[1].text.startsWith(QStringLiteral("Save failed: "))) << toasts[1].text.toStdString();
+    EXPECT_TRUE(toasts[1].text.contains(folder.filePath(QStringLiteral("gone")))) << "with the reason";
+    EXPECT_EQ(toasts[1].icon, Lucide::triangleAlert);
     EXPECT_EQ(manager.pins().size(), 1u);
 }
 

@@ -163,12 +163,13 @@ TEST_F(FullDisk, SaveAsOverAnExistingFileKeepsIt)
     fill();
     test::LogCatcher log;
     ChosenPath panel(target);
-    std::optional<std::optional<QUrl>> saved;
+    std::optional<SaveAsResult> saved;
     FileSaver::saveAs(
         picture(Qt::blue), 1, SaveSettings{path("Pictures"), ImageFormat::png, defaultJpegQuality}, nullptr, panel,
-        [&](std::optional<QUrl> url) { saved = url; }, encodeForExport, disk());
+        [&](const SaveAsResult& result) { saved = result; }, encodeForExport, disk());
     ASSERT_TRUE(saved);
-    EXPECT_FALSE(*saved) << "a failed save is no success";
+    EXPECT_FALSE(saved->file) << "a failed save is no success";
+    EXPECT_TRUE(saved->failure.contains(noSpace)) << "and says why";
     EXPECT_EQ(readFile(target), old);
     EXPECT_EQ(namesIn(path("Pictures")), QStringList{"chart.png"});
     const auto lines = log.lines();

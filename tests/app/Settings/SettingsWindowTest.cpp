@@ -173,6 +173,30 @@ TEST(SettingsWindow, FloatsWithTheFloatOption)
     }
 }
 
+TEST(SettingsWindow, ShownWhileAWindowOfOursStaysAboveItStaysAboveToo)
+{
+    SettingsWindowFixture fixture;
+    const auto controller = fixture.make();
+    QWidget* window = controller->window();
+    const auto above = [&] { return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    controller->showWindow();
+    EXPECT_FALSE(above());
+    window->hide();
+    // The editor over a whole screen keeps above ordinary windows; the
+    // settings window shown now takes the keys and must not lie under it.
+    QWidget editor(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    editor.show();
+    controller->showWindow();
+    EXPECT_TRUE(above());
+    EXPECT_TRUE(window->isVisible());
+    // Once it is gone, the settings window is an ordinary one again.
+    editor.hide();
+    window->hide();
+    controller->showWindow();
+    EXPECT_FALSE(above());
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST(SettingsWindow, TheFooterNamesTheVersionOrDev)
 {
     EXPECT_EQ(SettingsSidebar::footerText(""), "Kelvra dev");

@@ -5,6 +5,7 @@
 #include "app/Pin/ClosureMenuItem.h"
 #include "app/Text/TextRecognizer.h"
 #include "app/Thumbnail/ThumbnailCardManager.h"
+#include "app/Thumbnail/ThumbnailControls.h"
 #include "app/Thumbnail/ThumbnailView.h"
 #include "platform/Hotkey/FakeHotkeyBackend.h"
 #include "platform/Text/FakeTextEngines.h"
@@ -99,15 +100,16 @@ protected:
 
 } // namespace
 
-TEST(ThumbnailCardSizes, FitIntoTheLargestPictureNeverEnlargedInAWindowOfAtLeast150By90)
+TEST(ThumbnailCardSizes, FitIntoTheLargestPictureNeverEnlargedInAWindowOfItsShape)
 {
     struct Case {
         Size points;
         Size picture;
         Size window;
     };
-    for (const Case& c : {Case{{2000, 1500}, {200, 150}, {200, 150}}, Case{{100, 50}, {100, 50}, {150, 90}},
-                          Case{{2000, 100}, {220, 11}, {220, 90}}, Case{{150.5, 89.5}, {150.5, 89.5}, {151, 90}}}) {
+    for (const Case& c : {Case{{2000, 1500}, {200, 150}, {200, 150}}, Case{{100, 50}, {100, 50}, {100, 50}},
+                          Case{{2000, 100}, {220, 11}, {220, 11}}, Case{{500, 1000}, {75, 150}, {75, 150}},
+                          Case{{150.5, 89.5}, {150.5, 89.5}, {151, 90}}, Case{{0.4, 0.4}, {0.4, 0.4}, {1, 1}}}) {
         const ThumbnailCard::Sizes sizes = ThumbnailCard::sizesFor(c.points);
         EXPECT_NEAR(sizes.picture.width, c.picture.width, 1e-9) << c.points.width;
         EXPECT_NEAR(sizes.picture.height, c.picture.height, 1e-9) << c.points.width;
@@ -124,6 +126,30 @@ TEST_F(ThumbnailTest, A4000By3000CaptureAtScale2MakesA200By150Card)
     EXPECT_EQ(card.windowSize(), (Size{200, 150}));
     EXPECT_EQ(card.size(), QSize(200, 150));
     EXPECT_EQ(card.view().pictureRect(), QRect(0, 0, 200, 150));
+}
+
+TEST_F(ThumbnailTest, PortraitAndWideCapturesMakeCardsOfTheirShapeWithTheButtonsOnThem)
+{
+    struct Case {
+        QSize pixels; // at scale 2
+        QSize card;
+        int columns;
+    };
+    for (const Case& c : {Case{QSize(1000, 2000), QSize(75, 150), 2}, Case{QSize(1200, 3000), QSize(60, 150), 1},
+                          Case{QSize(3000, 1000), QSize(220, 73), 4}}) {
+        SCOPED_TRACE(c.pixels.width());
+        CaptureResult result = capture();
+        result.image = picture(c.pixels.width(), c.pixels.height());
+        manager.show(result);
+        ThumbnailCard& card = *manager.cards().back();
+        EXPECT_EQ(card.size(), c.card);
+        EXPECT_TRUE(card.view().pictureRect().contains(card.view().rect())) << "no band beside the picture";
+        card.view().setControlsVisible(true);
+        const ThumbnailControls& controls = card.view().controls();
+        EXPECT_EQ(controls.columns(), c.columns);
+        EXPECT_TRUE(card.view().rect().contains(controls.geometry())) << "the buttons on the card";
+        manager.closeCard(card);
+    }
 }
 
 TEST_F(ThumbnailTest, CardsStackNewestLowestOnTheirOwnScreensFromTheVisibleBottomRight)
@@ -325,12 +351,13 @@ TEST_F(ThumbnailTest, SavingClosesTheCardAndAFailedSaveKeepsIt)
     settings.setSaveDirectory(blocker.fileName());
     ThumbnailCard& kept = showCard();
     manager.save(kept);
-    EXPECT_EQ(lastToast(), QStringLiteral("Save failed"));
+    EXPECT_TRUE(lastToast().startsWith(QStringLiteral("Save failed: "))) << lastToast().toStdString();
+    EXPECT_TRUE(lastToast().contains(blocker.fileName())) << "with the reason";
     EXPECT_EQ(toasts.back().icon, Lucide::triangleAlert);
     EXPECT_EQ(manager.cards().size(), 1u);
 }
 
-TEST_F(ThumbnailTest, SaveAsEndsTheHoverAndACancelledPanelKeepsTheCardQuietly)
+TEST_F(ThumbnailTest, SaveAsEndsTheHoverACancelledPanelKeepsTheCardQuietlyAndAFailureSaysWhy)
 {
     ThumbnailCard& card = showCard();
     manager.setHovered(&card);
@@ -338,6 +365,15 @@ TEST_F(ThumbnailTest, SaveAsEndsTheHoverAndACancelledPanelKeepsTheCardQuietly)
     EXPECT_EQ(manager.hovered(), nullptr);
     EXPECT_TRUE(backend->registered().empty());
     EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(manager.cards().size(), 1u);
+
+    // A folder that is not there: the card stays, and the toast says why.
+    savePanel.answer(folder.filePath(QStringLiteral("gone/chosen.png")));
+    manager.saveAs(card);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_TRUE(lastToast().startsWith(QStringLiteral("Save failed: "))) << lastToast().toStdString();
+    EXPECT_TRUE(lastToast().contains(folder.filePath(QStringLiteral("gone")))) << "with the reason";
+    EXPECT_EQ(toasts.back().icon, Lucide::triangleAlert);
     EXPECT_EQ(manager.cards().size(), 1u);
 
     savePanel.answer(folder.filePath(QStringLiteral("chosen.png")));

@@ -158,13 +158,13 @@ TEST(FileSaver, AnImageThatCannotBeEncodedThrowsAndWritesNothing)
 }
 
 // Runs a save-as whose panel answers at once; the completions it received.
-std::vector<std::optional<QUrl>> saveAsAnswering(std::optional<QString> answer, const QString& saveDirectory,
-                                                 FakeSavePanel* panelSeen = nullptr)
+std::vector<SaveAsResult> saveAsAnswering(std::optional<QString> answer, const QString& saveDirectory,
+                                          FakeSavePanel* panelSeen = nullptr)
 {
     FakeSavePanel panel(std::move(answer));
-    std::vector<std::optional<QUrl>> completions;
+    std::vector<SaveAsResult> completions;
     FileSaver::saveAs(redImage(), 2, {saveDirectory, ImageFormat::png, 0.9}, nullptr, panel,
-                      [&](std::optional<QUrl> url) { completions.push_back(url); });
+                      [&](const SaveAsResult& result) { completions.push_back(result); });
     if (panelSeen)
         *panelSeen = panel;
     return completions;
@@ -177,7 +177,7 @@ TEST(FileSaver, SaveAsWritesWhereTheUserChoseInTheFormatOfTheTypedExtension)
     FakeSavePanel panel(std::nullopt);
     const auto completions = saveAsAnswering(chosen, root.filePath("defaults"), &panel);
     ASSERT_EQ(completions.size(), 1u);
-    EXPECT_EQ(completions[0], QUrl::fromLocalFile(chosen));
+    EXPECT_EQ(completions[0], (SaveAsResult{QUrl::fromLocalFile(chosen), {}}));
     EXPECT_EQ(QImageReader(chosen).format(), "jpeg");
     ASSERT_EQ(panel.requests.size(), 1u);
     EXPECT_EQ(panel.requests[0].directory, root.filePath("defaults"));
@@ -189,21 +189,25 @@ TEST(FileSaver, SaveAsCancelledCallsBackOnceWithNothingAndWritesNothing)
 {
     QTemporaryDir root;
     const test::LogCatcher log;
-    EXPECT_EQ(saveAsAnswering(std::nullopt, root.path()), std::vector<std::optional<QUrl>>{std::nullopt});
+    EXPECT_EQ(saveAsAnswering(std::nullopt, root.path()), std::vector<SaveAsResult>{SaveAsResult{}});
     EXPECT_TRUE(filesUnder(root.path()).isEmpty());
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(FileSaver, SaveAsThatCannotWriteLogsAndCallsBackWithNothing)
+TEST(FileSaver, SaveAsThatCannotWriteLogsAndCallsBackWithTheReason)
 {
     QTemporaryDir root;
     const test::LogCatcher log;
-    EXPECT_EQ(saveAsAnswering(root.filePath("missing/shot.png"), root.path()),
-              std::vector<std::optional<QUrl>>{std::nullopt});
+    const auto completions = saveAsAnswering(root.filePath("missing/shot.png"), root.path());
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_FALSE(completions[0].file);
+    EXPECT_TRUE(completions[0].failed());
+    EXPECT_TRUE(completions[0].failure.contains(root.filePath("missing"))) << completions[0].failure.toStdString();
+    EXPECT_EQ(FileSaver::failureText(completions[0].failure), "Save failed: " + completions[0].failure);
     EXPECT_TRUE(filesUnder(root.path()).isEmpty());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines().front().category, "org.kelvra.Kelvra.editor");
-    EXPECT_TRUE(log.lines().front().message.startsWith("save failed: "));
+    EXPECT_EQ(log.lines().front().message, "save failed: " + completions[0].failure);
 }
 
 TEST(FileSaver, SaveSettingsAreReadFromTheSettingsStore)
