@@ -100,7 +100,7 @@ double memoryToTheLimit(const std::string&)
     const Rect frame(0, 0, width, height);
     // A display just the region's size: the frame window over it is small
     // beside the image.
-    const DisplaySnapshot snapshot{1, Screen{1, frame, 1, nullptr, frame}, QImage(), 1};
+    const DisplaySnapshot snapshot{1, Screen{1, frame, 1, nullptr, frame}, QImage(), 1, PixelPoint{}, std::nullopt};
     const std::int64_t before = bench::residentBytes();
     std::optional<QImage> image;
     {

@@ -52,7 +52,7 @@ void BM_StyleWriteToJsonFile(benchmark::State& state)
     // A settings file as a user's grows: the keys a session writes.
     settings.setHistoryLimit(20);
     settings.setSaveDirectory(QStringLiteral("~/Pictures/Screenshots"));
-    settings.setExtraColorFormats({ColorFormat::hsb, ColorFormat::swiftUI});
+    settings.setExtraColorFormats({ColorFormat::hsb, ColorFormat::qColor});
     defaults->flush();
     runStyleWrites(state, settings);
     // Outside the timed loop: what the writer thread still has to do.
