@@ -247,7 +247,8 @@ void AppDelegate::writeWindowMask(const QString& path, int triesLeft)
         return;
     }
     const Size bounds = own->bounds.size;
-    m_coordinator->shapes()(own->id, 2, this, [path, bounds](std::optional<ShapeMask> mask) {
+    m_coordinator->shapes()(own->id, 2, this, [path, bounds](std::optional<WindowOutline> outline) {
+        const std::optional<ShapeMask> mask = outline ? std::optional(outline->mask) : std::nullopt;
         if (!mask) {
             std::fputs("no mask\n", stderr);
             return;

@@ -478,13 +478,13 @@ void CaptureOverlayView::requestShape(const WindowInfo& window)
         return;
     }
     QPointer<CaptureOverlayView> self(this);
-    shapeProvider(window.id, m_snapshot.scale, this, [self, window](std::optional<ShapeMask> mask) {
+    shapeProvider(window.id, m_snapshot.scale, this, [self, window](std::optional<WindowOutline> mask) {
         if (self)
             self->shapeArrived(mask, window);
     });
 }
 
-void CaptureOverlayView::shapeArrived(const std::optional<ShapeMask>& mask, const WindowInfo& window)
+void CaptureOverlayView::shapeArrived(const std::optional<WindowOutline>& mask, const WindowInfo& window)
 {
     m_shapes[window.id] = ShapeState::answered(mask ? shape(*mask, window) : std::nullopt);
     if (m_awaitingShape == window.id) {
@@ -495,7 +495,7 @@ void CaptureOverlayView::shapeArrived(const std::optional<ShapeMask>& mask, cons
         refresh();
 }
 
-std::optional<WindowShape> CaptureOverlayView::shape(const ShapeMask& mask, const WindowInfo& window) const
+std::optional<WindowShape> CaptureOverlayView::shape(const WindowOutline& outline, const WindowInfo& window) const
 {
     const Rect& b = window.bounds;
     const Rect frame(b.minX() - m_cgOrigin.x, b.minY() - m_cgOrigin.y, b.width(), b.height());
@@ -503,13 +503,13 @@ std::optional<WindowShape> CaptureOverlayView::shape(const ShapeMask& mask, cons
     if (visible.isNull() || visible.isEmpty())
         return std::nullopt;
     const double s = m_snapshot.scale;
-    if (std::abs(double(mask.width()) - frame.width() * s) > 2 ||
-        std::abs(double(mask.height()) - frame.height() * s) > 2)
+    if (std::abs(double(outline.windowWidth) - frame.width() * s) > 2 ||
+        std::abs(double(outline.windowHeight) - frame.height() * s) > 2)
         return std::nullopt;
     const PixelRect crop{saturatingRound((visible.minX() - frame.minX()) * s),
                          saturatingRound((visible.minY() - frame.minY()) * s), saturatingRound(visible.width() * s),
                          saturatingRound(visible.height() * s)};
-    std::optional<ShapeMask> cropped = mask.cropped(crop);
+    std::optional<ShapeMask> cropped = outline.cropped(crop);
     if (!cropped || cropped->isOpaque())
         return std::nullopt;
     const CornerRadii radii = cropped->cornerRadii().scaled(1 / s);
