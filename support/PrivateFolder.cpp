@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 
@@ -28,7 +29,14 @@ std::optional<QString> runtime()
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!xdg.isEmpty())
         return xdg;
-    return ensure(QDir::tempPath() + QStringLiteral("/kelvra-%1").arg(::getuid()));
+    if (auto temporary = ensure(QDir::tempPath() + QStringLiteral("/kelvra-%1").arg(::getuid())))
+        return temporary;
+    // Anyone may make a name in the shared temporary folder first; the
+    // user's own cache folder is out of their reach.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return std::nullopt;
+    return ensure(cache + QStringLiteral("/kelvra"));
 }
 
 } // namespace kelvra::PrivateFolder

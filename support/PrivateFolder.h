@@ -13,8 +13,10 @@ namespace kelvra::PrivateFolder {
 std::optional<QString> ensure(const QString& path);
 
 // The user's runtime folder: $XDG_RUNTIME_DIR when it is set, else a private
-// folder "kelvra-<uid>" in the temporary directory. None when neither can
-// be had.
+// folder "kelvra-<uid>" in the temporary directory, else (another user made
+// that one first) a private folder "kelvra" in the user's cache folder
+// ($XDG_CACHE_HOME or ~/.cache, made with its parents). None when none of
+// them can be had.
 std::optional<QString> runtime();
 
 } // namespace kelvra::PrivateFolder

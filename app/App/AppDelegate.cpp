@@ -1,6 +1,7 @@
 #include "app/App/AppDelegate.h"
 
 #include "app/App/SyntheticScene.h"
+#include "app/Editor/Export/FileSaver.h"
 
 #include "app/Support/Scheduler.h"
 #include "app/Text/TextRecognizer.h"
@@ -48,6 +49,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_welcome = m_services.makeWelcome(*m_settings);
     // 2. The history.
     m_history = std::make_unique<HistoryStore>(m_settings->historyLimit(), m_services.historyDirectory);
+    FileSaver::removeStaleTemporaries(m_settings->saveDirectory());
     // 3. The global shortcuts, none registered yet.
     m_hotkeys = std::make_unique<HotkeyManager>(m_services.makeHotkeyBackend());
     // 4. The capture coordinator, with its pins and thumbnails.
@@ -275,7 +277,8 @@ void AppDelegate::writeWindowMask(const QString& path, int triesLeft)
         return;
     }
     const Size bounds = own->bounds.size;
-    m_coordinator->shapes()(own->id, 2, this, [path, bounds](std::optional<ShapeMask> mask) {
+    m_coordinator->shapes()(own->id, 2, this, [path, bounds](std::optional<WindowOutline> outline) {
+        const std::optional<ShapeMask> mask = outline ? std::optional(outline->mask) : std::nullopt;
         if (!mask) {
             std::fputs("no mask\n", stderr);
             return;

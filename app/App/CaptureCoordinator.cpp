@@ -132,7 +132,7 @@ void CaptureCoordinator::presentOverlays(std::vector<DisplaySnapshot> snapshots,
         windows = {SyntheticScene::windowEntry(CoordinateSpaces::cgOrigin(snapshots.front().screen, m_services.screens()))};
         // Answered later, as the window server answers.
         shapes = [](std::int64_t, double scale, QObject* receiver,
-                    std::function<void(std::optional<ShapeMask>)> completion) {
+                    std::function<void(std::optional<WindowOutline>)> completion) {
             Scheduler::main().nextTurn(receiver, [scale, completion = std::move(completion)] {
                 completion(SyntheticScene::windowOutline(scale));
             });

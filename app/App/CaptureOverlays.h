@@ -3,6 +3,7 @@
 #include "app/Capture/CaptureResult.h"
 #include "app/Capture/CaptureSession.h"
 #include "core/Capture/ShapeMask.h"
+#include "core/Capture/WindowOutline.h"
 #include "core/Capture/WindowInfo.h"
 #include "core/Geometry/Point.h"
 #include "core/Geometry/Rect.h"
@@ -31,7 +32,7 @@ struct OverlayRequest {
     // Asks for a window's outline at a scale, answering later on the main
     // thread unless the receiver has gone.
     using ShapeProvider = std::function<void(std::int64_t windowID, double scale, QObject* receiver,
-                                             std::function<void(std::optional<ShapeMask>)> completion)>;
+                                             std::function<void(std::optional<WindowOutline>)> completion)>;
 
     std::vector<DisplaySnapshot> snapshots;
     std::vector<WindowInfo> windows;

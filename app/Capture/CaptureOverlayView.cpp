@@ -534,17 +534,21 @@ void CaptureOverlayView::requestShape(const WindowInfo& window)
         return;
     }
     QPointer<CaptureOverlayView> self(this);
-    shapeProvider(window.id, m_snapshot.scale, this, [self, window](std::optional<ShapeMask> mask) {
+    shapeProvider(window.id, m_snapshot.scale, this, [self, window](std::optional<WindowOutline> mask) {
         if (self)
             self->shapeArrived(mask, window);
     });
 }
 
-void CaptureOverlayView::shapeArrived(const std::optional<ShapeMask>& mask, const WindowInfo& window)
+void CaptureOverlayView::shapeArrived(const std::optional<WindowOutline>& mask, const WindowInfo& window)
 {
+    // A capture of every part of the window needs its whole outline: a
+    // window larger than the displays and their margin has only part of one.
     std::optional<ShapeMask> whole;
-    if (mask && fitsWindow(*mask, window) && !mask->isOpaque())
-        whole = mask;
+    const bool coversWindow = mask && mask->origin.x == 0 && mask->origin.y == 0 &&
+                              mask->mask.width() == mask->windowWidth && mask->mask.height() == mask->windowHeight;
+    if (coversWindow && fitsWindow(*mask, window) && !mask->mask.isOpaque())
+        whole = mask->mask;
     m_shapes[window.id] = ShapeState::answered(mask ? shape(*mask, window) : std::nullopt, std::move(whole));
     if (m_awaitingShape == window.id) {
         captureHoveredWindow();
@@ -554,14 +558,14 @@ void CaptureOverlayView::shapeArrived(const std::optional<ShapeMask>& mask, cons
         refresh();
 }
 
-bool CaptureOverlayView::fitsWindow(const ShapeMask& mask, const WindowInfo& window) const
+bool CaptureOverlayView::fitsWindow(const WindowOutline& outline, const WindowInfo& window) const
 {
     const double s = m_snapshot.scale;
-    return std::abs(double(mask.width()) - window.bounds.width() * s) <= 2 &&
-           std::abs(double(mask.height()) - window.bounds.height() * s) <= 2;
+    return std::abs(double(outline.windowWidth) - window.bounds.width() * s) <= 2 &&
+           std::abs(double(outline.windowHeight) - window.bounds.height() * s) <= 2;
 }
 
-std::optional<WindowShape> CaptureOverlayView::shape(const ShapeMask& mask, const WindowInfo& window) const
+std::optional<WindowShape> CaptureOverlayView::shape(const WindowOutline& outline, const WindowInfo& window) const
 {
     const Rect& b = window.bounds;
     const Rect frame(b.minX() - m_cgOrigin.x, b.minY() - m_cgOrigin.y, b.width(), b.height());
@@ -569,12 +573,12 @@ std::optional<WindowShape> CaptureOverlayView::shape(const ShapeMask& mask, cons
     if (visible.isNull() || visible.isEmpty())
         return std::nullopt;
     const double s = m_snapshot.scale;
-    if (!fitsWindow(mask, window))
+    if (!fitsWindow(outline, window))
         return std::nullopt;
     const PixelRect crop{saturatingRound((visible.minX() - frame.minX()) * s),
                          saturatingRound((visible.minY() - frame.minY()) * s), saturatingRound(visible.width() * s),
                          saturatingRound(visible.height() * s)};
-    std::optional<ShapeMask> cropped = mask.cropped(crop);
+    std::optional<ShapeMask> cropped = outline.cropped(crop);
     if (!cropped || cropped->isOpaque())
         return std::nullopt;
     const CornerRadii radii = cropped->cornerRadii();

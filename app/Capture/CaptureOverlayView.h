@@ -9,6 +9,7 @@
 #include "app/Capture/PicturePixels.h"
 #include "app/Capture/SnapAnimator.h"
 #include "app/Capture/WindowShape.h"
+#include "core/Capture/WindowOutline.h"
 #include "app/Text/RecognizedContent.h"
 #include "app/Support/DrawView.h"
 #include "app/Support/Transition.h"
@@ -68,7 +69,7 @@ public:
     // Asks for a window's outline at a scale, answering later on the main
     // thread unless the receiver has gone (WindowShapeService::mask).
     using ShapeProvider = std::function<void(std::int64_t windowID, double scale, QObject* receiver,
-                                             std::function<void(std::optional<ShapeMask>)> completion)>;
+                                             std::function<void(std::optional<WindowOutline>)> completion)>;
 
     // Reads the text and codes of a picture of `scale` pixels per point,
     // answering later on the main thread unless the receiver has gone or the
@@ -242,11 +243,11 @@ public:
     void updateHover(Point p);
     // Asks once for the window's outline.
     void requestShape(const WindowInfo& window);
-    void shapeArrived(const std::optional<ShapeMask>& mask, const WindowInfo& window);
+    void shapeArrived(const std::optional<WindowOutline>& mask, const WindowInfo& window);
     // The visible part of a window's outline with its radii in points; none
     // for a mask that does not fit the window (more than 2 pixels off), a
     // window off the display or one without transparent corners.
-    std::optional<WindowShape> shape(const ShapeMask& mask, const WindowInfo& window) const;
+    std::optional<WindowShape> shape(const WindowOutline& outline, const WindowInfo& window) const;
     // Redraws every layer from the state.
     void refresh();
     // Shows a message pill above the mode switch for `seconds`; a newer one
@@ -365,7 +366,7 @@ private:
     // display.
     PixelRect rootPixels(const Rect& windowListRect) const;
     // Whether an outline has the window's size at this display's scale.
-    bool fitsWindow(const ShapeMask& mask, const WindowInfo& window) const;
+    bool fitsWindow(const WindowOutline& outline, const WindowInfo& window) const;
     // A window's parts on several displays (root pixels: `shown` of its
     // `whole` frame) as one picture, clipped to its whole outline when it
     // has one.

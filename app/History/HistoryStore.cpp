@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace kelvra {
 
@@ -49,6 +51,29 @@ bool isPlainFileName(const QString& name)
 }
 
 QDateTime systemNow() { return QDateTime::currentDateTimeUtc(); }
+
+// The name of a capture's PNG: the milliseconds of its date.
+const QRegularExpression& captureFileName()
+{
+    static const QRegularExpression name(QStringLiteral("^([0-9]{1,18})\\.png$"));
+    return name;
+}
+
+// A PNG written to its end: the signature, an image Qt reads whole, and the
+// closing IEND chunk as its last twelve bytes.
+bool isCompletePng(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray end = QByteArray::fromHex("0000000049454e44ae426082");
+    const qint64 size = file.size();
+    if (size < 8 + end.size() || !file.seek(size - end.size()) || file.read(end.size()) != end)
+        return false;
+    file.seek(0);
+    QImageReader reader(&file, "png");
+    return !reader.read().isNull();
+}
 
 // The locale's time pattern with seconds but without the time zone: the
 // long time format with its zone fields ("t", outside quotes) left out.
@@ -144,8 +169,28 @@ std::optional<QList<HistoryStore::Record>> HistoryStore::decodeIndex(const QByte
     return records;
 }
 
+void HistoryStore::recoverTemporaries()
+{
+    // Only one kelvra runs, so at start no write of ours is under way: a
+    // hidden temporary here is what a crash left. A whole capture is kept
+    // under the name it was to take (unless something has that name by now)
+    // and picked up below like any capture the index misses; anything else
+    // is removed, so that nothing accumulates unseen.
+    for (const StaleTemporary& stale : staleTemporaries(m_dir)) {
+        if (captureFileName().match(stale.intendedName).hasMatch() && isCompletePng(stale.path) &&
+            ::renameat2(AT_FDCWD, QFile::encodeName(stale.path).constData(), AT_FDCWD,
+                        QFile::encodeName(filePath(stale.intendedName)).constData(), RENAME_NOREPLACE) == 0) {
+            Log::info(Log::app(), "history: kept %s, written whole before a crash", stale.intendedName);
+            continue;
+        }
+        if (QFile::remove(stale.path))
+            Log::info(Log::app(), "history: removed %s, left unfinished by a crash", stale.path);
+    }
+}
+
 void HistoryStore::load()
 {
+    recoverTemporaries();
     const RegularFileContents index = RegularFileContents::read(indexPath(), maximumIndexBytes);
     std::optional<QList<Record>> decoded;
     bool olderForm = false;
@@ -190,7 +235,7 @@ void HistoryStore::sortNewestFirst()
 
 QList<HistoryStore::Record> HistoryStore::recordsFromFileNames() const
 {
-    static const QRegularExpression captureName(QStringLiteral("^([0-9]{1,18})\\.png$"));
+    const QRegularExpression& captureName = captureFileName();
     QList<Record> records;
     const QFileInfoList files = QDir(m_dir).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden);
     for (const QFileInfo& info : files) {

@@ -32,13 +32,15 @@ namespace kelvra {
 // scale that is not a positive number, is left out and its file never opened
 // or deleted. An index that is a link or not a regular file is not read.
 // PNGs of the folder that the index does not list (a crash or a full disk
-// came between the PNG and the index) are adopted by the time in their name.
-// Records are read newest first by capture time; captures added later go
-// ahead of them whatever their dates. The limit holds from loading on:
+// came between the PNG and the index) are adopted by the time in their name,
+// and so is a whole PNG a crash left under AtomicFile's hidden temporary
+// name. Records are read newest first by capture time; captures added later
+// go ahead of them whatever their dates. The limit holds from loading on:
 // records whose files are gone are trimmed before any capture, and the
 // newest capture never is. Files are deleted only when trimming to the
-// limit. Every file is written whole through AtomicFile, a PNG only under a
-// name nothing has.
+// limit, and hidden temporaries left unfinished by a crash when loading.
+// Every file is written whole through AtomicFile, a PNG only under a name
+// nothing has.
 //
 // Main thread only; encoding and writing a PNG happen on a background
 // thread, which touches nothing of the store but a hand-over queue.
@@ -133,6 +135,8 @@ private:
     // An index larger than this is not read (it lists 100 captures at most).
     static constexpr std::int64_t maximumIndexBytes = 1024 * 1024;
 
+    // Keeps what a crash left of a capture written whole; removes the rest.
+    void recoverTemporaries();
     void load();
     QList<Record> recordsFromFileNames() const;
     QString filePath(const QString& file) const;

@@ -14,7 +14,7 @@ namespace kelvra {
 // answers, with every request kept.
 class FakeWindowShapeService final : public WindowShapeService {
 public:
-    std::map<std::int64_t, ShapeMask> outlines;
+    std::map<std::int64_t, WindowOutline> outlines;
 
     // The windows and scales asked for, in order.
     const std::vector<std::pair<std::int64_t, double>>& requests() const { return m_requests; }
@@ -22,7 +22,7 @@ public:
     void mask(std::int64_t windowID, double scale, QObject* receiver, Completion completion) override
     {
         m_requests.emplace_back(windowID, scale);
-        std::optional<ShapeMask> outline;
+        std::optional<WindowOutline> outline;
         if (const auto found = outlines.find(windowID); found != outlines.end())
             outline = found->second;
         runOnMainThread(receiver,

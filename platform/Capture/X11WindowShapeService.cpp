@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -54,12 +55,45 @@ std::optional<QPainterPath> visibleRegion(X11Connection& x, xcb_window_t topLeve
     return region;
 }
 
-// The region drawn into a mask of the given size over the bounds. Whole
-// pixels stay exact; at another scale the edges are anti-aliased.
-std::optional<ShapeMask> rasterize(const QPainterPath& region, const PixelRect& bounds, std::int64_t width,
-                                   std::int64_t height)
+// The part of a window's mask, in its pixels, that can ever be shown: the
+// window's overlap with the root window (every display lies in it) grown by a
+// margin, so that a window claiming any size costs no more than the displays.
+// The margin keeps the solid interior's edge test away from what is shown.
+std::optional<PixelRect> shownPart(X11Connection& x, const PixelRect& bounds, std::int64_t width, std::int64_t height)
 {
-    QImage canvas(int(width), int(height), QImage::Format_Grayscale8);
+    xcb_connection_t* c = x.get();
+    const auto root = x11::takeReply(xcb_get_geometry_reply, c, xcb_get_geometry(c, x.root()));
+    if (!root)
+        return std::nullopt;
+    constexpr std::int64_t margin = 256;
+    const PixelRect area{-margin, -margin, std::int64_t(root->width) + 2 * margin,
+                         std::int64_t(root->height) + 2 * margin};
+    const PixelRect shown = bounds.intersection(area);
+    if (shown.isEmpty())
+        return std::nullopt;
+    const double sx = double(width) / double(bounds.width);
+    const double sy = double(height) / double(bounds.height);
+    const std::int64_t left =
+        std::clamp<std::int64_t>(std::int64_t(std::floor(double(shown.x - bounds.x) * sx)), 0, width);
+    const std::int64_t top =
+        std::clamp<std::int64_t>(std::int64_t(std::floor(double(shown.y - bounds.y) * sy)), 0, height);
+    const std::int64_t right =
+        std::clamp<std::int64_t>(std::int64_t(std::ceil(double(shown.maxX() - bounds.x) * sx)), left, width);
+    const std::int64_t bottom =
+        std::clamp<std::int64_t>(std::int64_t(std::ceil(double(shown.maxY() - bounds.y) * sy)), top, height);
+    const PixelRect part{left, top, right - left, bottom - top};
+    if (part.isEmpty())
+        return std::nullopt;
+    return part;
+}
+
+// The region drawn into the part of a mask of the given size over the
+// bounds. Whole pixels stay exact; at another scale the edges are
+// anti-aliased.
+std::optional<ShapeMask> rasterize(const QPainterPath& region, const PixelRect& bounds, std::int64_t width,
+                                   std::int64_t height, const PixelRect& part)
+{
+    QImage canvas(int(part.width), int(part.height), QImage::Format_Grayscale8);
     if (canvas.isNull())
         return std::nullopt;
     canvas.fill(0);
@@ -68,6 +102,7 @@ std::optional<ShapeMask> rasterize(const QPainterPath& region, const PixelRect& 
         const double sx = double(width) / double(bounds.width);
         const double sy = double(height) / double(bounds.height);
         painter.setRenderHint(QPainter::Antialiasing, sx != 1 || sy != 1);
+        painter.translate(-double(part.x), -double(part.y));
         painter.scale(sx, sy);
         painter.translate(-double(bounds.x), -double(bounds.y));
         // One path, so that rectangles that meet leave no seam between them.
@@ -75,10 +110,10 @@ std::optional<ShapeMask> rasterize(const QPainterPath& region, const PixelRect& 
         filled.setFillRule(Qt::WindingFill);
         painter.fillPath(filled, Qt::white);
     }
-    QByteArray alpha(width * height, Qt::Uninitialized);
-    for (std::int64_t row = 0; row < height; ++row)
-        std::memcpy(alpha.data() + row * width, canvas.constScanLine(int(row)), std::size_t(width));
-    ShapeMask mask(width, height, std::move(alpha));
+    QByteArray alpha(part.width * part.height, Qt::Uninitialized);
+    for (std::int64_t row = 0; row < part.height; ++row)
+        std::memcpy(alpha.data() + row * part.width, canvas.constScanLine(int(row)), std::size_t(part.width));
+    ShapeMask mask(part.width, part.height, std::move(alpha));
     if (std::all_of(mask.alpha().cbegin(), mask.alpha().cend(), [](char byte) { return byte == 0; }))
         return std::nullopt;
     return mask;
@@ -86,8 +121,8 @@ std::optional<ShapeMask> rasterize(const QPainterPath& region, const PixelRect& 
 
 } // namespace
 
-std::optional<ShapeMask> X11WindowShapeService::outline(std::int64_t windowID, double scale,
-                                                        const DisplayLayout& layout)
+std::optional<WindowOutline> X11WindowShapeService::outline(std::int64_t windowID, double scale,
+                                                            const DisplayLayout& layout)
 {
     X11Connection* x = X11Connection::shared();
     if (!x || !x->isAlive() || windowID <= 0 || windowID > std::numeric_limits<std::uint32_t>::max() || !(scale > 0))
@@ -105,12 +140,13 @@ std::optional<ShapeMask> X11WindowShapeService::outline(std::int64_t windowID, d
         return std::nullopt;
     const auto topLevel = x11::topLevelAncestor(*x, id);
     const auto region = topLevel ? visibleRegion(*x, *topLevel) : std::nullopt;
-    if (!region)
+    const auto part = region ? shownPart(*x, bounds, width, height) : std::nullopt;
+    if (!part)
         return std::nullopt;
-    const auto drawn = rasterize(*region, bounds, width, height);
+    const auto drawn = rasterize(*region, bounds, width, height, *part);
     if (!drawn)
         return std::nullopt;
-    return drawn->solidInterior(rimDepth);
+    return WindowOutline(drawn->solidInterior(rimDepth), PixelPoint{part->x, part->y}, width, height);
 }
 
 void X11WindowShapeService::mask(std::int64_t windowID, double scale, QObject* receiver, Completion completion)

@@ -19,7 +19,7 @@ public:
 
     // The same outline, read at once. Blocks; any thread. The layout relates
     // the window's pixels to points.
-    static std::optional<ShapeMask> outline(std::int64_t windowID, double scale, const DisplayLayout& layout);
+    static std::optional<WindowOutline> outline(std::int64_t windowID, double scale, const DisplayLayout& layout);
 
 private:
     std::shared_ptr<DisplayLayoutSource> m_displays;

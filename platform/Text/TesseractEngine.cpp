@@ -15,11 +15,14 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <vector>
 
 namespace kelvra {
 
@@ -27,8 +30,94 @@ namespace {
 
 // Words the recogniser is less sure of than this (0 to 100) are dropped:
 // what it reads in icons, pictures and the modules of a QR code scores far
-// below real words, even small ones.
+// below real words. Words it reads well but scores low (web addresses,
+// "LS(1)", a word cut by a hyphen at a line's end score 20 to 60 in a
+// terminal) are kept down to the lower floor when they hold a letter or a
+// digit; lone marks ("|" of a cursor, ")" of a border) need the higher one.
 constexpr float wordConfidenceFloor = 60;
+constexpr float spelledWordConfidenceFloor = 15;
+
+bool holdsLetterOrDigit(const QString& word)
+{
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+bool isSureEnough(const QString& word, float confidence)
+{
+    return confidence >= wordConfidenceFloor || (confidence >= spelledWordConfidenceFloor && holdsLetterOrDigit(word));
+}
+
+// Text on a screen at one pixel per point has letters a few pixels tall
+// (the "fixed" font's are 6); the recogniser reads them far better enlarged
+// twice, smoothly (cubic), boxes scaled back after. Three times reads the
+// smallest a little better still but splits more words of larger text.
+int enlargement(double scale) { return std::isfinite(scale) && scale > 0 && scale < 2 ? 2 : 1; }
+
+// Catmull-Rom weights of the four source pixels around a sample a fraction
+// t past the second.
+std::array<float, 4> cubicWeights(float t)
+{
+    const float t2 = t * t, t3 = t2 * t;
+    return {(-t3 + 2 * t2 - t) / 2, (3 * t3 - 5 * t2 + 2) / 2, (-3 * t3 + 4 * t2 + t) / 2, (t3 - t2) / 2};
+}
+
+// Where an enlarged image's pixel samples its source along one side: the
+// source pixel before the sample and the four weights from the one before
+// that.
+struct CubicTap {
+    int first = 0;
+    std::array<float, 4> weights{};
+};
+
+std::vector<CubicTap> cubicTaps(int length, int factor)
+{
+    std::vector<CubicTap> taps(std::size_t(length) * std::size_t(factor));
+    for (std::size_t target = 0; target < taps.size(); ++target) {
+        const float at = (float(target) + 0.5f) / float(factor) - 0.5f;
+        const int first = int(std::floor(at));
+        taps[target] = CubicTap{first, cubicWeights(at - float(first))};
+    }
+    return taps;
+}
+
+// A grey image enlarged a whole number of times, cubic in both directions.
+QImage enlarged(const QImage& grey, int factor)
+{
+    const int w = grey.width(), h = grey.height();
+    QImage out(w * factor, h * factor, QImage::Format_Grayscale8);
+    if (out.isNull())
+        return {};
+    const std::vector<CubicTap> across = cubicTaps(w, factor), down = cubicTaps(h, factor);
+    // Down first, into a float row per output row, then across.
+    std::vector<float> row(static_cast<std::size_t>(w));
+    for (int y = 0; y < h * factor; ++y) {
+        const CubicTap& tap = down[std::size_t(y)];
+        std::fill(row.begin(), row.end(), 0.0f);
+        for (int i = 0; i < 4; ++i) {
+            const uchar* source = grey.constScanLine(std::clamp(tap.first - 1 + i, 0, h - 1));
+            const float weight = tap.weights[std::size_t(i)];
+            for (int x = 0; x < w; ++x)
+                row[std::size_t(x)] += weight * float(source[x]);
+        }
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < w * factor; ++x) {
+            const CubicTap& column = across[std::size_t(x)];
+            float sum = 0;
+            for (int i = 0; i < 4; ++i)
+                sum += column.weights[std::size_t(i)] * row[std::size_t(std::clamp(column.first - 1 + i, 0, w - 1))];
+            line[x] = uchar(std::clamp(std::lround(sum), 0L, 255L));
+        }
+    }
+    return out;
+}
+
+Rect shrunk(const Rect& box, int factor)
+{
+    if (factor == 1 || box.isNull())
+        return box;
+    const double f = factor;
+    return Rect(box.minX() / f, box.minY() / f, box.width() / f, box.height() / f);
+}
 
 // The engine prints its diagnostics and leptonica its warnings to standard
 // error; neither means anything to a user of ours. Both settings are
@@ -118,7 +207,7 @@ std::vector<EngineLine> linesOf(tesseract::ResultIterator& iterator, const InkPa
         }
         if (iterator.IsAtBeginningOf(RIL_WORD)) {
             const QString word = textOf(std::unique_ptr<char[]>(iterator.GetUTF8Text(RIL_WORD)));
-            keepingWord = !word.isEmpty() && iterator.Confidence(RIL_WORD) >= wordConfidenceFloor;
+            keepingWord = !word.isEmpty() && isSureEnough(word, iterator.Confidence(RIL_WORD));
             if (keepingWord)
                 lines.back().words.push_back(EngineWord{word, withMarksAbove(boxOf(iterator, RIL_WORD), ink), {}});
         }
@@ -239,6 +328,14 @@ RecognitionOutcome<std::vector<EngineLine>> TesseractEngine::readText(const QIma
         std::vector<EngineLine> lines;
         if (const std::unique_ptr<tesseract::ResultIterator> iterator{m_api->GetIterator()})
             lines = linesOf(*iterator, InkPage(m_api->GetThresholdedImage()));
+        for (EngineLine& line : lines) {
+            line.box = shrunk(line.box, m_enlargement);
+            for (EngineWord& word : line.words) {
+                word.box = shrunk(word.box, m_enlargement);
+                for (EngineSymbol& symbol : word.symbols)
+                    symbol.box = shrunk(symbol.box, m_enlargement);
+            }
+        }
         clear();
         return lines;
     } catch (const std::exception& error) {
@@ -259,7 +356,7 @@ RecognitionOutcome<std::vector<Rect>> TesseractEngine::findLines(const QImage& i
             do {
                 if (tesseract::PTIsTextType(iterator->BlockType()))
                     if (const Rect box = boxOf(*iterator, tesseract::RIL_TEXTLINE); !box.isNull())
-                        boxes.push_back(box);
+                        boxes.push_back(shrunk(box, m_enlargement));
             } while (iterator->Next(tesseract::RIL_TEXTLINE));
         }
         clear();
@@ -280,10 +377,16 @@ void TesseractEngine::setImage(const QImage& image, double scale)
 {
     m_grey = greyOf(image);
     TextPolarity::makeTextDarkOnLight(m_grey, scale);
+    m_enlargement = enlargement(scale);
+    if (m_enlargement > 1) {
+        m_grey = enlarged(m_grey, m_enlargement);
+        if (m_grey.isNull())
+            throw std::bad_alloc();
+    }
     m_api->SetImage(m_grey.constBits(), m_grey.width(), m_grey.height(), 1, int(m_grey.bytesPerLine()));
     // Points are 1/72 inch: the size of the text in points tells the engine
     // how large to expect it.
-    const double dotsPerInch = std::isfinite(scale) && scale > 0 ? 72 * scale : 72;
+    const double dotsPerInch = std::isfinite(scale) && scale > 0 ? 72 * scale * m_enlargement : 72;
     m_api->SetSourceResolution(int(std::lround(std::clamp(dotsPerInch, 72.0, 2400.0))));
 }
 

@@ -62,6 +62,8 @@ private:
     QString m_unusable;
     std::stop_token m_shutdown;
     QImage m_grey;
+    // How many times m_grey is the image given, on each side.
+    int m_enlargement = 1;
 };
 
 } // namespace kelvra

@@ -39,6 +39,9 @@ KELVRA_PACKAGES=(
   imagemagick
   # the soak counts the X resources kelvra holds
   xrestop
+  # scripts/text-recall reads man pages and licences in xterm, in DejaVu Sans
+  # Mono and the "fixed" bitmap font
+  xterm xfonts-base man-db manpages
 )
 
 # Installs whatever of KELVRA_PACKAGES is missing (as root, or through sudo).

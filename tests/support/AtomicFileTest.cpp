@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <sys/stat.h>
 
 using namespace kelvra;
@@ -126,4 +129,50 @@ TEST(AtomicFile, AMissingFolderIsAFailureWithItsReason)
     EXPECT_TRUE(failed->description.contains("No such file or directory"));
     EXPECT_EQ(writeFileAtomically(dir.filePath("no/file"), "x").value_or(QString()),
               AtomicFile().write(dir.filePath("no/file"), "x")->description);
+}
+
+TEST(AtomicFile, AKillWhileWritingLeavesNoHiddenFileBehind)
+{
+    // What a kill at any moment before the file is whole would leave: the
+    // folder as seen from every write and the flush to disk.
+    for (const AtomicFile::Mode mode : {AtomicFile::Mode::createNew, AtomicFile::Mode::replace}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Kelvra 2026-12-18 at 05.30.00.png");
+        if (mode == AtomicFile::Mode::replace)
+            writePlain(path, "old");
+        const QStringList before = namesIn(dir.path());
+        std::vector<QStringList> seen;
+        DiskCalls calls = DiskCalls::system();
+        calls.write = [&, system = calls.write](int fd, const void* bytes, size_t size) -> ssize_t {
+            seen.push_back(namesIn(dir.path()));
+            return system(fd, bytes, std::min<size_t>(size, 1000));
+        };
+        calls.fsync = [&, system = calls.fsync](int fd) {
+            seen.push_back(namesIn(dir.path()));
+            return system(fd);
+        };
+        EXPECT_FALSE(AtomicFile(calls).write(path, QByteArray(5000, 'x'), mode));
+        ASSERT_EQ(seen.size(), 6u);
+        for (const QStringList& names : seen)
+            EXPECT_EQ(names, before) << "nothing named before the file is whole";
+        EXPECT_EQ(namesIn(dir.path()), QStringList{"Kelvra 2026-12-18 at 05.30.00.png"});
+        EXPECT_EQ(readFile(path), QByteArray(5000, 'x'));
+    }
+}
+
+TEST(AtomicFile, StaleTemporariesAreItsOwnHiddenFilesNeverLinks)
+{
+    QTemporaryDir dir;
+    writePlain(dir.filePath(".1766035800000.png.tmp-3k9x0a"), "half a picture");
+    writePlain(dir.filePath(".index.json.tmp-z"), "[");
+    writePlain(dir.filePath(".notes.txt"), "the user's");
+    writePlain(dir.filePath("a.png.tmp-1"), "not hidden: not ours");
+    writePlain(dir.filePath(".b.tmp-NOTOURS"), "not our letters");
+    ASSERT_TRUE(QFile::link(dir.filePath(".notes.txt"), dir.filePath(".c.png.tmp-1")));
+    std::vector<std::pair<QString, QString>> found;
+    for (const StaleTemporary& stale : staleTemporaries(dir.path()))
+        found.emplace_back(QFileInfo(stale.path).fileName(), stale.intendedName);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::pair<QString, QString>>{{".1766035800000.png.tmp-3k9x0a", "1766035800000.png"},
+                                                               {".index.json.tmp-z", "index.json"}}));
 }

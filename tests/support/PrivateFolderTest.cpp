@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelvra;
 
@@ -62,4 +63,27 @@ TEST(PrivateFolder, TheRuntimeFolderIsXdgsOrAPrivateOneInTheTemporaryDirectory)
     ASSERT_TRUE(folder);
     EXPECT_TRUE(folder->startsWith(temporary.path() + QStringLiteral("/kelvra-")));
     EXPECT_EQ(modeOf(*folder), mode_t(0700));
+}
+
+TEST(PrivateFolder, AFolderPlantedInTheTemporaryDirectoryGivesWayToTheCacheFolder)
+{
+    // Another user made "kelvra-<uid>" first: it is not ours to use.
+    QTemporaryDir temporary;
+    const QString planted = temporary.filePath(QStringLiteral("kelvra-%1").arg(::getuid()));
+    ASSERT_TRUE(QDir().mkdir(planted));
+    ::chmod(QFile::encodeName(planted).constData(), 0777);
+    if (::getuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+    }
+    QTemporaryDir cache;
+    test::EnvironmentGuard runtime("XDG_RUNTIME_DIR", "");
+    test::EnvironmentGuard tmp("TMPDIR", QFile::encodeName(temporary.path()));
+    test::EnvironmentGuard cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.filePath(QStringLiteral("deeper"))));
+    EXPECT_EQ(PrivateFolder::runtime(), cache.filePath(QStringLiteral("deeper/kelvra")));
+    EXPECT_EQ(modeOf(cache.filePath(QStringLiteral("deeper/kelvra"))), mode_t(0700));
+    EXPECT_EQ(modeOf(planted), mode_t(0777)) << "the planted folder is left as it is";
+
+    // A cache folder that is not ours either: no private place at all.
+    ::chmod(QFile::encodeName(cache.filePath(QStringLiteral("deeper/kelvra"))).constData(), 0755);
+    EXPECT_FALSE(PrivateFolder::runtime());
 }

@@ -5,6 +5,7 @@
 #include "support/Log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -78,6 +79,18 @@ QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings
         if (failure->error != EEXIST)
             throw FileSaveError(failure->description);
     }
+}
+
+int removeStaleTemporaries(const QString& saveDirectory)
+{
+    int removed = 0;
+    for (const StaleTemporary& stale : staleTemporaries(saveDirectory)) {
+        if (!stale.intendedName.startsWith(QLatin1String("Kelvra ")) || !QFile::remove(stale.path))
+            continue;
+        Log::info(Log::editor(), "removed %s, left unfinished by a crash", stale.path);
+        ++removed;
+    }
+    return removed;
 }
 
 void saveAs(const QImage& image, double scale, const SaveSettings& settings, QWidget* window, SavePanel& panel,

@@ -83,6 +83,12 @@ QUrl saveToDefaultLocation(const QImage& image, double scale, const SaveSettings
                            const QDateTime& date = QDateTime::currentDateTime(),
                            const DiskCalls& disk = DiskCalls::system());
 
+// Removes from the save folder the hidden temporaries of kelvra's own saves
+// ("Kelvra ..." names) that a crash left where the file system cannot write
+// a file without a name. Call at start, before any save; returns how many
+// went.
+int removeStaleTemporaries(const QString& saveDirectory);
+
 // Lets the user choose a place and a name, then writes the file (replacing
 // one the user chose to replace). `completion` is called exactly once: with
 // the written file, with nothing when the user cancelled, or with the reason

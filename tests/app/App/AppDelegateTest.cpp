@@ -417,7 +417,8 @@ TEST_F(AppDelegateTest, AWindowOutlineIsWrittenOnlyWithTheSettingsWindow)
     windowList->add(WindowInfo{32, ownPid, QStringLiteral("kelvra"), QStringLiteral("General"),
                                Rect(50, 50, 640, 480), 0, 1});
     std::vector<std::pair<std::int64_t, double>> asked;
-    shapes = [&](std::int64_t id, double scale, QObject*, std::function<void(std::optional<ShapeMask>)> completion) {
+    shapes = [&](std::int64_t id, double scale, QObject*,
+                 std::function<void(std::optional<WindowOutline>)> completion) {
         asked.emplace_back(id, scale);
         completion(ShapeMask::roundedRect(1280, 960, 20));
     };
@@ -445,7 +446,7 @@ TEST_F(AppDelegateTest, AWindowOutlineWaitsForTheSettingsWindowToBeListed)
     constexpr std::int64_t ownPid = 5150;
     frontmost->pid = ownPid;
     std::vector<std::int64_t> asked;
-    shapes = [&](std::int64_t id, double, QObject*, std::function<void(std::optional<ShapeMask>)> completion) {
+    shapes = [&](std::int64_t id, double, QObject*, std::function<void(std::optional<WindowOutline>)> completion) {
         asked.push_back(id);
         completion(ShapeMask::roundedRect(1280, 960, 20));
     };

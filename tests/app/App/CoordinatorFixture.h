@@ -73,7 +73,7 @@ public:
     std::optional<Point> mouse = Point{100, 100};
     // The window outlines: none ever arrives, unless a test answers.
     OverlayRequest::ShapeProvider shapes = [](std::int64_t, double, QObject*,
-                                              std::function<void(std::optional<ShapeMask>)>) {};
+                                              std::function<void(std::optional<WindowOutline>)>) {};
     // The command line the coordinator reads its developer options from.
     LaunchArguments arguments;
 
@@ -131,7 +131,7 @@ public:
         };
         s.windowList = windowList;
         s.shapes = [this](std::int64_t id, double scale, QObject* receiver,
-                          std::function<void(std::optional<ShapeMask>)> completion) {
+                          std::function<void(std::optional<WindowOutline>)> completion) {
             shapes(id, scale, receiver, std::move(completion));
         };
         s.frontmost = frontmost;

@@ -96,7 +96,10 @@ TEST_F(DeveloperOptionsTest, ASyntheticCaptureOffersTheFakeWindowAndStagesThePos
     EXPECT_EQ(fake.bounds, Rect(300, 170, 760, 480));
 
     std::optional<ShapeMask> outline;
-    shown.request.shapes(1, 2, nullptr, [&](std::optional<ShapeMask> mask) { outline = std::move(mask); });
+    shown.request.shapes(1, 2, nullptr, [&](std::optional<WindowOutline> got) {
+        if (got)
+            outline = got->mask;
+    });
     EXPECT_FALSE(outline) << "answered later, as the window server answers";
     ASSERT_TRUE(waitUntil([&] { return outline.has_value(); }));
     EXPECT_EQ(outline->width(), 1520);

@@ -66,8 +66,8 @@ TEST(PlatformServices, ScriptedWindowsAndOutlinesDriveTheWindowFilterAndTheExpor
     EXPECT_EQ(fakes.windowList->readCount(), 1);
 
     QObject receiver;
-    std::optional<std::optional<ShapeMask>> outline;
-    services.windowShapes->mask(hovered->id, 2, &receiver, [&](std::optional<ShapeMask> got) { outline = got; });
+    std::optional<std::optional<WindowOutline>> outline;
+    services.windowShapes->mask(hovered->id, 2, &receiver, [&](std::optional<WindowOutline> got) { outline = got; });
     EXPECT_FALSE(outline) << "answered later, on the main thread";
     ASSERT_TRUE(test::waitUntil([&] { return outline.has_value(); }));
     ASSERT_TRUE(*outline);
@@ -75,13 +75,13 @@ TEST(PlatformServices, ScriptedWindowsAndOutlinesDriveTheWindowFilterAndTheExpor
 
     QImage captured(600, 400, QImage::Format_ARGB32_Premultiplied);
     captured.fill(Qt::blue);
-    const auto clipped = ImageExporter::apply(**outline, captured);
+    const auto clipped = ImageExporter::apply((*outline)->mask, captured);
     ASSERT_TRUE(clipped);
     EXPECT_EQ(qAlpha(clipped->pixel(0, 0)), 0) << "the rounded corner is cut away";
     EXPECT_EQ(clipped->pixel(300, 200), QColor(Qt::blue).rgba());
 
-    std::optional<std::optional<ShapeMask>> none;
-    services.windowShapes->mask(99, 2, &receiver, [&](std::optional<ShapeMask> got) { none = got; });
+    std::optional<std::optional<WindowOutline>> none;
+    services.windowShapes->mask(99, 2, &receiver, [&](std::optional<WindowOutline> got) { none = got; });
     ASSERT_TRUE(test::waitUntil([&] { return none.has_value(); }));
     EXPECT_FALSE(*none) << "a window without an outline gets none";
 }

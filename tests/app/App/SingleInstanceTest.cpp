@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -105,6 +106,31 @@ TEST_F(SingleInstanceTest, PeersThatSayAnythingElseOrNothingAreDropped)
     SingleInstance second(path);
     EXPECT_EQ(second.claim(), SingleInstance::Claim::handedOver) << "still listening";
     ASSERT_TRUE(test::waitUntil([&] { return reopened == 1; }));
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderAndATemporaryOnePlantedTheGuardStillHolds)
+{
+    // No XDG_RUNTIME_DIR, and another user made "kelvra-<uid>" in the
+    // temporary directory first: the socket goes to the cache folder.
+    const QString planted = folder.filePath(QStringLiteral("kelvra-%1").arg(::getuid()));
+    ASSERT_TRUE(QDir().mkdir(planted));
+    ::chmod(QFile::encodeName(planted).constData(), 0777);
+    QTemporaryDir cache;
+    test::EnvironmentGuard runtime("XDG_RUNTIME_DIR", "");
+    test::EnvironmentGuard tmp("TMPDIR", QFile::encodeName(folder.path()));
+    test::EnvironmentGuard cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    test::EnvironmentGuard display("DISPLAY", ":7");
+    const std::optional<QString> socket = SingleInstance::defaultSocketPath();
+    EXPECT_EQ(socket, cache.filePath(QStringLiteral("kelvra/kelvra-7")));
+
+    SingleInstance first(socket);
+    int reopened = 0;
+    first.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
+    SingleInstance second(SingleInstance::defaultSocketPath());
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::handedOver) << "not a second tray instance";
+    ASSERT_TRUE(test::waitUntil([&] { return reopened == 1; }));
+    EXPECT_TRUE(QDir(planted).isEmpty()) << "nothing made in the planted folder";
 }
 
 TEST_F(SingleInstanceTest, TheSocketIsNamedForTheDisplayInTheRuntimeFolder)

@@ -38,9 +38,9 @@ struct ScriptedShapes {
 
     CaptureOverlayView::ShapeProvider provider()
     {
-        return [this](std::int64_t id, double, QObject*, std::function<void(std::optional<ShapeMask>)> completion) {
+        return [this](std::int64_t id, double, QObject*, std::function<void(std::optional<WindowOutline>)> completion) {
             requests.push_back(id);
-            std::optional<ShapeMask> outline;
+            std::optional<WindowOutline> outline;
             if (const auto found = outlines.find(id); found != outlines.end())
                 outline = found->second;
             if (answer == Answer::atOnce)
@@ -274,7 +274,7 @@ TEST(CaptureOverlayView, OutlinesAnsweredLateNeverOrAfterTheViewHasGone)
     {
         Overlay overlay({window(1, "A", "", Rect(100, 100, 300, 200))});
         overlay.view->shapeProvider = [&](std::int64_t id, double scale, QObject* receiver, auto completion) {
-            service.mask(id, scale, receiver, [&arrived, completion](std::optional<ShapeMask> mask) {
+            service.mask(id, scale, receiver, [&arrived, completion](std::optional<WindowOutline> mask) {
                 ++arrived;
                 completion(mask);
             });

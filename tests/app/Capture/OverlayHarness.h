@@ -45,7 +45,7 @@ struct Overlay {
     {
         view->shapeProvider = [this](std::int64_t id, double, QObject*, auto completion) {
             requests.push_back(id);
-            std::optional<ShapeMask> outline;
+            std::optional<WindowOutline> outline;
             if (const auto found = outlines.find(id); found != outlines.end())
                 outline = found->second;
             if (answerAtOnce)

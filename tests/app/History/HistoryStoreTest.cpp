@@ -523,4 +523,32 @@ TEST_F(HistoryStoreTest, RecordsOfMissingOrFutureDatedFilesNeverPushOutARealCapt
         EXPECT_EQ(store->records().first().file, QString::number(now) + QStringLiteral(".png"));
         EXPECT_EQ(pngFiles(historyDir()), QStringList{store->records().first().file});
     }
+
+TEST_F(HistoryStoreTest, WhatACrashLeftHiddenIsKeptWhenWholeAndRemovedOtherwise)
+{
+    // Where a file system cannot write a file without a name, a kill between
+    // writing and naming leaves ".NAME.tmp-XXXX" files in the folder.
+    QDir().mkpath(historyDir());
+    const QByteArray png = *ImageExporter::encodePng(solidImage(4, 4, Qt::blue), 2);
+    const QString whole = QString::number(startMilliseconds + 1000) + ".png";
+    const QString taken = QString::number(startMilliseconds + 2000) + ".png";
+    writeFile(historyFile("." + whole + ".tmp-a1"), png);
+    writeFile(historyFile("." + QString::number(startMilliseconds + 3000) + ".png.tmp-b2"), png.left(png.size() - 12));
+    writeFile(historyFile(taken), png);
+    writeFile(historyFile("." + taken + ".tmp-c3"), *ImageExporter::encodePng(solidImage(4, 4, Qt::red), 2));
+    writeFile(historyFile(".index.json.tmp-d4"), "[");
+    writeFile(root.filePath("outside.png"), png);
+    ASSERT_TRUE(QFile::link(root.filePath("outside.png"), historyFile(".9.png.tmp-e5")));
+
+    auto store = makeStore(20);
+    QStringList files;
+    for (const HistoryStore::Record& record : store->records())
+        files << record.file;
+    EXPECT_EQ(files, (QStringList{taken, whole})) << "the whole picture is adopted; the cut one is not";
+    EXPECT_EQ(readFile(historyFile(taken)), png) << "a name taken meanwhile keeps its file";
+    QStringList names = QDir(historyDir()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    names.removeAll(QStringLiteral("index.json"));
+    EXPECT_EQ(names, (QStringList{".9.png.tmp-e5", whole, taken}))
+        << "every hidden temporary is gone but a link, which is never followed nor removed";
+    EXPECT_EQ(readFile(root.filePath("outside.png")), png);
 }

@@ -289,3 +289,58 @@ TEST_F(TextRecognizerReadingTest, WithoutTrainedDataNothingIsReadAndThatIsLogged
 }
 
 } // namespace
+
+// Screens of real terminals (xterm, grabbed whole): the end of a man page in
+// DejaVu Sans Mono 12 and one in the "fixed" bitmap font, with their true
+// text. Words the engine scores low but reads right (web addresses, "LS(1)",
+// a word cut by a hyphen) and letters six pixels tall were lost.
+TEST_F(TextRecognizerReadingTest, TerminalScreensKeepEveryWordTheEngineReads)
+{
+    struct Screen {
+        const char* file;
+        QString truth;
+        QStringList mustRead;
+    };
+    const std::vector<Screen> screens{
+        {"man-page-end.png",
+         QStringLiteral("AUTHOR Written by Richard M. Stallman and David MacKenzie. REPORTING BUGS GNU coreutils "
+                        "online help: <https://www.gnu.org/software/coreutils/> Report any translation bugs to "
+                        "<https://translationproject.org/team/> COPYRIGHT Copyright (C) 2022 Free Software "
+                        "Foundation, Inc. License GPLv3+: GNU GPL version 3 or later "
+                        "<https://gnu.org/licenses/gpl.html>. This is free software: you are free to change and "
+                        "redistribute it. There is NO WARRANTY, to the extent permitted by law. SEE ALSO "
+                        "dircolors(1) Full documentation <https://www.gnu.org/software/coreutils/ls> or available "
+                        "locally via: info '(coreutils) ls invocation' GNU coreutils 9.1 September 2022 LS(1)"),
+         {"AUTHOR", "later", "<https://gnu.org/licenses/gpl.html>.", "LS(1)"}},
+        {"fixed-font-terminal.png",
+         QStringLiteral("CP(1) User Commands CP(1) NAME cp - copy files and directories SYNOPSIS cp [OPTION]... "
+                        "[-T] SOURCE DEST cp [OPTION]... SOURCE... DIRECTORY cp [OPTION]... -t DIRECTORY "
+                        "SOURCE... DESCRIPTION Copy SOURCE to DEST, or multiple SOURCE(s) to DIRECTORY. Mandatory "
+                        "arguments to long options are mandatory for short options too. -a, --archive same as -dR "
+                        "--preserve=all --attributes-only don't copy the file data, just the attributes "
+                        "--backup[=CONTROL]"),
+         {"User", "Commands", "copy", "files", "directories", "SYNOPSIS", "DESCRIPTION", "--attributes-only"}},
+    };
+    const auto reader = recognizer({"en-US"});
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.file);
+        const QImage image(qEnvironmentVariable("KELVRA_SOURCE_DIR") + "/tests/app/Text/fixtures/" + screen.file);
+        ASSERT_FALSE(image.isNull());
+        const TextMap map = read(reader, image, 1);
+        QStringList read;
+        for (const TextLine& line : map.lines())
+            for (const TextFragment& token : line.tokens)
+                read.append(token.text);
+        for (const QString& word : screen.mustRead)
+            EXPECT_TRUE(read.contains(word)) << word.toStdString() << " in " << read.join(' ').toStdString();
+        // Nine in ten words of the true text, counted with their number.
+        QStringList left = read;
+        int found = 0;
+        const QStringList truth = screen.truth.split(u' ');
+        for (const QString& word : truth)
+            if (left.removeOne(word))
+                ++found;
+        EXPECT_GE(double(found) / double(truth.size()), 0.9) << read.join(' ').toStdString();
+        EXPECT_LE(left.size(), truth.size() / 10) << "words read that are not there: " << left.join(' ').toStdString();
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/Capture/X11ScreenCapturer.h"
 #include "platform/Capture/X11WindowShapeService.h"
 #include "tests/x11/Capture/ScreenTestSupport.h"
+#include "tests/x11/Support/OtherClient.h"
 #include "tests/x11/Support/X11TestTools.h"
 
 #include <gtest/gtest.h>
@@ -140,8 +141,9 @@ TEST(ScreenCaptureX11, RoundedWindowShapeGivesMatchingCornerRadii)
     const auto window =
         showSettledWindow(service, colour, QRect(QPoint(400, 500), size), Qt::FramelessWindowHint, shape, int(radius));
 
-    const auto mask = X11WindowShapeService::outline(std::int64_t(window->winId()), 1, layoutNow());
-    ASSERT_TRUE(mask);
+    const auto outline = X11WindowShapeService::outline(std::int64_t(window->winId()), 1, layoutNow());
+    ASSERT_TRUE(outline);
+    const ShapeMask* mask = &outline->mask;
     EXPECT_EQ(mask->width(), 200);
     EXPECT_EQ(mask->height(), 150);
     EXPECT_EQ(mask->at(0, 0), 0);
@@ -152,14 +154,14 @@ TEST(ScreenCaptureX11, RoundedWindowShapeGivesMatchingCornerRadii)
 
     // Asked off the main thread at scale 2: twice the pixels, twice the radii.
     QObject receiver;
-    std::optional<std::optional<ShapeMask>> twice;
+    std::optional<std::optional<WindowOutline>> twice;
     services().windowShapes->mask(std::int64_t(window->winId()), 2, &receiver,
-                                  [&](std::optional<ShapeMask> result) { twice = std::move(result); });
+                                  [&](std::optional<WindowOutline> result) { twice = std::move(result); });
     ASSERT_TRUE(waitUntil([&] { return twice.has_value(); }));
     ASSERT_TRUE(*twice);
-    EXPECT_EQ((*twice)->width(), 400);
-    EXPECT_EQ((*twice)->height(), 300);
-    EXPECT_NEAR((*twice)->cornerRadii().topLeft, 2 * radius, 3);
+    EXPECT_EQ((*twice)->mask.width(), 400);
+    EXPECT_EQ((*twice)->mask.height(), 300);
+    EXPECT_NEAR((*twice)->mask.cornerRadii().topLeft, 2 * radius, 3);
 }
 
 TEST(ScreenCaptureX11, SquareWindowGivesAnOpaqueMaskAndAWindowOffScreenNone)
@@ -170,8 +172,9 @@ TEST(ScreenCaptureX11, SquareWindowGivesAnOpaqueMaskAndAWindowOffScreenNone)
     const auto listed = listedWindow(*window);
     ASSERT_TRUE(listed);
 
-    const auto mask = X11WindowShapeService::outline(listed->id, 1, layoutNow());
-    ASSERT_TRUE(mask);
+    const auto outline = X11WindowShapeService::outline(listed->id, 1, layoutNow());
+    ASSERT_TRUE(outline);
+    const ShapeMask* mask = &outline->mask;
     EXPECT_EQ(mask->width(), std::int64_t(listed->bounds.width()));
     EXPECT_EQ(mask->height(), std::int64_t(listed->bounds.height()));
     EXPECT_TRUE(mask->isOpaque());
@@ -180,6 +183,35 @@ TEST(ScreenCaptureX11, SquareWindowGivesAnOpaqueMaskAndAWindowOffScreenNone)
     ASSERT_TRUE(waitUntil([&] { return !listedWindow(*window); }));
     EXPECT_FALSE(X11WindowShapeService::outline(listed->id, 1, layoutNow())) << "no longer on screen";
     EXPECT_FALSE(X11WindowShapeService::outline(0x7ffffff0, 1, layoutNow())) << "no such window";
+}
+
+TEST(ScreenCaptureX11, AWindowOfAnyClaimedSizeGetsAMaskNoLargerThanTheDisplays)
+{
+    // A client may map a window of 32000 x 32000 pixels and claim a frame of
+    // 20000 more on each side; its mask once took gigabytes.
+    const QRect root = QGuiApplication::primaryScreen()->virtualGeometry();
+    constexpr std::int64_t margin = 256;
+    const std::int64_t shownArea = (root.width() + 2 * margin) * (root.height() + 2 * margin);
+    test::OtherClient client;
+    ASSERT_TRUE(client.connected());
+    for (const std::uint32_t frame : {0u, 20000u}) {
+        SCOPED_TRACE(frame);
+        const xcb_window_t id = client.mapWindow(-100, -100, 32000, 32000, frame);
+        const auto outline = X11WindowShapeService::outline(id, 1, layoutNow());
+        ASSERT_TRUE(outline);
+        const std::int64_t side = 32000 + 2 * std::int64_t(std::min(frame, 32000u));
+        EXPECT_EQ(outline->windowWidth, side) << "the mask still knows the window it belongs to";
+        EXPECT_EQ(outline->windowHeight, side);
+        EXPECT_LE(outline->mask.width() * outline->mask.height(), shownArea);
+        // Where the displays are, the mask is the window's: solid.
+        const std::int64_t left = 100 + std::int64_t(std::min(frame, 32000u));
+        const std::int64_t start = std::max<std::int64_t>(left - margin, 0);
+        EXPECT_EQ(outline->origin, (PixelPoint{start, start}));
+        const auto shown = outline->cropped(PixelRect{left, left, root.width(), root.height()});
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->width(), root.width());
+        EXPECT_TRUE(shown->isOpaque());
+    }
 }
 
 // Qt fixes the scale when the application starts, so the scale-2 case runs
@@ -209,7 +241,7 @@ TEST(ScreenCaptureX11, SnapshotAtScaleTwoIsTwiceThePointSize)
     EXPECT_NEAR(listed->bounds.minY(), expected.minY(), 1);
     EXPECT_NEAR(listed->bounds.width(), expected.width(), 1);
     EXPECT_NEAR(listed->bounds.height(), expected.height(), 1);
-    const auto mask = X11WindowShapeService::outline(listed->id, 2, layoutNow());
-    ASSERT_TRUE(mask);
-    EXPECT_EQ(mask->width(), std::int64_t(std::round(listed->bounds.width() * 2)));
+    const auto outline = X11WindowShapeService::outline(listed->id, 2, layoutNow());
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->mask.width(), std::int64_t(std::round(listed->bounds.width() * 2)));
 }

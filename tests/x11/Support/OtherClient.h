@@ -51,6 +51,32 @@ public:
         return mask & 0xff;
     }
 
+    // Maps a window of any claimed size that no window manager may change
+    // (override-redirect), with _NET_FRAME_EXTENTS of `frame` on every side
+    // when non-zero, and waits until the server has it. Returns its number.
+    xcb_window_t mapWindow(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height,
+                           std::uint32_t frame = 0)
+    {
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        const std::uint32_t values[] = {0x808080u, 1};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, x, y, width, height, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        if (frame > 0) {
+            const char name[] = "_NET_FRAME_EXTENTS";
+            xcb_intern_atom_reply_t* atom =
+                xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+            const std::uint32_t sides[] = {frame, frame, frame, frame};
+            if (atom)
+                xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 4,
+                                    sides);
+            std::free(atom);
+        }
+        xcb_map_window(m_connection, window);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        return window;
+    }
+
 private:
     xcb_connection_t* m_connection;
     xcb_window_t m_root = 0;

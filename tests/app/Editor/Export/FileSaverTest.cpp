@@ -221,3 +221,21 @@ TEST(FileSaver, SaveSettingsAreReadFromTheSettingsStore)
     EXPECT_EQ(settings.imageFormat, ImageFormat::jpeg);
     EXPECT_EQ(settings.jpegQuality, 0.7);
 }
+
+TEST(FileSaver, AtStartOnlyItsOwnHiddenTemporariesLeaveTheSaveFolder)
+{
+    QTemporaryDir dir;
+    const auto plant = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("bytes");
+    };
+    plant(QStringLiteral(".Kelvra 2026-12-18 at 05.30.00.png.tmp-3k9x0a"));
+    plant(QStringLiteral(".Kelvra 2026-12-18 at 05.30.00 2.jpg.tmp-q"));
+    plant(QStringLiteral("Kelvra 2026-12-18 at 05.29.00.png"));
+    plant(QStringLiteral(".report.odt.tmp-1a")); // another program's, or the user's
+    EXPECT_EQ(FileSaver::removeStaleTemporaries(dir.path()), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".report.odt.tmp-1a", "Kelvra 2026-12-18 at 05.29.00.png"}));
+    EXPECT_EQ(FileSaver::removeStaleTemporaries(dir.filePath("missing")), 0);
+}
