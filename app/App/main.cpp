@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include <csignal>
 #include <cstdio>
 #include <span>
 
@@ -21,6 +22,10 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = kelvra::InformationOptions::answer(
             std::span<char* const>(argv, std::size_t(argc)), QStringLiteral(KELVRA_VERSION), stdout))
         return *status;
+    // A log line to a pipe whose reader has gone (a kelvra relaunched by its
+    // permission window keeps the pipes of whoever started the first one)
+    // fails quietly instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     kelvra::restartWithOpenMpThreadLimit(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra"));
