@@ -59,7 +59,7 @@ const QRegularExpression& captureFileName()
     return name;
 }
 
-// A PNG written to its end: the signature, an image Qt reads whole, and the
+// A PNG written to its end: the signature, an image that reads whole, and the
 // closing IEND chunk as its last twelve bytes.
 bool isCompletePng(const QString& path)
 {
@@ -70,9 +70,9 @@ bool isCompletePng(const QString& path)
     const qint64 size = file.size();
     if (size < 8 + end.size() || !file.seek(size - end.size()) || file.read(end.size()) != end)
         return false;
-    file.seek(0);
-    QImageReader reader(&file, "png");
-    return !reader.read().isNull();
+    file.close();
+    // Read as the history reads it back: a large capture is complete too.
+    return !ImageFileReader::read(path).failure;
 }
 
 // The locale's time pattern with seconds but without the time zone: the

@@ -202,6 +202,11 @@ TEST(EditorTestImageEndToEnd, ARectangleOnItIsCopiedWholeThenEscapeClosesTheNext
         const QPoint middle = screenPixels().rect().center();
         ASSERT_TRUE(xdotool({"key", "r"}));
         ASSERT_TRUE(drag(middle - QPoint(150, 100), middle + QPoint(150, 100)));
+        // Copied once the rectangle shows, as a person would: a copy in the
+        // same instant as the drag's end can come before it.
+        const QRect acrossLeftEdge(middle - QPoint(160, 0), QSize(20, 1));
+        ASSERT_TRUE(waitUntil([&] { return pixelsNear(screenPixels().copy(acrossLeftEdge), AnnotationStyle::palette[0]) > 0; }))
+            << "the rectangle shows";
         ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
         const QImage copied = xclipNewImage(clipboard);
         ASSERT_FALSE(copied.isNull());

@@ -129,14 +129,16 @@ TEST_F(TextWithoutLanguageData, TextModeSaysSoInItsHintAndTheLogOnce)
     ParagraphsWindow paragraphs;
     ASSERT_TRUE(waitUntilShown(paragraphs));
     ASSERT_TRUE(xdotool({"mousemove", "1500", "900"}));
-    // The engines are made in the background at launch.
-    ASSERT_TRUE(kelvra.waitForLine(logged));
+    // The engines are made when text is first read: the first click finds
+    // out, and from then on text mode says so as it opens too.
     for (int capture = 1; capture <= 2; ++capture) {
         SCOPED_TRACE(capture);
         startCapture();
         qsizetype from = kelvra.lineCount();
         ASSERT_TRUE(xdotool({"key", "t"}));
-        EXPECT_TRUE(kelvra.waitForLine(hint, generousWait, from)) << "text mode opens";
+        if (capture > 1) {
+            EXPECT_TRUE(kelvra.waitForLine(hint, generousWait, from)) << "text mode opens";
+        }
         from = kelvra.lineCount();
         ASSERT_TRUE(xdotool({"mousemove", "480", "492", "click", "1"}));
         EXPECT_TRUE(kelvra.waitForLine(hint, generousWait, from)) << "a click finds nothing";

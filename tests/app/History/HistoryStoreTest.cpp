@@ -523,6 +523,7 @@ TEST_F(HistoryStoreTest, RecordsOfMissingOrFutureDatedFilesNeverPushOutARealCapt
         EXPECT_EQ(store->records().first().file, QString::number(now) + QStringLiteral(".png"));
         EXPECT_EQ(pngFiles(historyDir()), QStringList{store->records().first().file});
     }
+}
 
 TEST_F(HistoryStoreTest, WhatACrashLeftHiddenIsKeptWhenWholeAndRemovedOtherwise)
 {

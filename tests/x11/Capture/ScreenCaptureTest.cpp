@@ -111,7 +111,10 @@ TEST(ScreenCaptureX11, WindowOfKnownColourIsListedAndGrabbedExactly)
     EXPECT_EQ(plain->image, shared->image);
 }
 
-TEST(ScreenCaptureX11, PointerIsDrawnOnlyWhenAsked)
+// The real pointer, read from the X server when asked: kept beside the
+// picture, never drawn into it (the overlay shows and reads the screen
+// beneath it; only a captured picture gets it).
+TEST(ScreenCaptureX11, ThePointerIsKeptBesideThePictureOnlyWhenAsked)
 {
     const QColor colour(0x20, 0xa0, 0x60);
     const ScreenSnapshotService service = services().snapshotService();
@@ -123,12 +126,16 @@ TEST(ScreenCaptureX11, PointerIsDrawnOnlyWhenAsked)
     const QRect around(pointer - QPoint(40, 40), QSize(80, 80));
     const auto plain = primarySnapshot(snapshotNow(service, false));
     ASSERT_TRUE(plain);
-    EXPECT_TRUE(showsColour(*plain, around, colour)) << "no pointer without asking";
+    EXPECT_TRUE(showsColour(*plain, around, colour));
+    EXPECT_FALSE(plain->pointer.has_value()) << "no pointer without asking";
 
     const auto withPointer = primarySnapshot(snapshotNow(service, true));
     ASSERT_TRUE(withPointer);
-    EXPECT_FALSE(showsColour(*withPointer, around, colour)) << "the pointer is drawn in";
-    EXPECT_TRUE(showsColour(*withPointer, QRect(710, 310, 40, 40), colour)) << "and nowhere else";
+    EXPECT_TRUE(showsColour(*withPointer, around, colour)) << "the picture is the screen beneath the pointer";
+    ASSERT_TRUE(withPointer->pointer.has_value());
+    EXPECT_EQ(withPointer->pointer->position.x, pointer.x());
+    EXPECT_EQ(withPointer->pointer->position.y, pointer.y());
+    EXPECT_FALSE(withPointer->pointer->image.isNull()) << "with its picture";
 }
 
 TEST(ScreenCaptureX11, RoundedWindowShapeGivesMatchingCornerRadii)

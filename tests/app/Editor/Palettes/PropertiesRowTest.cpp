@@ -347,7 +347,7 @@ TEST_F(PropertiesRowTest, SliderGlyphsTextsAndTooltips)
         EXPECT_TRUE(TooltipAnchor::find(*row, QString::fromUtf8(title))) << title;
     TooltipAnchor* deleteTip = TooltipAnchor::find(*row, QStringLiteral("Delete"));
     ASSERT_TRUE(deleteTip);
-    EXPECT_EQ(deleteTip->keys(), QStringList{QStringLiteral("⌫")});
+    EXPECT_EQ(deleteTip->keys(), QStringList{QStringLiteral("Backspace")});
     EXPECT_EQ(TooltipAnchor::find(*row, QStringLiteral("Horizontal only"))->keys(), QStringList{QStringLiteral("Tab")});
     EXPECT_TRUE(TooltipAnchor::find(*row, QStringLiteral("Fill"))->keys().isEmpty());
 }
