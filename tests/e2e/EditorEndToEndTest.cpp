@@ -201,7 +201,22 @@ TEST(EditorTestImageEndToEnd, ARectangleOnItIsCopiedWholeThenEscapeClosesTheNext
         // middle stays on it.
         const QPoint middle = screenPixels().rect().center();
         ASSERT_TRUE(xdotool({"key", "r"}));
-        ASSERT_TRUE(drag(middle - QPoint(150, 100), middle + QPoint(150, 100)));
+        // The tool's row comes in under the image: drawn once the editor has
+        // settled after it, as a person's hand would come after the key.
+        QImage shown = screenPixels();
+        ASSERT_TRUE(waitUntil([&] {
+            letTimePass(400);
+            const QImage now = screenPixels();
+            return differingPixels(std::exchange(shown, now), now) == 0;
+        }));
+        // Step by step, one call per move: sent at once, a busy X server
+        // hands the press, the moves and the release over together.
+        const QPoint from = middle - QPoint(150, 100);
+        const QPoint to = middle + QPoint(150, 100);
+        ASSERT_TRUE(xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"}));
+        for (const QPoint at : {middle, to})
+            ASSERT_TRUE(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05"}));
+        ASSERT_TRUE(xdotool({"mouseup", "1"}));
         // Copied once the rectangle shows, as a person would: a copy in the
         // same instant as the drag's end can come before it.
         const QRect acrossLeftEdge(middle - QPoint(160, 0), QSize(20, 1));
