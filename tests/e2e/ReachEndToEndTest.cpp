@@ -436,14 +436,24 @@ TEST(ThumbnailDragEndToEnd, ACardDraggedOntoAnotherProgramGivesItTheFileAndClose
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
-// On a private display of two monitors (e2e.TwoMonitors); skipped on one.
-TEST(TwoMonitorsEndToEnd, TheShortcutCoversBothDisplaysAndADragOnTheSecondCopiesItsPixels)
+// The monitor beside the primary one, when the display has two and both
+// show one pixel per point.
+static QScreen* secondScreenAtOnePixelPerPoint()
 {
     QScreen* second = nullptr;
     for (QScreen* screen : QGuiApplication::screens())
         if (screen != QGuiApplication::primaryScreen())
             second = screen;
     if (!second || QGuiApplication::primaryScreen()->devicePixelRatio() != 1 || second->devicePixelRatio() != 1)
+        return nullptr;
+    return second;
+}
+
+// On a private display of two monitors (e2e.TwoMonitors); skipped on one.
+TEST(TwoMonitorsEndToEnd, TheShortcutCoversBothDisplaysAndADragOnTheSecondCopiesItsPixels)
+{
+    QScreen* second = secondScreenAtOnePixelPerPoint();
+    if (!second)
         GTEST_SKIP() << "for a display of two monitors at one pixel per point";
     const QRect right = second->geometry();
     const QSize firstSize = QGuiApplication::primaryScreen()->geometry().size();
@@ -484,11 +494,8 @@ TEST(TwoMonitorsEndToEnd, TheShortcutCoversBothDisplaysAndADragOnTheSecondCopies
 // monitor.
 TEST(TwoMonitorsEndToEnd, AWindowAcrossBothMonitorsIsCapturedWhole)
 {
-    QScreen* second = nullptr;
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            second = screen;
-    if (!second || QGuiApplication::primaryScreen()->devicePixelRatio() != 1 || second->devicePixelRatio() != 1)
+    QScreen* second = secondScreenAtOnePixelPerPoint();
+    if (!second)
         GTEST_SKIP() << "for a display of two monitors at one pixel per point";
     const QRect right = second->geometry();
     KelvraProcess kelvra(kelvraBinary(), settingsAfterCapture(QStringLiteral("copyToClipboard")));
