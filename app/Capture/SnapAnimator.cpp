@@ -1,5 +1,6 @@
 #include "app/Capture/SnapAnimator.h"
 
+#include "app/Support/Transition.h"
 #include "support/LaunchArguments.h"
 
 #include <QTimer>
@@ -13,8 +14,6 @@ namespace {
 // Twice the usual frame rate, so the short animation still looks smooth on
 // fast displays.
 constexpr int frameMilliseconds = 8;
-
-double interpolate(double from, double to, double e) { return from + (to - from) * e; }
 
 } // namespace
 

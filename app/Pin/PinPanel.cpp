@@ -57,13 +57,41 @@ double PinPanel::limitedZoom(double wanted, Size baseSize)
     return std::min(maximumZoom, std::max(wanted, lower));
 }
 
-Rect PinPanel::frame() const { return CoordinateSpaces::fromQt(QRectF(geometry())); }
+Rect PinPanel::frame() const
+{
+    return CoordinateSpaces::fromQt(QRectF(m_asked.empty() ? geometry() : m_asked.back()));
+}
 
 void PinPanel::setFrame(const Rect& frame)
 {
     const QRectF placed = CoordinateSpaces::toQt(frame);
-    setGeometry(int(std::lround(placed.x())), int(std::lround(placed.y())),
-                std::max(1, int(std::lround(placed.width()))), std::max(1, int(std::lround(placed.height()))));
+    const QRect asked(int(std::lround(placed.x())), int(std::lround(placed.y())),
+                      std::max(1, int(std::lround(placed.width()))), std::max(1, int(std::lround(placed.height()))));
+    // A window not shown yet, or already there, hears nothing back.
+    if (isVisible() && asked != geometry())
+        m_asked.push_back(asked);
+    m_asking = true;
+    setGeometry(asked);
+    m_asking = false;
+}
+
+void PinPanel::noticeGeometry()
+{
+    // Qt reports the asked geometry at once; only the window system's own
+    // reports settle an ask, each one every ask up to it. A report of no ask
+    // (the window manager moved the window) leaves the asks alone: its own
+    // report of the last ask is still to come.
+    if (m_asking)
+        return;
+    const auto reported = std::find(m_asked.begin(), m_asked.end(), geometry());
+    if (reported != m_asked.end())
+        m_asked.erase(m_asked.begin(), reported + 1);
+}
+
+void PinPanel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    noticeGeometry();
 }
 
 void PinPanel::setZoom(double wanted, std::optional<Point> anchor)
@@ -179,6 +207,7 @@ void PinPanel::resizeEvent(QResizeEvent* event)
 {
     m_content->setGeometry(rect());
     shapeToOutline();
+    noticeGeometry();
     QWidget::resizeEvent(event);
 }
 
@@ -207,6 +236,8 @@ void PinPanel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         focusPin();
+        // The window is where the user sees it, whatever was asked before.
+        m_asked.clear();
         m_press = Press{event->globalPosition().toPoint(), pos(), false};
     } else if (event->button() == Qt::RightButton) {
         focusPin();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
 #include <optional>
 
 class QMenu;
@@ -89,6 +90,7 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -114,6 +116,13 @@ private:
     QPointer<PinPanelManager> m_manager;
     PinContentView* m_content;
     double m_opacity = 1;
+    // Geometries asked of the window system that it has not reported yet,
+    // oldest first. A quick run of nudges builds on the last of them: the
+    // report of an earlier move can arrive after the next one was asked for,
+    // and geometry() then says where the window was, not where it goes.
+    std::deque<QRect> m_asked;
+    bool m_asking = false;
+    void noticeGeometry();
     // The left button's press, until it is released or the window manager
     // takes the move over: where the pointer and the window were, and
     // whether the window follows the pointer itself (no window manager).

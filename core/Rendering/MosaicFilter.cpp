@@ -17,7 +17,6 @@ namespace kelvra {
 
 namespace {
 
-constexpr int boxPasses = gaussianBoxPasses;
 constexpr int channels = 4;
 
 std::int64_t clampIndex(std::int64_t value, std::int64_t size) { return std::clamp<std::int64_t>(value, 0, size - 1); }
@@ -196,8 +195,8 @@ QImage MosaicFilter::blur(const QImage& picture, const PixelRect& rect, double s
     // nothing visible there (the area is already one wash of its edge
     // colours); bounding each axis by its own extent keeps the margins, and
     // the work, within the picture's size, even for a long thin strip.
-    const std::array<int, boxPasses> radiiX = gaussianBoxRadii(std::min(sigma, double(picture.width())));
-    const std::array<int, boxPasses> radiiY = gaussianBoxRadii(std::min(sigma, double(picture.height())));
+    const std::array<int, gaussianBoxPasses> radiiX = gaussianBoxRadii(std::min(sigma, double(picture.width())));
+    const std::array<int, gaussianBoxPasses> radiiY = gaussianBoxRadii(std::min(sigma, double(picture.height())));
     const std::int64_t marginX = radiiX[0] + radiiX[1] + radiiX[2];
     const std::int64_t margin = radiiY[0] + radiiY[1] + radiiY[2];
 

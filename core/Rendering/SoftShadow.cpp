@@ -20,8 +20,6 @@ namespace kelvra {
 
 namespace {
 
-constexpr int boxPasses = gaussianBoxPasses;
-
 // Dividing a box sum by the box width, as a fixed-point multiply.
 struct BoxAverage {
     explicit BoxAverage(int width) : factor(std::uint32_t(std::lround(65536.0 / width))) {}
@@ -78,7 +76,7 @@ std::vector<std::pair<int, int>> reachedStretches(const std::uint8_t* row, int l
 // The box passes along every row, only where a row has something to blur.
 // Within a stretch the result is exact: what lies beyond it is zero for at
 // least `reach` pixels, as far as all passes together spread.
-void blurRows(const AlphaPlane& plane, const std::array<int, boxPasses>& radii)
+void blurRows(const AlphaPlane& plane, const std::array<int, gaussianBoxPasses>& radii)
 {
     int reach = 0;
     for (int radius : radii)
@@ -151,7 +149,7 @@ void SoftShadow::blurAlpha(QImage& alpha, double sigma)
 {
     if (alpha.format() != QImage::Format_Alpha8 || alpha.isNull() || !(sigma > 0) || !std::isfinite(sigma))
         return;
-    const std::array<int, boxPasses> radii = gaussianBoxRadii(sigma);
+    const std::array<int, gaussianBoxPasses> radii = gaussianBoxRadii(sigma);
 
     const AlphaPlane rows = AlphaPlane::of(alpha);
     blurRows(rows, radii);

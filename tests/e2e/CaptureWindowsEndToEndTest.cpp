@@ -237,7 +237,8 @@ TEST_F(DeveloperWindowsEndToEnd, TheSyntheticPinShowsCentredFollowsTheFocusCopie
     EXPECT_TRUE(waitUntil([&] {
         pins = windowsNamed(QStringLiteral("Kelvra Pin"));
         return pins.size() == 1 && pins.front().geometry == dragged;
-    })) << (pins.empty() ? 0 : pins.front().geometry.x()) << "," << (pins.empty() ? 0 : pins.front().geometry.y());
+    })) << pins.size() << " pins; " << (pins.empty() ? 0 : pins.front().geometry.x()) << ","
+        << (pins.empty() ? 0 : pins.front().geometry.y());
     const QPoint moved = dragged.center();
     ASSERT_TRUE(xdotool({"mousemove", QString::number(moved.x()), QString::number(moved.y()), "sleep", "0.6", "click",
                          "--repeat", "2", "--delay", "80", "1"}));

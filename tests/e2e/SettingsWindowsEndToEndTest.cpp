@@ -144,9 +144,12 @@ TEST(SettingsWindowsEndToEnd, ThePermissionWindowHidesOnEscapeAndRelaunchesThePr
     EXPECT_EQ(kelvra.waitForExit(), 0) << "the old one ends";
     std::vector<qint64> relaunched;
     ASSERT_TRUE(waitUntil([&] { return !(relaunched = instancesUsing(kelvra.runtimeDir(), first)).empty(); }));
-    EXPECT_EQ(relaunched.size(), 1u) << "one new kelvra";
     // It answers on the single-instance socket the old one gave up.
     EXPECT_TRUE(waitUntil([&] { return kelvra.runSecondInstance() == 0; }));
+    // One new kelvra, once the forks that started it have gone: until it
+    // runs its own program, a fork of the old one has its name too.
+    EXPECT_TRUE(waitUntil([&] { return (relaunched = instancesUsing(kelvra.runtimeDir(), first)).size() == 1; }))
+        << relaunched.size() << " kelvras";
     for (const qint64 pid : relaunched)
         ::kill(pid_t(pid), SIGTERM);
     EXPECT_TRUE(waitUntil([&] { return instancesUsing(kelvra.runtimeDir(), first).empty(); }));

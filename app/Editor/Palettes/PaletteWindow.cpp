@@ -26,7 +26,7 @@ namespace {
 
 // What the palette shows depends on these; a pen stroke's document
 // changes, hovers and zooms do not concern it (the toolbar follows its own).
-constexpr EditorState::Fields shownFields = EditorState::Field::toast | EditorState::Field::paletteOpensUp |
+constexpr EditorState::Fields paletteWindowFields = EditorState::Field::toast | EditorState::Field::paletteOpensUp |
                                             EditorState::Field::tool | EditorState::Field::colorFormat |
                                             EditorState::Field::selection;
 
@@ -113,7 +113,7 @@ PaletteWindow::PaletteWindow(EditorState& state, EditorActions actions, const Sc
         syncTrailingPadding();
     });
     connect(&m_state, &EditorState::changed, this, [this](EditorState::Fields fields) {
-        if (fields & shownFields)
+        if (fields & paletteWindowFields)
             m_sync.request();
     });
     sync();

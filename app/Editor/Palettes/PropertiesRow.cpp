@@ -20,7 +20,7 @@ namespace kelvra {
 namespace {
 
 // What the row shows depends on these; hovers and the like change nothing.
-constexpr EditorState::Fields shownFields =
+constexpr EditorState::Fields propertiesRowFields =
     EditorState::Field::tool | EditorState::Field::selection | EditorState::Field::undoStack |
     EditorState::Field::style | EditorState::Field::mosaicMode | EditorState::Field::mosaicStrength |
     EditorState::Field::backdrop | EditorState::Field::measureAxis | EditorState::Field::measureUnit;
@@ -132,7 +132,7 @@ PropertiesRow::PropertiesRow(EditorState& state, QWidget* parent) : QWidget(pare
         row->addWidget(item, 0, Qt::AlignVCenter);
 
     connect(&m_state, &EditorState::changed, this, [this](EditorState::Fields fields) {
-        if (!(fields & shownFields))
+        if (!(fields & propertiesRowFields))
             return;
         // A document change shows in the row only through the selected
         // annotation, the measurements Clear removes and the crop Reset

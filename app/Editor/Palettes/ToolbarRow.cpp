@@ -33,7 +33,7 @@ constexpr ToolKind drawingTools[] = {ToolKind::select, ToolKind::rect,        To
 constexpr ToolKind utilityTools[] = {ToolKind::crop, ToolKind::backdrop, ToolKind::measure};
 
 // What the row shows depends on these; hovers and the like change nothing.
-constexpr EditorState::Fields shownFields = EditorState::Field::tool | EditorState::Field::selection |
+constexpr EditorState::Fields toolbarRowFields = EditorState::Field::tool | EditorState::Field::selection |
                                             EditorState::Field::undoStack | EditorState::Field::viewScale |
                                             EditorState::Field::colorFormat;
 
@@ -244,7 +244,7 @@ ToolbarRow::ToolbarRow(EditorState& state, EditorActions actions, QWidget* paren
     row->addWidget(group(QStringLiteral("output"), {pin, save, m_copy, close}));
 
     connect(&m_state, &EditorState::changed, this, [this](EditorState::Fields fields) {
-        if (!(fields & shownFields))
+        if (!(fields & toolbarRowFields))
             return;
         // A document change shows only in undo and redo, and in the tool
         // lit for a selection whose kind it changes: a pen stroke changes the
