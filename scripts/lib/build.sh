@@ -30,9 +30,15 @@ kelvra_configure() {
 # AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors. Its
 # debug information is line tables only (-g1): a sanitizer's report still
 # names every file and line, and the build takes a fifth less time.
+#
+# Its files are compiled in batches of eight (CMake's unity build): most of
+# a file's compile time goes to reading Qt's and GoogleTest's headers, which
+# a batch reads once. On two cores the build takes about half as long; a
+# change to one file recompiles its batch.
 kelvra_configure_test_build() {
   kelvra_configure "$1" -DCMAKE_BUILD_TYPE=Debug -DKELVRA_SANITIZE=ON -DKELVRA_WARNINGS_AS_ERRORS=ON \
-    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
 }
 
 kelvra_build() {

@@ -348,7 +348,7 @@ TEST(ScreenScrollCapture, RealFramesAreRoundedAndSyntheticOnesTruncated)
 {
     FakeClock clock;
     auto capturer = std::make_shared<FakeScreenCapturer>();
-    capturer->displays = {Display{1, PixelRect{0, 0, 2000, 1600}, 1000, 800, 2}};
+    capturer->displays = {kelvra::Display{1, PixelRect{0, 0, 2000, 1600}, 1000, 800, 2}};
     const Rect rect(100, 50, 400, 300.25);
     for (const bool synthetic : {false, true}) {
         std::optional<LaunchArguments::Override> arguments;
@@ -376,7 +376,7 @@ TEST(ScreenScrollCapture, FactoryMakesCapturesThatReadTheScreen)
 {
     FakeClock clock;
     auto capturer = std::make_shared<FakeScreenCapturer>();
-    capturer->displays = {Display{1, PixelRect{0, 0, 2000, 1600}, 1000, 800, 2}};
+    capturer->displays = {kelvra::Display{1, PixelRect{0, 0, 2000, 1600}, 1000, 800, 2}};
     const std::unique_ptr<ScrollCapture> capture =
         ScreenScrollCapture::factory(capturer)(Rect(100, 50, 400, 300.25), testSnapshot(2));
     ASSERT_TRUE(capture);

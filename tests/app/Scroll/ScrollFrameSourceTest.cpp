@@ -62,8 +62,8 @@ TEST(SyntheticFrameSource, NoPageForSizesThatCannotBeMade)
 TEST(ScreenFrameSource, ReadsTheRegionOfItsDisplayAtTheRoundedPixelSize)
 {
     auto capturer = std::make_shared<FakeScreenCapturer>();
-    capturer->displays = {Display{1, PixelRect{0, 0, 2000, 1600}, 1000, 800, 2},
-                          Display{7, PixelRect{2000, 0, 1280, 1024}, 1280, 1024, 1}};
+    capturer->displays = {kelvra::Display{1, PixelRect{0, 0, 2000, 1600}, 1000, 800, 2},
+                          kelvra::Display{7, PixelRect{2000, 0, 1280, 1024}, 1280, 1024, 1}};
     const auto second = ScreenFrameSource::make(capturer, 7, Rect(100, 50, 400, 300.25), 1);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->display().displayID, 7u);
@@ -87,7 +87,7 @@ TEST(ScreenFrameSource, ReadsTheRegionOfItsDisplayAtTheRoundedPixelSize)
 TEST(ScreenFrameSource, FailedReadsGiveNoFrame)
 {
     auto capturer = std::make_shared<FakeScreenCapturer>();
-    capturer->displays = {Display{1, PixelRect{0, 0, 1000, 800}, 1000, 800, 1}};
+    capturer->displays = {kelvra::Display{1, PixelRect{0, 0, 1000, 800}, 1000, 800, 1}};
     const auto source = ScreenFrameSource::make(capturer, 1, Rect(10, 10, 100, 100), 1);
     ASSERT_TRUE(source);
     capturer->failures[1] = CaptureError::failed(QStringLiteral("the display is gone"));

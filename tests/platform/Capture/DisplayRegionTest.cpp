@@ -11,7 +11,7 @@ using namespace kelvra;
 TEST(DisplayRegion, PixelsOfARegionRoundOriginAndSizeEachOnTheirOwn)
 {
     // A 1000 x 800-point display at scale 2, placed at x 1920 of the root.
-    const Display display{3, PixelRect{1920, 0, 2000, 1600}, 1000, 800, 2};
+    const kelvra::Display display{3, PixelRect{1920, 0, 2000, 1600}, 1000, 800, 2};
     struct Case {
         const char* name;
         Rect region;
@@ -41,8 +41,8 @@ TEST(DisplayRegion, PixelsOfARegionRoundOriginAndSizeEachOnTheirOwn)
 TEST(DisplayRegion, FakeCapturerPicturesAndRecordsTheRegionAskedFor)
 {
     FakeScreenCapturer capturer;
-    capturer.displays = {Display{1, PixelRect{0, 0, 1920, 1080}, 1920, 1080, 1},
-                         Display{2, PixelRect{1920, 0, 1280, 1024}, 640, 512, 2}};
+    capturer.displays = {kelvra::Display{1, PixelRect{0, 0, 1920, 1080}, 1920, 1080, 1},
+                         kelvra::Display{2, PixelRect{1920, 0, 1280, 1024}, 640, 512, 2}};
     const ScreenshotConfiguration onSecond{QSize(200, 100), false, Rect(10, 20, 100, 50)};
     const auto picture = capturer.screenshot(capturer.displays[1], onSecond);
     ASSERT_TRUE(std::holds_alternative<QImage>(picture));

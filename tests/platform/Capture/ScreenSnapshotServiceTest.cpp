@@ -16,9 +16,9 @@ namespace {
 
 using Outcome = CaptureOutcome<std::vector<DisplaySnapshot>>;
 
-Display display(std::uint32_t id, double width, double height, double scale)
+kelvra::Display display(std::uint32_t id, double width, double height, double scale)
 {
-    return Display{id, PixelRect{0, 0, std::int64_t(width * scale), std::int64_t(height * scale)}, width, height,
+    return kelvra::Display{id, PixelRect{0, 0, std::int64_t(width * scale), std::int64_t(height * scale)}, width, height,
                    scale};
 }
 
@@ -123,7 +123,7 @@ TEST(ScreenSnapshotService, ResultsKeepTheDisplayOrderWhenScreenshotsFinishInRev
 TEST(ScreenSnapshotService, ThePointerIsKeptBesideThePicturesNeverInThem)
 {
     auto capturer = std::make_shared<FakeScreenCapturer>();
-    capturer->displays = {display(1, 800, 600, 1), Display{2, PixelRect{800, 0, 640, 480}, 640, 480, 1}};
+    capturer->displays = {display(1, 800, 600, 1), kelvra::Display{2, PixelRect{800, 0, 640, 480}, 640, 480, 1}};
     QImage arrow(12, 20, QImage::Format_ARGB32_Premultiplied);
     arrow.fill(Qt::black);
     capturer->pointerPicture = PointerPicture{arrow, PixelPoint{795, 40}, PixelPoint{796, 41}};
