@@ -379,6 +379,40 @@ TEST_F(EditorToolsEndToEnd, ACropDraggedAndAppliedIsWhatIsCopied)
     EXPECT_EQ(kelvra.terminate(), 0);
 }
 
+TEST_F(EditorToolsEndToEnd, APressOnTheCropsBottomEdgeUnderThePaletteTakesItsHandle)
+{
+    // While cropping the palette sits under the crop with its top a few
+    // points over the crop's bottom edge, where its toolbar's shadow ends:
+    // a drag from the bottom handle, just inside the edge, moves that edge.
+    const QRect area(300, 200, 400, 300);
+    captureIntoEditor(area);
+    const QRect sizeBadge(area.topLeft() - QPoint(0, 30), QSize(80, 25));
+    const QImage shown = settledScreen().copy(sizeBadge);
+    ASSERT_TRUE(xdotool({"key", "k"}));
+    ASSERT_TRUE(waitUntil([&] { return differingPixels(screenPixels().copy(sizeBadge), shown) > 0; }))
+        << "cropping";
+    PaletteTwin twin(area);
+    twin.state().setTool(ToolKind::crop);
+    twin.onScreen(twin.palette().toolbar());
+    ASSERT_LT(twin.palette().geometry().top(), area.top() + area.height()) << "the palette lies over the edge";
+    // Once the palette's property row has sprung in.
+    settledScreen();
+    const QPoint handle(area.center().x(), area.top() + area.height() - 2);
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(handle.x()), QString::number(handle.y()), "sleep", "0.2",
+                         "mousedown", "1", "mousemove", QString::number(handle.x()), QString::number(handle.y() - 50),
+                         "mousemove", QString::number(handle.x()), QString::number(handle.y() - 100), "sleep", "0.2",
+                         "mouseup", "1"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    // Applied, back on the select tool: Return now copies.
+    forgetClipboard();
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    const QImage copied = copiedPicture();
+    EXPECT_EQ(copied.width(), area.width());
+    EXPECT_NEAR(copied.height(), area.height() - 100, 4) << "the crop's bottom edge went up with the drag";
+    EXPECT_TRUE(waitUntil([&] { return !editorOpen(); })) << "copying closed it";
+    EXPECT_EQ(kelvra.terminate(), 0);
+}
+
 TEST_F(EditorToolsEndToEnd, APressOnTheDimAroundThePictureEndsTheTextBeingTyped)
 {
     // A letter typed, then a click on the dim beside the picture: the text

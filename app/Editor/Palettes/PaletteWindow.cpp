@@ -13,6 +13,7 @@
 #include "platform/Screen/CoordinateSpaces.h"
 #include "support/LaunchArguments.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -265,6 +266,8 @@ void PaletteWindow::detach()
 
 QPointF PaletteWindow::windowOrigin() const { return CoordinateSpaces::toQt(m_screen.frame).topLeft(); }
 
+std::array<const QWidget*, 3> PaletteWindow::rows() const { return {m_toolbar, m_propertiesCapsule, m_toast}; }
+
 Rect PaletteWindow::screenFrame() const
 {
     return CoordinateSpaces::fromQt(QRectF(geometry()).translated(windowOrigin()));
@@ -314,8 +317,7 @@ void PaletteWindow::rowsMayHaveMoved()
     // Only the capsules and their shadows are the palette's: a click on its
     // clear padding reaches the image beneath.
     QRegion shape;
-    for (const QWidget* row : {static_cast<QWidget*>(m_toolbar), static_cast<QWidget*>(m_propertiesCapsule),
-                               static_cast<QWidget*>(m_toast)})
+    for (const QWidget* row : rows())
         if (!row->isHidden())
             shape += CapsuleSurface::shadowBounds(QRectF(row->geometry())).toAlignedRect();
     if (shape == mask())
@@ -347,13 +349,63 @@ void PaletteWindow::paintEvent(QPaintEvent*)
 
 void PaletteWindow::mousePressEvent(QMouseEvent* event)
 {
+    if (m_passedOn || overTheImagesEdge(event->position().toPoint())) {
+        passOn(*event);
+        return;
+    }
     // Presses on controls stay with them; the background drags.
     if (event->button() == Qt::LeftButton)
         m_dragOffset = event->position().toPoint();
 }
 
+void PaletteWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_passedOn || overTheImagesEdge(event->position().toPoint()))
+        passOn(*event);
+}
+
+bool PaletteWindow::overTheImagesEdge(QPoint at) const
+{
+    // Placed by the image, it reaches a few points over the image's edge
+    // with its padding, where no row lies.
+    if (!m_anchor || m_pin || !parentWidget())
+        return false;
+    const QRectF image = CoordinateSpaces::toQt(*m_anchor).translated(-windowOrigin() - QPointF(pos()));
+    if (!image.contains(QPointF(at) + QPointF(0.5, 0.5)))
+        return false;
+    for (const QWidget* row : rows())
+        if (!row->isHidden() && row->geometry().contains(at))
+            return false;
+    return true;
+}
+
+void PaletteWindow::passOn(const QMouseEvent& event)
+{
+    // The press, and what follows it until the last button is let go, goes
+    // to what lies beneath: the image's edge is the image's (a crop handle,
+    // a stroke begun there), not the palette's.
+    QWidget* editor = parentWidget();
+    if (!m_passedOn) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        QWidget* beneath = editor->childAt(mapTo(editor, event.position().toPoint()));
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        m_passedOn = beneath ? beneath : editor;
+    }
+    QWidget* target = m_passedOn;
+    QMouseEvent passed(event.type(), target->mapFromGlobal(event.globalPosition()), event.scenePosition(),
+                       event.globalPosition(), event.button(), event.buttons(), event.modifiers(),
+                       event.pointingDevice());
+    if (event.type() == QEvent::MouseButtonRelease && event.buttons() == Qt::NoButton)
+        m_passedOn.clear();
+    QCoreApplication::sendEvent(target, &passed);
+}
+
 void PaletteWindow::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_passedOn) {
+        passOn(*event);
+        return;
+    }
     if (!m_dragOffset || !parentWidget())
         return;
     move(parentWidget()->mapFromGlobal(event->globalPosition().toPoint()) - *m_dragOffset);
@@ -364,6 +416,10 @@ void PaletteWindow::mouseMoveEvent(QMouseEvent* event)
 
 void PaletteWindow::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_passedOn) {
+        passOn(*event);
+        return;
+    }
     if (event->button() == Qt::LeftButton)
         m_dragOffset.reset();
 }

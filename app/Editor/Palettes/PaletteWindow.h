@@ -6,8 +6,10 @@
 #include "app/Support/Transition.h"
 #include "platform/Screen/Screen.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class QVBoxLayout;
@@ -88,6 +90,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -103,6 +106,12 @@ private:
     void stepToast();
     void stepProperties();
     QPointF windowOrigin() const;
+    // The toolbar, the property capsule and the toast, shown or not.
+    std::array<const QWidget*, 3> rows() const;
+    // Whether a point of the palette lies over the image, off its rows.
+    bool overTheImagesEdge(QPoint at) const;
+    // Hands a mouse event to the widget beneath the palette.
+    void passOn(const QMouseEvent& event);
 
     EditorState& m_state;
     Screen m_screen;
@@ -123,6 +132,9 @@ private:
     Transition m_toastFade{this, [this] { stepToast(); }};
     Transition m_propertiesSpring{this, [this] { stepProperties(); }};
     std::optional<QPoint> m_dragOffset;
+    // The widget beneath that a press over the image's edge went to, until
+    // its buttons are let go.
+    QPointer<QWidget> m_passedOn;
 };
 
 } // namespace kelvra

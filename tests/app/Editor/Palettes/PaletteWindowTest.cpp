@@ -354,6 +354,53 @@ TEST_F(PaletteWindowTest, ItsClearPaddingLetsClicksThrough)
     EXPECT_TRUE(palette->mask().contains(palette->toast().geometry().center()));
 }
 
+// The mouse events a widget receives, by kind.
+class MouseEventsSeen final : public QObject {
+public:
+    explicit MouseEventsSeen(QWidget& widget) { widget.installEventFilter(this); }
+    std::vector<QEvent::Type> kinds;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+            event->type() == QEvent::MouseButtonRelease)
+            kinds.push_back(event->type());
+        return false;
+    }
+};
+
+TEST_F(PaletteWindowTest, APressOverTheImagesEdgeGoesToTheImageWithWhatFollows)
+{
+    // Under the image, its top 4 points over the image's bottom edge, where
+    // the toolbar's shadow ends.
+    QWidget image(&window);
+    image.setGeometry(400, 100, 640, 400);
+    image.stackUnder(palette);
+    image.show();
+    MouseEventsSeen seen(image);
+    palette->setAnchor(Rect(400, 400, 640, 400));
+    palette->attach();
+    settle();
+    ASSERT_FALSE(palette->opensUp());
+    ASSERT_EQ(palette->y(), image.geometry().bottom() - 3);
+    const int x = palette->width() / 2;
+    QTest::mousePress(palette, Qt::LeftButton, {}, QPoint(x, 2));
+    QTest::mouseMove(palette, QPoint(x, -50));
+    QTest::mouseRelease(palette, Qt::LeftButton, {}, QPoint(x, -50));
+    EXPECT_EQ(seen.kinds, (std::vector<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseMove,
+                                                      QEvent::MouseButtonRelease}));
+    EXPECT_FALSE(palette->userMoved());
+
+    // Below the image's edge its padding drags the palette.
+    seen.kinds.clear();
+    QTest::mousePress(palette, Qt::LeftButton, {}, QPoint(x, 6));
+    QTest::mouseMove(palette, QPoint(x, 30));
+    QTest::mouseRelease(palette, Qt::LeftButton, {}, QPoint(x, 30));
+    EXPECT_TRUE(seen.kinds.empty());
+    EXPECT_TRUE(palette->userMoved());
+}
+
 TEST_F(PaletteWindowTest, NoControlTakesTheKeyboardFromTheCanvas)
 {
     palette->attach();
