@@ -5,8 +5,10 @@
 #include "core/Settings/KeyTable.h"
 #include "platform/Screen/CoordinateSpaces.h"
 #include "platform/Window/WindowKind.h"
+#include "support/Prefault.h"
 
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
@@ -59,6 +61,7 @@ void CaptureOverlayContainer::resizeEvent(QResizeEvent* event)
 void CaptureOverlayContainer::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    prefaultWindowBuffer(painter);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_picture.isNull()) {
         painter.fillRect(rect(), Qt::black);
@@ -93,6 +96,21 @@ void CaptureOverlayContainer::paintEvent(QPaintEvent* event)
     painter.drawImage(QRectF(rect()), m_picture);
     m_overlay->dim().paintPlainDim(painter, event->region());
     m_overlay->paintCrosshairWithPicture(painter);
+}
+
+void CaptureOverlayContainer::prefaultWindowBuffer(QPainter& painter)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || !engine->paintDevice() || engine->paintDevice()->devType() != QInternal::Image)
+        return;
+    const auto* buffer = static_cast<const QImage*>(engine->paintDevice());
+    if (buffer->constBits() == m_prefaulted)
+        return;
+    // A new window's buffer is fresh memory, written whole by the first
+    // paint: the display's size in page faults, on the way to the first
+    // picture the user sees.
+    m_prefaulted = buffer->constBits();
+    prefaultForWriting(buffer->constBits(), std::size_t(buffer->sizeInBytes()));
 }
 
 CaptureOverlayWindow::CaptureOverlayWindow(const Screen& screen) : m_screen(screen)

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace kelvra {
 
 class CaptureOverlayView;
@@ -29,12 +31,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Maps the pages of the window's buffer the painter draws into, once
+    // for each buffer.
+    void prefaultWindowBuffer(QPainter& painter);
+
     DisplaySnapshot m_snapshot;
     // The snapshot's pixels read as opaque RGB (the snapshot is opaque):
     // the same bytes, not a copy, so a repaint is a plain copy of the dirty
     // pixels into the window's buffer, never a conversion.
     QImage m_picture;
     CaptureOverlayView* m_overlay;
+    // The buffer prefaultWindowBuffer() last mapped.
+    const uchar* m_prefaulted = nullptr;
 };
 
 // The window over one whole display during a capture: above everything

@@ -1,6 +1,7 @@
 #include "platform/X11/SharedMemoryPool.h"
 
 #include "platform/X11/XcbPointer.h"
+#include "support/Prefault.h"
 
 #include <xcb/shm.h>
 
@@ -139,6 +140,9 @@ SharedMemoryPool::Segment* SharedMemoryPool::create(X11Connection& x, std::size_
         shmctl(systemID, IPC_RMID, nullptr);
         return nullptr;
     }
+    // The server writes a whole display into it at once, and the picture is
+    // then read through every page.
+    prefaultForWriting(address, size);
     xcb_connection_t* c = x.get();
     const xcb_shm_seg_t id = xcb_generate_id(c);
     const XcbError refused(xcb_request_check(c, xcb_shm_attach_checked(c, id, std::uint32_t(systemID), 0)));
