@@ -8,6 +8,7 @@
 #include "app/Settings/SettingsStore.h"
 #include "app/Support/ReleaseLater.h"
 #include "app/Support/Scheduler.h"
+#include "core/Rendering/Encoding/PngEncoder.h"
 #include "core/Rendering/ImageExporter.h"
 #include "core/Rendering/ImageFileReader.h"
 #include "platform/Screen/CoordinateSpaces.h"
@@ -206,8 +207,11 @@ void CaptureCoordinator::dismissOverlays()
         // A capture's buffers come from the heap in pieces that the
         // allocator keeps once freed: a tray program waiting for the next
         // capture gives them back, once the overlays and the work after
-        // the capture are gone.
-        Scheduler::main().after(memoryReturnDelay, this, [] { malloc_trim(0); });
+        // the capture are gone, with those the PNG encoder keeps.
+        Scheduler::main().after(memoryReturnDelay, this, [] {
+            PngEncoder::releaseBuffers();
+            malloc_trim(0);
+        });
     }
     showThumbnails();
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kelvra {
@@ -50,7 +51,7 @@ struct Band {
     bool ok = false;
 };
 
-// Buffers one thread keeps from band to band (and encode to encode).
+// Buffers a band is written with, about two megabytes.
 struct Scratch {
     std::vector<std::uint8_t> rowA, rowB, filtered;
     std::unique_ptr<BandCompressor> compressor;
@@ -63,10 +64,65 @@ struct Scratch {
     }
 };
 
-Scratch& threadScratch()
+// One thread's buffers, kept from band to band and encode to encode: they
+// stay warm in the caches of the processor that uses them. Held while the
+// thread writes a band, so the shelf can empty an idle one from another
+// thread.
+struct ScratchSlot {
+    std::mutex inUse;
+    std::unique_ptr<Scratch> scratch;
+};
+
+// Every thread's slot, so that PngEncoder::releaseBuffers() can let the
+// buffers of idle threads go.
+class ScratchShelf {
+public:
+    static ScratchShelf& shared()
+    {
+        // Never destroyed: threads may end after it would be.
+        static auto* const shelf = new ScratchShelf;
+        return *shelf;
+    }
+
+    void add(ScratchSlot* slot)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_slots.push_back(slot);
+    }
+
+    void remove(ScratchSlot* slot)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase(m_slots, slot);
+    }
+
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        for (ScratchSlot* slot : m_slots) {
+            // A thread writing a band now keeps its buffers.
+            if (!slot->inUse.try_lock())
+                continue;
+            slot->scratch.reset();
+            slot->inUse.unlock();
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<ScratchSlot*> m_slots;
+};
+
+// The calling thread's slot, on the shelf for as long as the thread runs.
+ScratchSlot& threadSlot()
 {
-    thread_local Scratch scratch;
-    return scratch;
+    struct Listed {
+        ScratchSlot slot;
+        Listed() { ScratchShelf::shared().add(&slot); }
+        ~Listed() { ScratchShelf::shared().remove(&slot); }
+    };
+    thread_local Listed listed;
+    return listed.slot;
 }
 
 void ensureSize(std::vector<std::uint8_t>& buffer, std::size_t size)
@@ -90,8 +146,8 @@ std::uint32_t chunkTypeCrc(const char* type) { return std::uint32_t(libdeflate_c
 // one of them finds a translucent pixel.
 class BandWriter {
 public:
-    BandWriter(const PixelRows& rows, const SampleLayout& layout, std::atomic<bool>* needsAlpha)
-        : m_rows(rows), m_layout(layout), m_needsAlpha(needsAlpha), m_scratch(threadScratch())
+    BandWriter(const PixelRows& rows, const SampleLayout& layout, std::atomic<bool>* needsAlpha, Scratch& scratch)
+        : m_rows(rows), m_layout(layout), m_needsAlpha(needsAlpha), m_scratch(scratch)
     {
     }
 
@@ -181,7 +237,11 @@ bool writeBands(const PixelRows& rows, const SampleLayout& layout, std::vector<B
     const int count = int(bands.size());
     WorkerPool::run(count, threads, [&](int index) {
         try {
-            BandWriter writer(rows, layout, needsAlpha);
+            ScratchSlot& slot = threadSlot();
+            const std::lock_guard lock(slot.inUse);
+            if (!slot.scratch)
+                slot.scratch = std::make_unique<Scratch>();
+            BandWriter writer(rows, layout, needsAlpha, *slot.scratch);
             writer.write(bands[std::size_t(index)], index == 0, index + 1 == count);
         } catch (...) {
             // Out of memory: the band stays failed.
@@ -320,6 +380,8 @@ void PngEncoder::warmUp()
     const PngEncoder encoder(1);
     WorkerPool::warmUp([&] { (void)encoder.encode(picture, 72); });
 }
+
+void PngEncoder::releaseBuffers() { ScratchShelf::shared().clear(); }
 
 PngEncoder::PngEncoder(int threads) : m_threads(threads > 0 ? threads : WorkerPool::idealThreads()) {}
 

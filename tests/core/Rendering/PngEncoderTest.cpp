@@ -75,7 +75,7 @@ TEST(PngEncoderTest, OneTranslucentPixelInTheLastRowSwitchesToAlpha)
     EXPECT_TRUE(samePixels(decode(*png), source));
 }
 
-TEST(PngEncoderTest, BytesDoNotDependOnTheThreadCountNorOnAWarmUp)
+TEST(PngEncoderTest, BytesDoNotDependOnTheThreadCountNorOnBuffersKeptOrLetGo)
 {
     const QImage source = noisyImage(640, 2000, QImage::Format_RGB32, false);
     const auto one = PngEncoder(1).encode(source, 144);
@@ -88,6 +88,14 @@ TEST(PngEncoderTest, BytesDoNotDependOnTheThreadCountNorOnAWarmUp)
     const auto warmed = PngEncoder(8).encode(source, 144);
     ASSERT_TRUE(warmed);
     EXPECT_EQ(*warmed, *one);
+    // Buffers kept from a wider image, then none at all.
+    ASSERT_TRUE(PngEncoder(8).encode(noisyImage(3000, 900, QImage::Format_RGB32, false), 144));
+    const auto afterWider = PngEncoder(8).encode(source, 144);
+    PngEncoder::releaseBuffers();
+    const auto afterRelease = PngEncoder(8).encode(source, 144);
+    ASSERT_TRUE(afterWider && afterRelease);
+    EXPECT_EQ(*afterWider, *one);
+    EXPECT_EQ(*afterRelease, *one);
 }
 
 TEST(PngEncoderTest, TinyAndFlatImagesRoundTrip)
