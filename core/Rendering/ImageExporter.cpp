@@ -96,6 +96,10 @@ std::optional<QImage> ImageExporter::crop(const QImage& image, const PixelRect& 
     const PixelRect inside = rect.intersection(PixelRect{0, 0, image.width(), image.height()});
     if (image.isNull() || inside.isEmpty())
         return std::nullopt;
+    // The whole picture (a display captured whole) shares its pixels: a copy
+    // of a 5K display is 59 MB more at the peak of the capture.
+    if (inside == PixelRect{0, 0, image.width(), image.height()})
+        return image;
     QImage part = image.copy(int(inside.x), int(inside.y), int(inside.width), int(inside.height));
     if (part.isNull())
         return std::nullopt;

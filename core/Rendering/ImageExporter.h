@@ -42,7 +42,8 @@ struct ImageExporter {
     static std::optional<QImage> apply(const ShapeMask& mask, const QImage& image);
 
     // The part of the image inside a pixel rectangle (origin top left); none
-    // when they do not overlap with a positive area.
+    // when they do not overlap with a positive area. A rectangle over the
+    // whole image gives the image itself, its pixels shared.
     static std::optional<QImage> crop(const QImage& image, const PixelRect& rect);
 
     // PNG or JPEG bytes at 72 × scale dots per inch; JPEG is laid over white

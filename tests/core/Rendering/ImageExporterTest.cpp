@@ -117,6 +117,13 @@ TEST(ImageExporterTest, CropNeedsAPositiveOverlap)
     const auto part = ImageExporter::crop(image, PixelRect{90, 50, 30, 30});
     ASSERT_TRUE(part);
     EXPECT_EQ(part->size(), QSize(10, 10));
+    // The whole image, or more than it, is the image itself: no copy of a
+    // display's pixels.
+    for (const PixelRect& whole : {PixelRect{0, 0, 100, 60}, PixelRect{-5, -5, 200, 100}}) {
+        const auto all = ImageExporter::crop(image, whole);
+        ASSERT_TRUE(all);
+        EXPECT_EQ(all->constBits(), image.constBits());
+    }
 }
 
 TEST(ImageExporterTest, JpegCornersWhitePngKeepsAlpha)
