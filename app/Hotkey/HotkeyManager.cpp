@@ -28,8 +28,9 @@ std::optional<HotkeyError> HotkeyManager::registerSpec(const HotkeySpec& spec, S
         Log::info(Log::hotkey(), "Registered hotkey %s", spec.displayString());
         return std::nullopt;
     }
-    Log::error(Log::hotkey(), "RegisterEventHotKey failed: %d", result.status);
-    return HotkeyError::registrationFailed(result.status);
+    const HotkeyError error = HotkeyError::registrationFailed(result.status);
+    Log::error(Log::hotkey(), "cannot register the shortcut %s: %s", spec.displayString(), error.errorDescription());
+    return error;
 }
 
 void HotkeyManager::unregister(Slot slot)

@@ -31,7 +31,7 @@ CaptureOutcome<std::vector<DisplaySnapshot>> pairWithScreens(
     for (const RawShot& shot : shots) {
         auto screen = screenForDisplay(shot.displayID);
         if (!screen) {
-            Log::error(Log::capture(), "no NSScreen for display %u", shot.displayID);
+            Log::error(Log::capture(), "no screen for display %u", shot.displayID);
             continue;
         }
         const double scale = double(shot.image.width()) / screen->frame.width();

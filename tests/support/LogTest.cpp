@@ -21,8 +21,7 @@ TEST(Log, PlaceholdersTakeTheirArgumentsAndArgumentsAreNeverFormats)
     EXPECT_EQ(renderLogMessage("display %u: %ldx%ld scale %f",
                                {logText(69733378u), logText(2880L), logText(1800L), logText(2.0)}),
               "display 69733378: 2880x1800 scale 2.000000");
-    EXPECT_EQ(renderLogMessage("RegisterEventHotKey failed: %d", {logText(-9878)}),
-              "RegisterEventHotKey failed: -9878");
+    EXPECT_EQ(renderLogMessage("shortcut refused: %d", {logText(-9878)}), "shortcut refused: -9878");
     EXPECT_EQ(renderLogMessage("100%% of %s", {logText("it")}), "100% of it");
     // A file name full of conversions is inserted as it stands.
     EXPECT_EQ(renderLogMessage("save failed: %s", {logText(QStringLiteral("/tmp/%s %n %d%%.png"))}),

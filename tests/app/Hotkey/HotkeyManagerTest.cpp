@@ -131,7 +131,9 @@ TEST_F(HotkeyManagerTest, RefusedRegistrationNamesTheStatusLogsItAndLeavesTheSlo
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.lines()[0].type, QtCriticalMsg);
         EXPECT_EQ(log.lines()[0].category, "org.kelvra.Kelvra.hotkey");
-        EXPECT_EQ(log.lines()[0].message, QStringLiteral("RegisterEventHotKey failed: %1").arg(c.status));
+        EXPECT_EQ(log.lines()[0].message,
+                  QStringLiteral("cannot register the shortcut %1: %2")
+                      .arg(HotkeySpec{99, command | option}.displayString(), QString::fromUtf8(c.description)));
     }
 }
 

@@ -195,7 +195,7 @@ TEST(ScreenSnapshotService, DisplayWithoutScreenIsLeftOutWithOneLogLine)
     for (const auto& line : log.lines())
         if (line.type == QtCriticalMsg)
             errors.append(line.category + QStringLiteral(": ") + line.message);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("org.kelvra.Kelvra.capture: no NSScreen for display 2")});
+    EXPECT_EQ(errors, QStringList{QStringLiteral("org.kelvra.Kelvra.capture: no screen for display 2")});
 }
 
 TEST(ScreenSnapshotService, CompletionIsDroppedWhenTheReceiverIsGone)
