@@ -100,6 +100,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Settles the asks up to the geometry the window system reports now.
+    void noticeGeometry();
     // Ctrl and a key; false when it is not one of the pin's.
     bool commandKey(const QKeyEvent& event);
     // An arrow or Escape without Ctrl; false when it is neither.
@@ -122,7 +124,6 @@ private:
     // and geometry() then says where the window was, not where it goes.
     std::deque<QRect> m_asked;
     bool m_asking = false;
-    void noticeGeometry();
     // The left button's press, until it is released or the window manager
     // takes the move over: where the pointer and the window were, and
     // whether the window follows the pointer itself (no window manager).

@@ -93,12 +93,13 @@ std::optional<QImage> ImageExporter::apply(const ShapeMask& mask, const QImage& 
 
 std::optional<QImage> ImageExporter::crop(const QImage& image, const PixelRect& rect)
 {
-    const PixelRect inside = rect.intersection(PixelRect{0, 0, image.width(), image.height()});
+    const PixelRect whole{0, 0, image.width(), image.height()};
+    const PixelRect inside = rect.intersection(whole);
     if (image.isNull() || inside.isEmpty())
         return std::nullopt;
     // The whole picture (a display captured whole) shares its pixels: a copy
     // of a 5K display is 59 MB more at the peak of the capture.
-    if (inside == PixelRect{0, 0, image.width(), image.height()})
+    if (inside == whole)
         return image;
     QImage part = image.copy(int(inside.x), int(inside.y), int(inside.width), int(inside.height));
     if (part.isNull())

@@ -28,8 +28,8 @@ namespace {
 // What the palette shows depends on these; a pen stroke's document
 // changes, hovers and zooms do not concern it (the toolbar follows its own).
 constexpr EditorState::Fields paletteWindowFields = EditorState::Field::toast | EditorState::Field::paletteOpensUp |
-                                            EditorState::Field::tool | EditorState::Field::colorFormat |
-                                            EditorState::Field::selection;
+                                                    EditorState::Field::tool | EditorState::Field::colorFormat |
+                                                    EditorState::Field::selection;
 
 AttributedText toastText(const QString& text)
 {

@@ -34,8 +34,8 @@ constexpr ToolKind utilityTools[] = {ToolKind::crop, ToolKind::backdrop, ToolKin
 
 // What the row shows depends on these; hovers and the like change nothing.
 constexpr EditorState::Fields toolbarRowFields = EditorState::Field::tool | EditorState::Field::selection |
-                                            EditorState::Field::undoStack | EditorState::Field::viewScale |
-                                            EditorState::Field::colorFormat;
+                                                 EditorState::Field::undoStack | EditorState::Field::viewScale |
+                                                 EditorState::Field::colorFormat;
 
 // The palette's menus: built when they open, dark like the palette.
 QMenu* popupMenu(QWidget* owner)

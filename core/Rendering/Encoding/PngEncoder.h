@@ -12,9 +12,8 @@ namespace kelvra {
 // checksum is combined from theirs, so the file is one ordinary PNG with one
 // IDAT chunk per band. Each thread packs and filters into its own buffers,
 // reused between encodes until releaseBuffers(): no image-sized scratch
-// memory is touched. An opaque
-// image is written as RGB; one with any translucent pixel as RGBA with
-// straight alpha. The band layout does not depend on the thread count, so
+// memory is touched. An opaque image is written as RGB; one with any
+// translucent pixel as RGBA with straight alpha. The band layout does not depend on the thread count, so
 // neither do the bytes.
 class PngEncoder final : public ImageEncoder {
 public:
