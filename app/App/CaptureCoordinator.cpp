@@ -219,10 +219,31 @@ void CaptureCoordinator::dismissOverlays()
 void CaptureCoordinator::finishCapture(CaptureResult result)
 {
     const AfterCaptureAction action = m_settings.afterCapture();
-    if (action != AfterCaptureAction::openEditor)
-        dismissOverlays();
+    if (action == AfterCaptureAction::openEditor) {
+        playCaptureSound();
+        deliverAndKeep(action, result);
+        return;
+    }
+    dismissOverlays();
+    playCaptureSound();
+    // Delivered in the turn after the overlays go (dismissOverlays queued
+    // their release first): their windows and the displays' snapshots are
+    // then gone before the PNG for the clipboard, the file or the history
+    // is made, instead of both being held at once, which is the capture's
+    // peak on large displays. Only a card opens the whole display later.
+    if (action != AfterCaptureAction::showThumbnail)
+        result.displayImage = QImage();
+    Scheduler::main().nextTurn(this, [this, action, result = std::move(result)] { deliverAndKeep(action, result); });
+}
+
+void CaptureCoordinator::playCaptureSound()
+{
     if (m_settings.playSound() && m_services.sound)
         m_services.sound->play();
+}
+
+void CaptureCoordinator::deliverAndKeep(AfterCaptureAction action, const CaptureResult& result)
+{
     deliver(action, result);
     // Only once the user has the result: the history's PNG would otherwise
     // take processor time from the copy or save they wait for.

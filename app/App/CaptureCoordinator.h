@@ -103,6 +103,8 @@ private:
     void finishCapture(CaptureResult result);
     // The result to where the after-capture action sends it.
     void deliver(AfterCaptureAction action, const CaptureResult& result);
+    void deliverAndKeep(AfterCaptureAction action, const CaptureResult& result);
+    void playCaptureSound();
     void copyToClipboard(const CaptureResult& result);
     void saveToFile(const CaptureResult& result);
     void startScroll(const Rect& area, const DisplaySnapshot& snapshot);

@@ -12,7 +12,7 @@ namespace kelvra {
 // request's callbacks from inside a call on the overlays that goes on using
 // them afterwards, as the real overlays' handlers do (so overlays released
 // too early show under the address sanitizer). `onEvent` hears "overlays
-// presented" and "overlays dismissed".
+// presented", "overlays dismissed" and "overlays released".
 class RecordingOverlays final {
 public:
     class Overlays final : public CaptureOverlays {
@@ -22,6 +22,7 @@ public:
         {
             if (m_owner->live == this)
                 m_owner->live = nullptr;
+            tell("overlays released");
         }
 
         OverlayRequest request;

@@ -168,11 +168,14 @@ TEST_F(CaptureCoordinatorTest, CopyPutsPngAndTiffOnThePasteboardSettlesThenToast
     auto& shown = startCapture();
     const CaptureResult result = fakeResult(shown.request.snapshots.front());
     shown.userCaptures(result);
+    EXPECT_TRUE(pasteboard->contents().empty()) << "written once the overlays are gone, not beside them";
+    turn();
     EXPECT_EQ(coordinator->state(), State::idle);
     ASSERT_EQ(pasteboard->contents().size(), 2);
     EXPECT_EQ(pasteboard->contents()[0].type, ClipboardWriter::pngType);
     EXPECT_EQ(pasteboard->contents()[1].type, ClipboardWriter::tiffType);
     EXPECT_TRUE(happenedBefore("overlays dismissed", "activate 4242"));
+    EXPECT_TRUE(happenedBefore("overlays released", "toast Copied to clipboard"));
     EXPECT_TRUE(happenedBefore("activate 4242", "toast Copied to clipboard")) << "the toast after the focus went back";
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].icon, Lucide::clipboardCheck);
@@ -188,6 +191,7 @@ TEST_F(CaptureCoordinatorTest, SaveToastsThenSettles)
     settings->setPlaySound(true);
     auto& shown = startCapture();
     shown.userCaptures(fakeResult(shown.request.snapshots.front()));
+    turn();
     ASSERT_EQ(toasts.size(), 1u);
     const QStringList saved = QDir(folder.filePath(QStringLiteral("Saved"))).entryList(QDir::Files);
     ASSERT_EQ(saved.size(), 1);
@@ -212,6 +216,7 @@ TEST_F(CaptureCoordinatorTest, AFailedSaveToastsAndTheCaptureStaysInTheHistory)
     LogCatcher log;
     auto& shown = startCapture();
     shown.userCaptures(fakeResult(shown.request.snapshots.front()));
+    turn();
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].text, QStringLiteral("Save failed: the folder %1 could not be created")
                                   .arg(folder.filePath(QStringLiteral("file/Saved"))));
@@ -230,6 +235,7 @@ TEST_F(CaptureCoordinatorTest, PinAndThumbnailActions)
     auto& first = startCapture();
     const CaptureResult pinned = fakeResult(first.request.snapshots.front());
     first.userCaptures(pinned);
+    turn();
     ASSERT_EQ(pins->pins().size(), 1u);
     EXPECT_EQ(pins->last().frame, pinned.sourceRect);
     EXPECT_EQ(pins->last().scale, 1);
@@ -238,6 +244,7 @@ TEST_F(CaptureCoordinatorTest, PinAndThumbnailActions)
     settings->setAfterCapture(AfterCaptureAction::showThumbnail);
     auto& second = startCapture();
     second.userCaptures(fakeResult(second.request.snapshots.front()));
+    turn();
     ASSERT_EQ(thumbnails->cards.size(), 1u);
     EXPECT_TRUE(thumbnails->cards[0]->display());
     EXPECT_EQ(coordinator->state(), State::idle);
@@ -250,12 +257,14 @@ TEST_F(CaptureCoordinatorTest, WithOurOwnWindowInFrontCopyingHidesUs)
     frontmost->front = RunningApplication{frontmost->pid, 0x800001}; // the settings window
     auto& shown = startCapture();
     shown.userCaptures(fakeResult(shown.request.snapshots.front()));
+    turn();
     EXPECT_EQ(frontmost->hideCount, 1);
     EXPECT_TRUE(frontmost->activated.empty());
 
     frontmost->front.reset(); // nothing in front: no window manager
     auto& again = startCapture();
     again.userCaptures(fakeResult(again.request.snapshots.front()));
+    turn();
     EXPECT_EQ(frontmost->hideCount, 2);
 }
 
@@ -400,6 +409,7 @@ TEST_F(CaptureCoordinatorTest, ThumbnailAndPinCallbacksReachTheEditorAndThePins)
     auto& shown = startCapture();
     const CaptureResult result = fakeResult(shown.request.snapshots.front(), Rect(5, 6, 70, 40));
     shown.userCaptures(result);
+    turn();
     ASSERT_EQ(thumbnails->cards.size(), 1u);
 
     thumbnails->onEdit(*thumbnails->cards[0]);
@@ -495,6 +505,7 @@ TEST_F(CaptureCoordinatorTest, ObjectsEndingInsideTheirOwnHandlersAreLetGoLater)
     settings->setAfterCapture(AfterCaptureAction::copyToClipboard);
     auto& shown = startCapture();
     shown.userCaptures(fakeResult(shown.request.snapshots.front()));
+    turn();
     auto& again = startCapture();
     again.userCancels();
 
