@@ -444,6 +444,7 @@ void CaptureOverlayView::enterEvent(QEnterEvent* event)
 
 void CaptureOverlayView::mouseMoveEvent(QMouseEvent* event)
 {
+    m_heardPointer = true;
     if (event->buttons().testFlag(Qt::LeftButton)) {
         mouseDragged(clamped(event->position()), event->modifiers());
         return;
@@ -453,6 +454,15 @@ void CaptureOverlayView::mouseMoveEvent(QMouseEvent* event)
     if (!window()->isActiveWindow())
         becomeActive();
     updateHover(clamped(event->position()));
+}
+
+void CaptureOverlayView::followPointer()
+{
+    if (m_heardPointer || m_isDragging || m_measureDrag || m_textDrag || m_awaitingShape)
+        return;
+    const QPointF local = mapFromGlobal(QCursor::pos().toPointF());
+    if (rect().contains(local.toPoint()))
+        updateHover(clamped(local));
 }
 
 void CaptureOverlayView::leaveEvent(QEvent* event)

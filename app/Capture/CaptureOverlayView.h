@@ -241,6 +241,11 @@ public:
     // The pointer is at p (overlay points): updates the hover state of the
     // current mode, then redraws.
     void updateHover(Point p);
+    // Follows the pointer to where X has it now, when it lies over this view,
+    // no drag is under way and no motion has reached the view yet: for the
+    // moments after the window first shows. X may send a window mapped
+    // under a moving pointer no motion for a jump made just then.
+    void followPointer();
     // Asks once for the window's outline.
     void requestShape(const WindowInfo& window);
     void shapeArrived(const std::optional<WindowOutline>& mask, const WindowInfo& window);
@@ -431,6 +436,8 @@ private:
     std::optional<WindowInfo> m_hoveredWindow;
     std::map<std::int64_t, ShapeState> m_shapes;
     std::optional<std::int64_t> m_awaitingShape;
+    // Whether a motion of the pointer has reached the view.
+    bool m_heardPointer = false;
     // The text recognition in progress (text mode).
     QPointer<QObject> m_textTask;
     std::stop_source m_textStop;

@@ -2,6 +2,7 @@
 
 #include "app/Capture/CaptureOverlayView.h"
 #include "app/Capture/PicturePixels.h"
+#include "app/Support/Scheduler.h"
 #include "core/Settings/KeyTable.h"
 #include "platform/Screen/CoordinateSpaces.h"
 #include "platform/Window/WindowKind.h"
@@ -62,6 +63,14 @@ void CaptureOverlayContainer::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     prefaultWindowBuffer(painter);
+    if (!m_shown) {
+        // The first paint comes as X maps the window. A jump of the pointer
+        // around then may never reach the window as motion: until one
+        // does, the view asks X where the pointer is a few times.
+        m_shown = true;
+        for (const double seconds : {0.0, 0.25, 0.5, 1.0})
+            Scheduler::main().after(seconds, this, [this] { m_overlay->followPointer(); });
+    }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_picture.isNull()) {
         painter.fillRect(rect(), Qt::black);

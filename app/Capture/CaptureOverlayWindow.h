@@ -43,6 +43,7 @@ private:
     CaptureOverlayView* m_overlay;
     // The buffer prefaultWindowBuffer() last mapped.
     const uchar* m_prefaulted = nullptr;
+    bool m_shown = false;
 };
 
 // The window over one whole display during a capture: above everything

@@ -142,6 +142,44 @@ TEST_F(CaptureEndToEnd, AClickReturnOrKeypadEnterCapturesTheWindowUnderThePointe
     EXPECT_TRUE(waitUntil([&] { return kelvra.historyIndex().size() == 3; }));
 }
 
+namespace {
+
+// Whether the overlay's vertical crosshair line runs down column x: along a
+// stretch of the desktop above everything else it differs from the frozen
+// picture beside it, one colour all the way.
+bool crosshairAt(const QImage& screen, int x)
+{
+    const QRgb line = screen.pixel(x, 10);
+    for (int y = 10; y < 100; ++y)
+        if (screen.pixel(x, y) != line || screen.pixel(x + 20, y) == line)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The pointer jumps once while the overlay is being mapped, and not again:
+// X may send the new window no motion for it, and the crosshair and loupe
+// stayed where the pointer had been.
+TEST_F(CaptureEndToEnd, TheCrosshairFollowsAJumpMadeWhileTheOverlayMaps)
+{
+    const QPoint landing(screenSize().width() * 3 / 4, screenSize().height() * 3 / 4);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(xdotool({"mousemove", "300", "300"}));
+        const qsizetype from = kelvra.lineCount();
+        ASSERT_TRUE(xdotool({"key", "ctrl+shift+x"}));
+        ASSERT_TRUE(kelvra.waitForLine(QStringLiteral("overlays presented"), generousWait, from));
+        ASSERT_TRUE(xdotool({"mousemove", QString::number(landing.x()), QString::number(landing.y())}));
+        ASSERT_TRUE(waitUntil([&] { return kelvra.overlayTakesKeys(screenSize()); }));
+        EXPECT_TRUE(waitUntil([&] { return crosshairAt(screenPixels(), landing.x()); }))
+            << "the crosshair runs where the pointer landed";
+        EXPECT_FALSE(crosshairAt(screenPixels(), 300)) << "and no longer where it was";
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        ASSERT_TRUE(noOverlayLeft());
+    }
+}
+
 TEST_F(CaptureEndToEnd, ARightClickOnTheTrayIconOpensItsMenuTooWhoseCaptureStartsACapture)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied yet"));
