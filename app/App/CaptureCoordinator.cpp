@@ -211,6 +211,14 @@ void CaptureCoordinator::dismissOverlays()
         Scheduler::main().after(memoryReturnDelay, this, [] {
             PngEncoder::releaseBuffers();
             malloc_trim(0);
+            // What the program still holds, without what the allocator
+            // keeps for later: a soak follows this figure to tell a leak
+            // from the allocator's ups and downs.
+            Log::timing([] {
+                const struct mallinfo2 heap = mallinfo2();
+                return QStringLiteral("memory returned: %1 KiB of heap in use")
+                    .arg((heap.uordblks + heap.hblkhd) / 1024);
+            });
         });
     }
     showThumbnails();

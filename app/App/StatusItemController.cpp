@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QIconEngine>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProxyStyle>
+
+#include <utility>
 
 namespace kelvra {
 
@@ -27,13 +31,62 @@ public:
     }
 };
 
-QIcon thumbnailIcon(const QImage& thumbnail)
-{
-    // The image keeps its pixels per point: the icon is 48 × 32 points.
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(thumbnail));
-    return icon;
-}
+// A history row's icon, drawn from its thumbnail every time. QIcon's own
+// engine keeps each pixmap it scales in the application-wide QPixmapCache,
+// keyed by the pixmap: the rows are made anew each time the menu opens, so
+// every opening added twenty thumbnails that nothing would ask for again,
+// megabytes before the cache's limit. A thumbnail is a few thousand pixels:
+// scaling it at each paint costs less than keeping it.
+class ThumbnailIconEngine final : public QIconEngine {
+public:
+    // The image keeps its pixels per point: 96 × 64 pixels at 2 are an icon
+    // of 48 × 32 points.
+    explicit ThumbnailIconEngine(QImage thumbnail) : m_thumbnail(std::move(thumbnail)) {}
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return fitted(m_thumbnail.deviceIndependentSize().toSize(), size);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1);
+    }
+
+    // `size` in pixels; QIcon sets the pixmap's pixels per point.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal) override
+    {
+        const QSize pixels = fitted(m_thumbnail.size(), size);
+        return QPixmap::fromImage(pixels == m_thumbnail.size()
+                                      ? m_thumbnail
+                                      : m_thumbnail.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
+        QPixmap pixmap = scaledPixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state, ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        QRect target(QPoint(), (QSizeF(pixmap.size()) / ratio).toSize());
+        target.moveCenter(rect.center());
+        painter->drawPixmap(target, pixmap);
+    }
+
+    QIconEngine* clone() const override { return new ThumbnailIconEngine(m_thumbnail); }
+
+private:
+    // Scaled down into `box` keeping its proportions, never up.
+    static QSize fitted(QSize size, const QSize& box)
+    {
+        return size.width() <= box.width() && size.height() <= box.height()
+                   ? size
+                   : size.scaled(box, Qt::KeepAspectRatio);
+    }
+
+    QImage m_thumbnail;
+};
+
+QIcon thumbnailIcon(const QImage& thumbnail) { return QIcon(new ThumbnailIconEngine(thumbnail)); }
 
 } // namespace
 

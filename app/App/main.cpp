@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <span>
 
 int main(int argc, char** argv)
@@ -27,6 +28,14 @@ int main(int argc, char** argv)
     // fails quietly instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
     kelvra::restartWithOpenMpThreadLimit(argv);
+    // Image buffers, megabytes for a display, come straight from the kernel
+    // and go back to it when freed. glibc would raise its mmap threshold
+    // each time such a buffer is freed (up to 32 MiB), after which the next
+    // captures' buffers come from the heap, which they leave in pieces it
+    // cannot give back: a tray program waiting for its next capture then
+    // holds tens of megabytes it does not use. Set explicitly, the
+    // threshold stays at glibc's own starting value.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra"));
     QApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));

@@ -12,18 +12,21 @@
 // compared with those after the first rounds, and no child process of it may
 // be left; a kelvra that keeps something of every capture (an overlay, a
 // snapshot, a window, a pixmap, a socket, a helper, a menu row) grows here.
+// The growth is followed in what kelvra's heap holds once a capture's
+// memory has gone back (its "memory returned" timing line): resident memory
+// also follows the allocator, whose free pieces come and go by megabytes.
 //
 // ctest runs a short smoke. scripts/soak runs the long one in a release
 // build:
 //   KELVRA_SOAK_CAPTURES   how many captures (default 10)
 //   KELVRA_SOAK_ACTION     the after-capture action (default showThumbnail,
 //                          whose cards are handled in turn as above)
-// and then holds it to its goals: memory at most 1.1 times, and growing by
-// at most 2 KiB a capture from the 50th on (readings after every capture,
-// compared with those a whole round of kinds, handlings and extras later,
-// so that a steady leak cannot hide in what one capture holds);
-// descriptors equal; X resources, which xrestop must be there to read, no
-// more than after the first rounds.
+// and then holds it to its goals: memory at most 1.1 times, and the heap in
+// use growing by at most 2 KiB a capture from the 50th on (its floor over
+// the last whole round of kinds, handlings and extras against that over the
+// first, so that neither what one capture holds nor a reading taken as the
+// next capture began hides a steady leak); descriptors equal; X resources,
+// which xrestop must be there to read, no more than after the first rounds.
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/ThumbnailCardButtons.h"
 #include "tests/e2e/WindowTwin.h"
@@ -114,6 +117,35 @@ double growthPerCapture(const std::vector<double>& readings, int period)
     }
     const double d = double(n) * sxx - sx * sx;
     return n < 2 || d == 0 ? 0 : (double(n) * sxy - sx * sy) / d;
+}
+
+// The growth per capture of the floor of readings taken after every capture
+// in a row: the lowest of the last period of readings against the lowest of
+// the first, over the captures between the two periods' starts. A leak
+// raises every reading, so the floor too; a reading that caught more than
+// was kept (memory returned while the next capture had begun) is no floor.
+double floorGrowthPerCapture(const std::vector<double>& readings, int period)
+{
+    const auto n = std::ptrdiff_t(readings.size());
+    if (n <= period)
+        return 0;
+    const double first = *std::min_element(readings.begin(), readings.begin() + period);
+    const double last = *std::min_element(readings.end() - period, readings.end());
+    return (last - first) / double(n - period);
+}
+
+// The figure of kelvra's last "memory returned: N KiB of heap in use"
+// timing line from line `from` on, once there is one.
+std::optional<double> heapInUseSince(KelvraProcess& kelvra, qsizetype from)
+{
+    static const QRegularExpression returned(QStringLiteral("memory returned: (\\d+) KiB of heap in use"));
+    if (!kelvra.waitForLine(QStringLiteral("memory returned:"), generousWait, from))
+        return std::nullopt;
+    const QStringList& lines = kelvra.lines();
+    for (qsizetype i = lines.size() - 1; i >= from; --i)
+        if (const QRegularExpressionMatch match = returned.match(lines[i]); match.hasMatch())
+            return match.captured(1).toDouble();
+    return std::nullopt;
 }
 
 int environmentNumber(const char* variable, int fallback)
@@ -485,7 +517,9 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
     constexpr int growthFrom = 50;
     std::optional<Usage> baseline;
     std::vector<double> resident;
+    std::vector<double> heapInUse;
     for (int number = 1; number <= captures; ++number) {
+        const qsizetype linesBefore = kelvra.lineCount();
         ASSERT_NO_FATAL_FAILURE(capture(kinds[(number - 1) % std::size(kinds)], number));
         if (number == baselineAfter) {
             // Both measurements after the same moment of rest, not a wait
@@ -499,31 +533,42 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
             for (const QByteArray& line : status.readAll().split('\n'))
                 if (line.startsWith("VmRSS:"))
                     resident.push_back(line.mid(6).trimmed().split(' ').front().toDouble());
+            // Its memory goes back a moment after its overlays close.
+            const std::optional<double> heap = heapInUseSince(kelvra, linesBefore);
+            ASSERT_TRUE(heap) << "memory returned after capture " << number;
+            heapInUse.push_back(*heap);
         }
         // The way there, to tell a steady growth from one that levels off.
         if (number % 50 == 0 && number < captures && !resident.empty())
-            std::printf("soak %s: after %d: %.0f KiB resident\n", action.toUtf8().constData(), number,
-                        resident.back());
+            std::printf("soak %s: after %d: %.0f KiB resident, %.0f KiB of heap in use\n",
+                        action.toUtf8().constData(), number, resident.back(), heapInUse.back());
     }
     letTimePass(500);
     const std::optional<Usage> last = usageOf(kelvra.pid());
     ASSERT_TRUE(last);
     const double memoryRatio = double(last->residentKilobytes) / double(baseline->residentKilobytes);
-    const double growth = growthPerCapture(resident, period);
+    const double residentGrowth = growthPerCapture(resident, period);
+    const double growth = floorGrowthPerCapture(heapInUse, period);
     std::printf("soak %s: %d captures; after %d: %lld KiB resident, %lld descriptors; at the end: %lld KiB, %lld "
                 "descriptors; memory ratio %.3f (goal <= 1.1), descriptors %lld -> %lld (goal equal)\n",
                 action.toUtf8().constData(), captures, baselineAfter, qlonglong(baseline->residentKilobytes),
                 qlonglong(baseline->descriptors), qlonglong(last->residentKilobytes), qlonglong(last->descriptors),
                 memoryRatio, qlonglong(baseline->descriptors), qlonglong(last->descriptors));
     if (resident.size() >= 2) {
-        std::printf("soak %s: growth from capture %d to %d: %.2f KiB a capture (goal <= 2)\n",
-                    action.toUtf8().constData(), growthFrom, captures, growth);
+        std::printf("soak %s: growth from capture %d to %d: heap in use %.2f KiB a capture (goal <= 2), resident "
+                    "%.2f\n",
+                    action.toUtf8().constData(), growthFrom, captures, growth, residentGrowth);
         // Every reading, for a look at where it grows.
-        QStringList readings;
-        for (const double reading : resident)
-            readings << QString::number(qlonglong(reading));
+        const auto joined = [](const std::vector<double>& values) {
+            QStringList readings;
+            for (const double reading : values)
+                readings << QString::number(qlonglong(reading));
+            return readings.join(u' ').toUtf8();
+        };
         std::printf("soak %s: KiB resident after each capture from %d: %s\n", action.toUtf8().constData(),
-                    growthFrom, readings.join(u' ').toUtf8().constData());
+                    growthFrom, joined(resident).constData());
+        std::printf("soak %s: KiB of heap in use after each capture from %d: %s\n", action.toUtf8().constData(),
+                    growthFrom, joined(heapInUse).constData());
     }
     if (baseline->xResources && last->xResources)
         std::printf("soak %s: X resources %s\n", action.toUtf8().constData(),
@@ -562,7 +607,7 @@ TEST_F(Soak, CapturesInARowKeepMemoryDescriptorsAndXResourcesAndLeaveNoChild)
     if (longRun) {
         EXPECT_LE(memoryRatio, 1.1);
         if (captures > growthFrom + period) {
-            EXPECT_LE(growth, 2.0) << "KiB a capture from capture " << growthFrom << " on";
+            EXPECT_LE(growth, 2.0) << "KiB of heap in use a capture from capture " << growthFrom << " on";
         }
     }
     EXPECT_EQ(kelvra.terminate(), 0);

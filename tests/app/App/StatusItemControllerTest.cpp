@@ -153,6 +153,14 @@ TEST_F(StatusItemControllerTest, TwentyEntriesNewestFirstWithTheirThumbnails)
         EXPECT_EQ(rows[i]->data().toUrl(), entries[i].url);
     }
     EXPECT_EQ(rows[0]->icon().actualSize(QSize(48, 48)), QSize(48, 32));
+    // Drawn in the menu's 48-point square on a plain and a doubled display:
+    // the whole thumbnail, its proportions kept, at the display's density.
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap drawn = rows[0]->icon().pixmap(QSize(48, 48), ratio);
+        EXPECT_EQ(drawn.size(), QSize(48, 32) * ratio) << ratio;
+        EXPECT_EQ(drawn.devicePixelRatio(), ratio);
+        EXPECT_EQ(drawn.toImage().pixelColor(drawn.width() - 1, drawn.height() - 1), QColor(Qt::darkCyan)) << ratio;
+    }
     EXPECT_TRUE(rows[5]->icon().isNull()) << "a file that could not be read";
     EXPECT_EQ(status.historyMenu().style()->pixelMetric(QStyle::PM_SmallIconSize), 48);
     EXPECT_GE(status.historyMenu().sizeHint().height(), 20 * 32) << "rows tall enough for their thumbnails";
