@@ -62,6 +62,10 @@ std::optional<Target> buffer(QPainter& painter, OwnClip ownClip = OwnClip::refus
 // compare the two.
 void setDirectWrites(bool on);
 
+// Off, the blends below run as built for any processor even where one with
+// wider registers (AVX2) has its own build: for tests, which run both.
+void setWideRegisters(bool on);
+
 // Each premultiplied pixel of `over` laid over the one beneath (`count` of
 // them), as the painter's source-over lays a picture down, into `into`
 // (which may be either of them).

@@ -118,16 +118,65 @@ TEST(BufferPixels, SpritesLaidStraightIntoTheBufferAreWhatThePainterLeaves)
          },
          {}},
     };
-    for (const qreal ratio : {1.0, 2.0, 1.5}) {
-        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-            for (const Case& c : cases) {
-                SCOPED_TRACE(testing::Message() << c.name << " at ratio " << ratio << ", format " << format);
-                Drawn widget(c.draw);
-                const QImage direct = rendered(widget, ratio, format, c.region, true);
-                const QImage painted = rendered(widget, ratio, format, c.region, false);
-                EXPECT_EQ(test::unequalPixels(direct, painted), 0);
-                EXPECT_NE(test::unequalPixels(direct, varied(widget.size(), ratio, format)), 0) << "drawn at all";
+    for (const bool wide : {true, false}) {
+        for (const qreal ratio : {1.0, 2.0, 1.5}) {
+            for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(testing::Message() << c.name << " at ratio " << ratio << ", format " << format
+                                                    << (wide ? ", wide registers" : ", any processor"));
+                    BufferPixels::setWideRegisters(wide);
+                    Drawn widget(c.draw);
+                    const QImage direct = rendered(widget, ratio, format, c.region, true);
+                    const QImage painted = rendered(widget, ratio, format, c.region, false);
+                    EXPECT_EQ(test::unequalPixels(direct, painted), 0);
+                    EXPECT_NE(test::unequalPixels(direct, varied(widget.size(), ratio, format)), 0) << "drawn at all";
+                }
             }
         }
     }
+    BufferPixels::setWideRegisters(true);
+}
+
+// Both builds of the row blends, eight pixels at a time and the few left
+// over, in place and into another row: each pixel is what the painter's
+// source-over leaves, runs of eight transparent or opaque pixels included.
+TEST(BufferPixels, RowBlendsOfEitherBuildRoundAsThePainterDoes)
+{
+    const int count = 8 * 4 + 5;
+    QImage over(count, 1, QImage::Format_ARGB32_Premultiplied);
+    auto* top = reinterpret_cast<QRgb*>(over.scanLine(0));
+    for (int x = 0; x < count; ++x) {
+        const int alpha = x < 8 ? 0 : x < 16 ? 255 : (x * 37) & 0xff;
+        top[x] = qPremultiply(qRgba((x * 29) & 0xff, (x * 53) & 0xff, (x * 71) & 0xff, alpha));
+    }
+    const QImage beneath = varied(QSize(count, 1), 1, QImage::Format_ARGB32_Premultiplied);
+    QImage expected = beneath;
+    {
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, over);
+    }
+    const QColor colour(40, 200, 120, 90);
+    QImage coloured = beneath;
+    {
+        QPainter painter(&coloured);
+        painter.fillRect(coloured.rect(), colour);
+    }
+    const auto* under = reinterpret_cast<const std::uint32_t*>(beneath.constScanLine(0));
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide registers" : "any processor");
+        BufferPixels::setWideRegisters(wide);
+        QImage into(count, 1, QImage::Format_ARGB32_Premultiplied);
+        BufferPixels::blendOver(reinterpret_cast<const std::uint32_t*>(top), under,
+                                reinterpret_cast<std::uint32_t*>(into.scanLine(0)), count);
+        EXPECT_EQ(test::unequalPixels(into, expected), 0) << "into another row";
+        QImage inPlace = beneath;
+        auto* row = reinterpret_cast<std::uint32_t*>(inPlace.scanLine(0));
+        BufferPixels::blendOver(reinterpret_cast<const std::uint32_t*>(top), row, row, count);
+        EXPECT_EQ(test::unequalPixels(inPlace, expected), 0) << "in place";
+        QImage fill(count, 1, QImage::Format_ARGB32_Premultiplied);
+        BufferPixels::blendColour(under, reinterpret_cast<std::uint32_t*>(fill.scanLine(0)), count,
+                                  qPremultiply(colour.rgba()));
+        EXPECT_EQ(test::unequalPixels(fill, coloured), 0) << "a colour";
+    }
+    BufferPixels::setWideRegisters(true);
 }
