@@ -191,6 +191,7 @@ TEST_F(DeveloperOptionsTest, AScrollWrittenToAFileSkipsTheAfterCaptureAction)
     startCapture(CaptureMode::scroll).userPicksScrollArea(Rect(20, 30, 100, 80));
     scrolls.live->stitched = stitched;
     scrolls.live->finish();
-    ASSERT_TRUE(waitUntil([&] { return !coordinator->isScrolling(); }));
-    EXPECT_EQ(pins->pins().size(), 1u);
+    // Pinned in the turn after the overlays go.
+    EXPECT_TRUE(waitUntil([&] { return pins->pins().size() == 1u; }));
+    EXPECT_FALSE(coordinator->isScrolling());
 }

@@ -58,7 +58,7 @@ TEST(GlassButtons, AButtonKeepsItsTextShortcutAndConnectionUnderEitherStyle)
         button->click();
         EXPECT_EQ(clicks, 1);
         QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
-        QTest::qWait(1); // the shortcut's animated click ends on a timer
+        // The shortcut's animated click ends on a timer.
         EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 2; }, test::generousWait));
     }
 }

@@ -128,10 +128,13 @@ TEST(CaptureCoordinatorX11, ACopyCaptureOfADragReachesAnotherProgramAndTheFocusR
     saveScreen(QStringLiteral("coordinator-overlay-drag.png"));
     ASSERT_TRUE(test::xdotool({"mousemove", "700", "500", "mouseup", "1"}));
     ASSERT_TRUE(test::waitUntil([&] { return coordinator.state() == CaptureCoordinator::State::idle; }));
+    // Copied in the turn after the overlays go.
+    QImage copied;
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !(copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png")).isNull(); }));
     test::letTimePass(300);
     saveScreen(QStringLiteral("coordinator-copied-toast.png"));
 
-    const QImage copied = QImage::fromData(xclipRead(QStringLiteral("image/png")), "png");
     ASSERT_EQ(copied.size(), QSize(400, 300));
     const QImage expected = before.copy(QRect(300, 200, 400, 300));
     const QImage got = copied.convertToFormat(QImage::Format_RGB32);
