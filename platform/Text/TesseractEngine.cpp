@@ -53,12 +53,6 @@ bool isSureEnough(const QString& word, float confidence)
 // smallest a little better still but splits more words of larger text.
 int enlargement(double scale) { return std::isfinite(scale) && scale > 0 && scale < 2 ? 2 : 1; }
 
-// Lines at least this tall (points, from the tops of capitals to the feet
-// of descenders) read better as they are than enlarged: the engine splits
-// and misreads more of them enlarged (a terminal in DejaVu Sans Mono from 11
-// points on), while the small ones below it need it.
-constexpr double tallLinePoints = 16;
-
 // Catmull-Rom weights of the four source pixels around a sample a fraction
 // t past the second.
 std::array<float, 4> cubicWeights(float t)
@@ -321,72 +315,33 @@ RecognitionOutcome<std::vector<EngineLine>> TesseractEngine::readText(const QIma
     if (!m_unusable.isEmpty() || image.isNull())
         return std::vector<EngineLine>{};
     try {
-        const int factor = enlargement(scale);
-        if (factor == 1) {
-            setImage(image, scale, 1);
-            return recognised();
-        }
-        // Laid out first as they are: the blocks of tall lines read better
-        // so, those of small ones enlarged. A screen may show both, side by
-        // side (a terminal in a bitmap font beside one in a larger one):
-        // then each size is read its own way and keeps its own blocks.
-        setImage(image, scale, 1);
-        const BlockSizes sizes = blockSizes(tallLinePoints * scale);
-        if (sizes.tall.empty()) {
-            setImage(image, scale, factor);
-            return recognised();
-        }
-        RecognitionOutcome<std::vector<EngineLine>> asTheyAre = recognised();
-        auto* lines = std::get_if<std::vector<EngineLine>>(&asTheyAre);
-        if (!lines || !sizes.anySmall)
-            return asTheyAre;
-        const auto inTall = [&sizes](const EngineLine& line) {
-            const Point centre = line.box.center();
-            return std::any_of(sizes.tall.begin(), sizes.tall.end(),
-                               [&](const Rect& block) { return block.contains(centre); });
+        setImage(image, scale);
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = [](void* engine, int) {
+            return static_cast<TesseractEngine*>(engine)->m_shutdown.stop_requested();
         };
-        std::erase_if(*lines, [&](const EngineLine& line) { return !inTall(line); });
-        setImage(image, scale, factor);
-        RecognitionOutcome<std::vector<EngineLine>> enlarged = recognised();
-        auto* small = std::get_if<std::vector<EngineLine>>(&enlarged);
-        if (!small)
-            return enlarged;
-        for (EngineLine& line : *small)
-            if (!inTall(line))
-                lines->push_back(std::move(line));
-        std::stable_sort(lines->begin(), lines->end(),
-                         [](const EngineLine& a, const EngineLine& b) { return a.box.minY() < b.box.minY(); });
-        return asTheyAre;
+        monitor.cancel_this = this;
+        if (m_api->Recognize(&monitor) != 0) {
+            clear();
+            return RecognitionError{QStringLiteral("the engine could not read the image")};
+        }
+        std::vector<EngineLine> lines;
+        if (const std::unique_ptr<tesseract::ResultIterator> iterator{m_api->GetIterator()})
+            lines = linesOf(*iterator, InkPage(m_api->GetThresholdedImage()));
+        for (EngineLine& line : lines) {
+            line.box = shrunk(line.box, m_enlargement);
+            for (EngineWord& word : line.words) {
+                word.box = shrunk(word.box, m_enlargement);
+                for (EngineSymbol& symbol : word.symbols)
+                    symbol.box = shrunk(symbol.box, m_enlargement);
+            }
+        }
+        clear();
+        return lines;
     } catch (const std::exception& error) {
         clear();
         return RecognitionError{QString::fromUtf8(error.what())};
     }
-}
-
-RecognitionOutcome<std::vector<EngineLine>> TesseractEngine::recognised()
-{
-    tesseract::ETEXT_DESC monitor;
-    monitor.cancel = [](void* engine, int) {
-        return static_cast<TesseractEngine*>(engine)->m_shutdown.stop_requested();
-    };
-    monitor.cancel_this = this;
-    if (m_api->Recognize(&monitor) != 0) {
-        clear();
-        return RecognitionError{QStringLiteral("the engine could not read the image")};
-    }
-    std::vector<EngineLine> lines;
-    if (const std::unique_ptr<tesseract::ResultIterator> iterator{m_api->GetIterator()})
-        lines = linesOf(*iterator, InkPage(m_api->GetThresholdedImage()));
-    for (EngineLine& line : lines) {
-        line.box = shrunk(line.box, m_enlargement);
-        for (EngineWord& word : line.words) {
-            word.box = shrunk(word.box, m_enlargement);
-            for (EngineSymbol& symbol : word.symbols)
-                symbol.box = shrunk(symbol.box, m_enlargement);
-        }
-    }
-    clear();
-    return lines;
 }
 
 RecognitionOutcome<std::vector<Rect>> TesseractEngine::findLines(const QImage& image, double scale)
@@ -418,45 +373,11 @@ void TesseractEngine::clear()
     m_grey = QImage();
 }
 
-TesseractEngine::BlockSizes TesseractEngine::blockSizes(double tallLine)
-{
-    BlockSizes sizes;
-    const std::unique_ptr<tesseract::PageIterator> iterator{m_api->AnalyseLayout()};
-    if (!iterator || iterator->Empty(tesseract::RIL_TEXTLINE))
-        return sizes;
-    // The lines come in page order, each block's after one another.
-    Rect block;
-    bool isText = false;
-    std::vector<double> heights;
-    const auto closeBlock = [&] {
-        if (isText && !heights.empty() && !block.isNull()) {
-            const auto middle = heights.begin() + std::ptrdiff_t(heights.size() / 2);
-            std::nth_element(heights.begin(), middle, heights.end());
-            if (*middle >= tallLine)
-                sizes.tall.push_back(block);
-            else
-                sizes.anySmall = true;
-        }
-        heights.clear();
-    };
-    do {
-        if (iterator->IsAtBeginningOf(tesseract::RIL_BLOCK)) {
-            closeBlock();
-            block = boxOf(*iterator, tesseract::RIL_BLOCK);
-            isText = tesseract::PTIsTextType(iterator->BlockType());
-        }
-        if (const Rect line = boxOf(*iterator, tesseract::RIL_TEXTLINE); !line.isNull())
-            heights.push_back(line.height());
-    } while (iterator->Next(tesseract::RIL_TEXTLINE));
-    closeBlock();
-    return sizes;
-}
-
-void TesseractEngine::setImage(const QImage& image, double scale, std::optional<int> factor)
+void TesseractEngine::setImage(const QImage& image, double scale)
 {
     m_grey = greyOf(image);
     TextPolarity::makeTextDarkOnLight(m_grey, scale);
-    m_enlargement = factor ? *factor : enlargement(scale);
+    m_enlargement = enlargement(scale);
     if (m_enlargement > 1) {
         m_grey = enlarged(m_grey, m_enlargement);
         if (m_grey.isNull())

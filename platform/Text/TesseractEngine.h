@@ -7,8 +7,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace tesseract {
 class TessBaseAPI;
@@ -55,16 +53,7 @@ private:
 
     // Gives the engine the image as dark text on light, of a resolution
     // that tells it how large the text is; keeps the grey copy it reads.
-    void setImage(const QImage& image, double scale, std::optional<int> factor = std::nullopt);
-    // The text blocks of the image set, laid out: those whose lines are
-    // mostly at least tallLine pixels high, and whether there are others.
-    struct BlockSizes {
-        std::vector<Rect> tall;
-        bool anySmall = false;
-    };
-    BlockSizes blockSizes(double tallLine);
-    // Reads the image set, boxes in the pixels of the image given.
-    RecognitionOutcome<std::vector<EngineLine>> recognised();
+    void setImage(const QImage& image, double scale);
     // Forgets the image and what was read in it.
     void clear();
 
