@@ -200,7 +200,11 @@ private:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(placed.translated(-bounds.topLeft()), QColor::fromRgba(color));
         painter.end();
-        return {std::move(image), bounds.topLeft()};
+        // A QImage keeps the raster paint engine it was drawn with, and that
+        // engine's rasterizer buffers, for as long as its pixels live: for a
+        // glyph a few times the size of its picture, and not in the cache's
+        // count. The copy holds the pixels alone.
+        return {image.copy(), bounds.topLeft()};
     }
 
     QMutex m_mutex;

@@ -1,10 +1,19 @@
 #include "core/Text/ScaledFont.h"
 #include "core/Text/TextLayout.h"
 
+#include <QColor>
 #include <QPainterPath>
 #include <QTransform>
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime has it; GCC installs no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using kelvra::ScaledFont;
 
@@ -17,6 +26,18 @@ QPainterPath qtOutline(const ScaledFont& font, const QString& line)
     path.addText(0, 0, font.referenceFont(), line);
     const double scale = font.size() / ScaledFont::referencePixelSize;
     return QTransform::fromScale(scale, scale).map(path);
+}
+
+// The bytes allocated and not yet freed: the sanitizer's allocator stands in
+// for glibc's in a sanitized build and keeps its own count.
+std::size_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
 }
 
 } // namespace
@@ -60,4 +81,32 @@ TEST(ScaledFont, GlyphOutlinesMakeUpTheLineOneGlyphEach)
         united.addPath(glyph);
     EXPECT_EQ(united.boundingRect(), font.outline(QStringLiteral("Note 7")).boundingRect());
     EXPECT_TRUE(font.glyphOutlines(QString()).isEmpty());
+}
+
+// The glyph pictures drawLine keeps are bounded by their pixels' size: each
+// must hold little more than its pixels. One that kept the raster paint
+// engine it was drawn with held kilobytes more, unseen by that bound, and a
+// tray program draws new ones for every new colour, size and place of a glyph
+// for as long as it runs.
+TEST(ScaledFont, KeptGlyphPicturesHoldLittleMoreThanTheirPixels)
+{
+    const ScaledFont font = kelvra::TextLayout::font(11);
+    const QString line = QStringLiteral("8");
+    const QPointF baseline(4.25, 20);
+    const QTransform toDevice;
+    // The face, the line's layout and the glyph's outline once, before.
+    ASSERT_TRUE(font.glyphPictures(toDevice, line, baseline, Qt::black));
+    constexpr int pictures = 200;
+    std::size_t pixelBytes = 0;
+    const std::size_t before = heapInUse();
+    for (int i = 0; i < pictures; ++i) {
+        // A colour of its own: a picture of its own.
+        const auto made = font.glyphPictures(toDevice, line, baseline, QColor(i, 255 - i, 77));
+        ASSERT_TRUE(made);
+        ASSERT_EQ(made->size(), 1);
+        pixelBytes += std::size_t(made->front().image.sizeInBytes());
+    }
+    const double heldEach = double(heapInUse() - before) / pictures;
+    const double pixelsEach = double(pixelBytes) / pictures;
+    EXPECT_LE(heldEach, pixelsEach + 768) << pixelsEach << " bytes of pixels a picture";
 }
