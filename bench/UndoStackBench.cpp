@@ -5,10 +5,9 @@
 #include "core/Annotations/AnnotationDocument.h"
 #include "core/Annotations/UndoStack.h"
 #include "bench/support/BenchRatios.h"
+#include "tests/support/HeapInUse.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -16,26 +15,10 @@
 
 using namespace kelvra;
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's own allocator, which glibc's statistics do not see.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace {
 
 constexpr int strokeCount = 200;
 constexpr int historySteps = 200;
-
-// Bytes the program holds on the heap right now.
-std::size_t heapBytes()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-#endif
-}
 
 Annotation wavyStroke(int index, int pointCount)
 {
@@ -93,14 +76,14 @@ void BM_HistoryMemory(benchmark::State& state)
     const int pointCount = int(state.range(0));
     double ratio = 0;
     for (auto _ : state) {
-        const std::size_t empty = heapBytes();
+        const std::size_t empty = test::heapBytesInUse();
         UndoStack<AnnotationDocument> stack(strokes(pointCount));
-        const std::size_t document = heapBytes() - empty;
+        const std::size_t document = test::heapBytesInUse() - empty;
         std::size_t peak = document;
         for (int step = 0; step < historySteps; ++step) {
             const Annotation& stroke = stack.current().annotations.at(step % strokeCount);
             pushReplaced(stack, stroke.moved(Vector{1, 1}));
-            peak = std::max(peak, heapBytes() - empty);
+            peak = std::max(peak, test::heapBytesInUse() - empty);
         }
         ratio = double(peak) / double(document);
     }

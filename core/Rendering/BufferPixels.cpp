@@ -30,7 +30,7 @@ struct Quarters {
     std::uint64_t q[4];
 };
 
-Quarters quartersOf(const Pixels& pixels)
+[[gnu::always_inline]] inline Quarters quartersOf(const Pixels& pixels)
 {
     Quarters quarters;
     std::memcpy(&quarters, &pixels, sizeof quarters);

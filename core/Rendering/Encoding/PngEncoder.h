@@ -13,8 +13,8 @@ namespace kelvra {
 // IDAT chunk per band. Each thread packs and filters into its own buffers,
 // reused between encodes until releaseBuffers(): no image-sized scratch
 // memory is touched. An opaque image is written as RGB; one with any
-// translucent pixel as RGBA with straight alpha. The band layout does not depend on the thread count, so
-// neither do the bytes.
+// translucent pixel as RGBA with straight alpha. The band layout does not
+// depend on the thread count, so neither do the bytes.
 class PngEncoder final : public ImageEncoder {
 public:
     // threads: how many threads one encode may use; 0 uses every hardware

@@ -1,5 +1,6 @@
 #include "core/Text/ScaledFont.h"
 #include "core/Text/TextLayout.h"
+#include "tests/support/HeapInUse.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -8,12 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <malloc.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's runtime has it; GCC installs no header for it.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 using kelvra::ScaledFont;
 
@@ -26,18 +21,6 @@ QPainterPath qtOutline(const ScaledFont& font, const QString& line)
     path.addText(0, 0, font.referenceFont(), line);
     const double scale = font.size() / ScaledFont::referencePixelSize;
     return QTransform::fromScale(scale, scale).map(path);
-}
-
-// The bytes allocated and not yet freed: the sanitizer's allocator stands in
-// for glibc's in a sanitized build and keeps its own count.
-std::size_t heapInUse()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
-#endif
 }
 
 } // namespace
@@ -98,7 +81,7 @@ TEST(ScaledFont, KeptGlyphPicturesHoldLittleMoreThanTheirPixels)
     ASSERT_TRUE(font.glyphPictures(toDevice, line, baseline, Qt::black));
     constexpr int pictures = 200;
     std::size_t pixelBytes = 0;
-    const std::size_t before = heapInUse();
+    const std::size_t before = kelvra::test::heapBytesInUse();
     for (int i = 0; i < pictures; ++i) {
         // A colour of its own: a picture of its own.
         const auto made = font.glyphPictures(toDevice, line, baseline, QColor(i, 255 - i, 77));
@@ -106,7 +89,7 @@ TEST(ScaledFont, KeptGlyphPicturesHoldLittleMoreThanTheirPixels)
         ASSERT_EQ(made->size(), 1);
         pixelBytes += std::size_t(made->front().image.sizeInBytes());
     }
-    const double heldEach = double(heapInUse() - before) / pictures;
+    const double heldEach = double(kelvra::test::heapBytesInUse() - before) / pictures;
     const double pixelsEach = double(pixelBytes) / pictures;
     EXPECT_LE(heldEach, pixelsEach + 768) << pixelsEach << " bytes of pixels a picture";
 }
